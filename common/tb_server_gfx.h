@@ -1,0 +1,49 @@
+#pragma once
+// The graphics server: one drawing target in logical coordinates, the window state, and the
+// factory and registry of textures. The back end derives from it.
+#include <cstdint>
+#include <vector>
+
+class tb_file;
+class tb_gfx_texture;
+class tb_gfx_font;
+
+struct tb_point {
+    float x = 0;
+    float y = 0;
+};
+
+class tb_server_gfx {
+public:
+    tb_server_gfx(int32_t width, int32_t height);
+    tb_server_gfx(const tb_server_gfx&) = delete;
+    tb_server_gfx& operator=(const tb_server_gfx&) = delete;
+    // A back end calls release_all() in its own destructor, before its device objects go.
+    virtual ~tb_server_gfx();
+
+    virtual bool is_valid() = 0;
+    virtual void pump_messages() = 0;
+    virtual bool is_running() = 0;
+    virtual bool is_inactive() = 0;
+    virtual void present() = 0;
+    virtual uint32_t wait_idle() = 0;
+    virtual void clear(uint32_t colour) = 0;
+    virtual tb_gfx_texture* create_texture(tb_file* file) = 0;
+    virtual bool hides_cursor() = 0;
+    virtual void set_double_buffer(bool on) = 0;
+
+    void set_view(tb_point min, tb_point max);
+    // Deletes every texture, then every font, still registered.
+    void release_all();
+    // pixel = floor((logical - min) * scale + 0.5), x and y alike.
+    int32_t to_pixel_x(float x) const;
+    int32_t to_pixel_y(float y) const;
+
+    int32_t width;
+    int32_t height;
+    tb_point view_min;
+    tb_point view_max;
+    tb_point scale;
+    std::vector<tb_gfx_texture*> textures;
+    std::vector<tb_gfx_font*> fonts;
+};
