@@ -79,16 +79,18 @@ glyph box_glyph(const glyph& capital)
     return g;
 }
 
-// Shelf packing, tallest glyphs first, one pixel apart. False when they do not fit.
+// Shelf packing, tallest glyphs first, one pixel apart and one pixel in from the top and left
+// edges, so the first pixel byte is never a line break that a lenient header reader would skip.
+// False when they do not fit.
 bool pack(std::vector<glyph*> order)
 {
     std::sort(order.begin(), order.end(), [](const glyph* a, const glyph* b) {
         return a->height != b->height ? a->height > b->height : a->code < b->code;
     });
-    int x = 0, y = 0, shelf = 0;
+    int x = 1, y = 1, shelf = 0;
     for (glyph* g : order) {
         if (x + g->width > image_width) {
-            x = 0;
+            x = 1;
             y += shelf + 1;
             shelf = 0;
         }
