@@ -1,0 +1,31 @@
+#pragma once
+// Starting other programs: with or without waiting for their exit code. Programs are run from
+// an argument array with posix_spawn, never through a shell, so no argument can change what
+// runs. Names are written as the disc writes them ("directx\directx7\dxprep.exe"): backslashes
+// become slashes, and a name ending in ".exe" is tried as written and then without the suffix.
+#include <string>
+#include <vector>
+
+// The executable file a program name stands for, relative to working_dir (empty: the current
+// directory) unless it is absolute; empty when no candidate exists as an executable file.
+// The search path is never consulted, so a missing program on the disc stays missing.
+std::string tb_find_program(const std::string& name, const std::string& working_dir = {});
+
+// The executable file of a bare command name ("xdg-open") along $PATH; a name with a slash is
+// checked as it stands. Empty when there is none.
+std::string tb_find_program_in_path(const std::string& name);
+
+// Starts the program found by tb_find_program with the given arguments (args[0] is the name the
+// program sees as its own) in working_dir (empty: ours), and does not wait. False when it
+// cannot be started.
+bool tb_start_process(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& working_dir = {});
+
+// Like tb_start_process, then waits for the end. exit_code gets the exit status (0 to 255; a
+// program ended by signal N gives 128 + N). False, with exit_code untouched, when the program
+// cannot be started.
+bool tb_run_process(const std::string& program, const std::vector<std::string>& args, int& exit_code,
+                    const std::string& working_dir = {});
+
+// Changes the current directory; backslashes count as separators. False when that fails.
+bool tb_set_current_directory(const std::string& path);
