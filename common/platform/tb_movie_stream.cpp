@@ -1,0 +1,496 @@
+#include "tb_movie_stream.h"
+
+#include "tb_result_codes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
+}
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+constexpr int64_t units_per_second = 10000000; // stream time is in 100 ns
+constexpr AVRational stream_units{1, 10000000};
+// Decoded pictures kept ready; more only while the sound still needs packets read.
+constexpr size_t frames_ahead = 3;
+constexpr size_t frames_most = 16;
+
+struct codec_deleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct frame_deleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct packet_deleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using codec_ptr = std::unique_ptr<AVCodecContext, codec_deleter>;
+using frame_ptr = std::unique_ptr<AVFrame, frame_deleter>;
+using packet_ptr = std::unique_ptr<AVPacket, packet_deleter>;
+
+struct frame_entry {
+    frame_ptr frame;
+    int64_t start = 0; // stream time from which it is shown
+};
+
+codec_ptr open_decoder(const AVStream* stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec)
+        return nullptr;
+    codec_ptr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return nullptr;
+    context->thread_count = 1; // one decoding thread per movie is plenty for CD-era movies
+    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+        return nullptr;
+    return context;
+}
+
+} // namespace
+
+struct tb_movie_stream::decoder {
+    // Owned by the decoding thread once it runs.
+    AVFormatContext* format = nullptr;
+    codec_ptr video;
+    codec_ptr audio;
+    AVStream* video_stream = nullptr;
+    AVStream* audio_stream = nullptr;
+    SwrContext* resampler = nullptr;
+    packet_ptr packet;
+    frame_ptr decoded;
+    int64_t frame_duration = units_per_second / 25;
+    int64_t next_video_time = 0;
+    int64_t next_audio_time = 0;
+    int64_t discard_before = 0; // after a seek: what ends before this is not shown or heard
+    tb_movie_sound_output* sound = nullptr;
+    int sound_rate = 0;
+    int sound_channels = 0;
+    std::vector<int16_t> pcm;
+
+    // Shared with the caller's thread.
+    std::mutex lock;
+    std::condition_variable to_thread;
+    std::condition_variable to_caller;
+    std::deque<frame_entry> frames;
+    bool end = false;
+    bool quit = false;
+    bool seek_pending = false;
+    int64_t seek_target = 0;
+    uint64_t generation = 0;
+
+    // The caller's side.
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t duration = 0;
+    bool running = false;
+    int64_t base = 0;
+    steady::time_point started;
+    tb_movie_convert convert;
+    std::thread thread;
+
+    ~decoder()
+    {
+        if (thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                quit = true;
+            }
+            to_thread.notify_all();
+            thread.join();
+        }
+        swr_free(&resampler);
+        avformat_close_input(&format);
+    }
+
+    int64_t now() const
+    {
+        if (!running)
+            return base;
+        auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - started).count();
+        return base + elapsed / 100;
+    }
+
+    steady::time_point instant_of(int64_t time) const
+    {
+        return started + std::chrono::nanoseconds((time - base) * 100);
+    }
+
+    // Frames that a later, already due frame replaces are never shown: the pictures keep up
+    // with the clock (and the sound) when the program is slower than the movie.
+    void drop_late(int64_t time)
+    {
+        while (frames.size() >= 2 && frames[1].start <= time)
+            frames.pop_front();
+        to_thread.notify_all();
+    }
+
+    bool wants_more()
+    {
+        if (frames.size() < frames_ahead)
+            return true;
+        return sound && frames.size() < frames_most && sound->queued_frames() < size_t(sound_rate) / 2;
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            to_thread.wait_for(guard, std::chrono::milliseconds(20),
+                               [&] { return quit || seek_pending || (!end && wants_more()); });
+            if (quit)
+                return;
+            if (seek_pending) {
+                seek_pending = false;
+                int64_t target = seek_target;
+                guard.unlock();
+                seek_to(target);
+                guard.lock();
+                continue;
+            }
+            if (end || !wants_more())
+                continue;
+            uint64_t reading = generation;
+            guard.unlock();
+            bool more = step(reading);
+            guard.lock();
+            if (!more && reading == generation && !seek_pending) {
+                end = true;
+                to_caller.notify_all();
+            }
+        }
+    }
+
+    void seek_to(int64_t target)
+    {
+        int64_t start = video_stream->start_time == AV_NOPTS_VALUE ? 0 : video_stream->start_time;
+        int64_t ts = av_rescale_q(target, stream_units, video_stream->time_base) + start;
+        if (av_seek_frame(format, video_stream->index, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(format, video_stream->index, start, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+        avcodec_flush_buffers(video.get());
+        if (audio)
+            avcodec_flush_buffers(audio.get());
+        discard_before = target;
+        next_video_time = 0;
+        next_audio_time = target;
+    }
+
+    // Reads and decodes one packet; false at the end of the movie or on a decoding error.
+    bool step(uint64_t reading)
+    {
+        if (av_read_frame(format, packet.get()) < 0) {
+            drain(video.get(), reading);
+            if (audio)
+                drain(audio.get(), reading);
+            return false;
+        }
+        bool ok = true;
+        if (packet->stream_index == video_stream->index)
+            ok = avcodec_send_packet(video.get(), packet.get()) >= 0 && receive(video.get(), reading);
+        else if (audio && packet->stream_index == audio_stream->index)
+            (void)(avcodec_send_packet(audio.get(), packet.get()) >= 0 && receive(audio.get(), reading));
+        av_packet_unref(packet.get());
+        return ok;
+    }
+
+    void drain(AVCodecContext* codec, uint64_t reading)
+    {
+        if (avcodec_send_packet(codec, nullptr) >= 0)
+            receive(codec, reading);
+    }
+
+    bool receive(AVCodecContext* codec, uint64_t reading)
+    {
+        for (;;) {
+            int result = avcodec_receive_frame(codec, decoded.get());
+            if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                return true;
+            if (result < 0)
+                return false;
+            if (codec == video.get())
+                take_picture(reading);
+            else
+                take_sound(reading);
+            av_frame_unref(decoded.get());
+        }
+    }
+
+    int64_t time_of(const AVStream* stream, int64_t pts, int64_t fallback) const
+    {
+        if (pts == AV_NOPTS_VALUE)
+            return fallback;
+        int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        return av_rescale_q(pts - start, stream->time_base, stream_units);
+    }
+
+    void take_picture(uint64_t reading)
+    {
+        int64_t start = time_of(video_stream, decoded->best_effort_timestamp, next_video_time);
+        next_video_time = start + frame_duration;
+        if (start + frame_duration <= discard_before)
+            return;
+        frame_ptr copy(av_frame_alloc());
+        if (!copy || av_frame_ref(copy.get(), decoded.get()) < 0)
+            return;
+        std::lock_guard<std::mutex> guard(lock);
+        if (reading != generation)
+            return;
+        frames.push_back(frame_entry{std::move(copy), start});
+        to_caller.notify_all();
+    }
+
+    void take_sound(uint64_t reading)
+    {
+        if (!sound || !resampler)
+            return;
+        int64_t start = time_of(audio_stream, decoded->best_effort_timestamp, next_audio_time);
+        next_audio_time = start + int64_t(decoded->nb_samples) * units_per_second / sound_rate;
+        pcm.resize(static_cast<size_t>(decoded->nb_samples + 32) * sound_channels);
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(pcm.data())};
+        int count = swr_convert(resampler, out, decoded->nb_samples + 32, const_cast<const uint8_t**>(decoded->data),
+                                decoded->nb_samples);
+        if (count <= 0)
+            return;
+        int64_t skip = 0;
+        if (start < discard_before)
+            skip = std::min<int64_t>(count, (discard_before - start) * sound_rate / units_per_second);
+        std::lock_guard<std::mutex> guard(lock);
+        if (reading != generation || skip >= count)
+            return;
+        sound->write(pcm.data() + skip * sound_channels, static_cast<size_t>(count - skip));
+    }
+
+    bool open_sound(tb_movie_sound_output* output)
+    {
+        if (!output || !audio)
+            return false;
+        sound_rate = audio->sample_rate;
+        sound_channels = audio->ch_layout.nb_channels >= 2 ? 2 : 1;
+        AVChannelLayout out_layout;
+        av_channel_layout_default(&out_layout, sound_channels);
+        if (sound_rate <= 0 || audio->ch_layout.nb_channels < 1 ||
+            swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, sound_rate, &audio->ch_layout,
+                                audio->sample_fmt, sound_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        if (!output->start(sound_rate, sound_channels))
+            return false;
+        output->set_paused(true);
+        sound = output;
+        return true;
+    }
+};
+
+tb_movie_stream::tb_movie_stream() = default;
+
+tb_movie_stream::~tb_movie_stream() = default;
+
+uint32_t tb_movie_stream::open(const std::string& path, tb_movie_sound_output* sound)
+{
+    if (d_)
+        return E_UNEXPECTED;
+    av_log_set_level(AV_LOG_ERROR);
+    auto d = std::make_unique<decoder>();
+    if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0)
+        return E_FAIL;
+    if (avformat_find_stream_info(d->format, nullptr) < 0)
+        return E_FAIL;
+    d->packet.reset(av_packet_alloc());
+    d->decoded.reset(av_frame_alloc());
+    if (!d->packet || !d->decoded)
+        return E_OUTOFMEMORY;
+    int video = av_find_best_stream(d->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video >= 0) {
+        d->video_stream = d->format->streams[video];
+        d->video = open_decoder(d->video_stream);
+    }
+    if (d->video) {
+        d->width = d->video->width;
+        d->height = d->video->height;
+        AVRational rate = av_guess_frame_rate(d->format, d->video_stream, nullptr);
+        if (rate.num > 0 && rate.den > 0)
+            d->frame_duration = av_rescale(units_per_second, rate.den, rate.num);
+        int audio = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
+        if (audio >= 0) {
+            d->audio_stream = d->format->streams[audio];
+            d->audio = open_decoder(d->audio_stream);
+        }
+        if (!d->open_sound(sound))
+            d->audio.reset();
+    }
+    if (d->format->duration != AV_NOPTS_VALUE)
+        d->duration = av_rescale_q(d->format->duration, AVRational{1, AV_TIME_BASE}, stream_units);
+    d_ = std::move(d);
+    if (d_->video)
+        d_->thread = std::thread([this] { d_->run(); });
+    return S_OK;
+}
+
+uint32_t tb_movie_stream::video_format(int32_t& width, int32_t& height) const
+{
+    width = height = 0;
+    if (!d_)
+        return MS_E_NOTINIT;
+    if (!d_->video || d_->width <= 0 || d_->height <= 0)
+        return MS_E_NOSTREAM;
+    width = d_->width;
+    height = d_->height;
+    return S_OK;
+}
+
+bool tb_movie_stream::has_sound() const
+{
+    return d_ && d_->sound;
+}
+
+int64_t tb_movie_stream::duration() const
+{
+    return d_ ? d_->duration : 0;
+}
+
+std::unique_ptr<tb_movie_sample> tb_movie_stream::create_sample(tb_movie_target& target, uint32_t& result)
+{
+    int32_t width, height;
+    result = video_format(width, height);
+    if (result != S_OK)
+        return nullptr;
+    return std::unique_ptr<tb_movie_sample>(new tb_movie_sample(*this, target));
+}
+
+uint32_t tb_movie_stream::set_running(bool running)
+{
+    if (!d_ || !d_->video)
+        return MS_E_NOTINIT;
+    if (running == d_->running)
+        return S_OK;
+    if (running) {
+        d_->started = steady::now();
+        d_->running = true;
+    } else {
+        d_->base = d_->now();
+        d_->running = false;
+    }
+    if (d_->sound)
+        d_->sound->set_paused(!running);
+    return S_OK;
+}
+
+bool tb_movie_stream::is_running() const
+{
+    return d_ && d_->running;
+}
+
+int64_t tb_movie_stream::time() const
+{
+    return d_ ? d_->now() : 0;
+}
+
+uint32_t tb_movie_stream::seek(int64_t time)
+{
+    if (!d_ || !d_->video)
+        return MS_E_NOTINIT;
+    if (time < 0)
+        time = 0;
+    {
+        std::lock_guard<std::mutex> guard(d_->lock);
+        ++d_->generation;
+        d_->frames.clear();
+        d_->end = false;
+        d_->seek_pending = true;
+        d_->seek_target = time;
+        if (d_->sound)
+            d_->sound->clear();
+    }
+    d_->to_thread.notify_all();
+    d_->base = time;
+    d_->started = steady::now();
+    return S_OK;
+}
+
+uint32_t tb_movie_stream::update_now(tb_movie_target& target)
+{
+    decoder& d = *d_;
+    if (!d.running)
+        return MS_E_NOTRUNNING;
+    std::unique_lock<std::mutex> guard(d.lock);
+    for (;;) {
+        d.to_caller.wait(guard, [&] { return !d.frames.empty() || d.end; });
+        if (d.frames.empty())
+            return MS_S_ENDOFSTREAM;
+        d.drop_late(d.now());
+        int64_t due = d.frames.front().start;
+        if (due <= d.now())
+            break;
+        d.to_caller.wait_until(guard, d.instant_of(due));
+    }
+    frame_entry shown = std::move(d.frames.front());
+    d.frames.pop_front();
+    guard.unlock();
+    d.to_thread.notify_all();
+    tb_pixels pixels;
+    if (target.lock(pixels)) {
+        d.convert.convert(shown.frame.get(), pixels);
+        target.unlock();
+    }
+    return S_OK;
+}
+
+uint32_t tb_movie_stream::poll(tb_movie_target& target)
+{
+    decoder& d = *d_;
+    std::unique_lock<std::mutex> guard(d.lock);
+    if (d.frames.empty())
+        return d.end ? MS_S_ENDOFSTREAM : MS_S_PENDING;
+    if (!d.running)
+        return MS_S_PENDING;
+    d.drop_late(d.now());
+    if (d.frames.front().start > d.now())
+        return MS_S_PENDING;
+    frame_entry shown = std::move(d.frames.front());
+    d.frames.pop_front();
+    guard.unlock();
+    d.to_thread.notify_all();
+    tb_pixels pixels;
+    if (target.lock(pixels)) {
+        d.convert.convert(shown.frame.get(), pixels);
+        target.unlock();
+    }
+    return S_OK;
+}
+
+tb_movie_sample::tb_movie_sample(tb_movie_stream& stream, tb_movie_target& target) : stream_(stream), target_(target) {}
+
+tb_movie_sample::~tb_movie_sample() = default;
+
+uint32_t tb_movie_sample::update(uint32_t flags)
+{
+    if (!(flags & tb_movie_update_async))
+        return pending_ ? MS_E_BUSY : stream_.update_now(target_);
+    if (!stream_.is_running())
+        return MS_E_NOTRUNNING;
+    if (pending_)
+        return MS_E_BUSY;
+    pending_ = true;
+    return S_OK;
+}
+
+uint32_t tb_movie_sample::completion_status()
+{
+    if (!pending_)
+        return S_OK;
+    uint32_t result = stream_.poll(target_);
+    if (result != MS_S_PENDING)
+        pending_ = false;
+    return result;
+}

@@ -1,0 +1,339 @@
+// The stream layer on movies made by our writer: which frame lands in the surface and when,
+// seeking, the stopped state, the polled update, end of stream, and the sound track.
+#include "tb_movie_stream.h"
+#include "tb_result_codes.h"
+#include "temp_dir.h"
+#include "test_movies.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A surface in memory, in one of the display's formats.
+struct memory_target : tb_movie_target {
+    tb_pixels format;
+    std::vector<uint8_t> memory;
+    int locks = 0;
+
+    memory_target(int w, int h, uint32_t bits, uint32_t r, uint32_t g, uint32_t b)
+    {
+        format.width = w;
+        format.height = h;
+        format.bits = bits;
+        format.pitch = w * int(bits / 8) + 12; // rows padded, as real surfaces are
+        format.red_mask = r;
+        format.green_mask = g;
+        format.blue_mask = b;
+        memory.assign(static_cast<size_t>(format.pitch) * h, 0);
+    }
+    bool lock(tb_pixels& out) override
+    {
+        out = format;
+        out.data = memory.data();
+        ++locks;
+        return true;
+    }
+    void unlock() override {}
+
+    test_rgb pixel(int x, int y) const
+    {
+        const uint8_t* p =
+            memory.data() + static_cast<size_t>(y) * format.pitch + static_cast<size_t>(x) * (format.bits / 8);
+        uint32_t v = 0;
+        std::memcpy(&v, p, format.bits / 8);
+        auto channel = [v](uint32_t mask) {
+            int shift = __builtin_ctz(mask);
+            uint32_t max = mask >> shift;
+            return static_cast<uint8_t>(((v & mask) >> shift) * 255 / max);
+        };
+        return {channel(format.red_mask), channel(format.green_mask), channel(format.blue_mask)};
+    }
+    int frame() const { return frame_of_colour(pixel(format.width / 2, format.height / 2)); }
+};
+
+memory_target rgb565(int w, int h)
+{
+    return memory_target(w, h, 16, 0xF800, 0x07E0, 0x001F);
+}
+
+// Collects what the movie sends to the sound output.
+struct capture_sound : tb_movie_sound_output {
+    std::mutex lock;
+    int rate = 0;
+    int channels = 0;
+    bool paused = false;
+    std::vector<int16_t> samples;
+    int clears = 0;
+
+    bool start(int r, int c) override
+    {
+        rate = r;
+        channels = c;
+        return true;
+    }
+    void write(const int16_t* s, size_t frames) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        samples.insert(samples.end(), s, s + frames * size_t(channels));
+    }
+    size_t queued_frames() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return samples.size() / size_t(std::max(channels, 1));
+    }
+    void set_paused(bool p) override { paused = p; }
+    void clear() override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        samples.clear();
+        ++clears;
+    }
+    int peak()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        int best = 0;
+        for (int16_t s : samples)
+            best = std::max(best, std::abs(int(s)));
+        return best;
+    }
+};
+
+struct movie_file {
+    temp_dir dir;
+    std::string path;
+    explicit movie_file(const test_movie& movie, const char* name = "m.avi") : path(dir.file(name))
+    {
+        std::string error;
+        EXPECT_TRUE(write_test_movie(path, movie, &error)) << error;
+    }
+};
+
+test_movie make(tb_movie_video video, tb_movie_audio audio, int fps, int frames)
+{
+    test_movie m;
+    m.video = video;
+    m.audio = audio;
+    m.fps = fps;
+    m.frames = frames;
+    return m;
+}
+
+int64_t frame_time(int frame, int fps)
+{
+    return int64_t(frame) * 10000000 / fps;
+}
+
+TEST(movie_stream, opens_only_movies_with_pictures)
+{
+    temp_dir dir;
+    dir.write("junk.avi", std::string(4000, 'x'));
+    tb_movie_stream missing, junk, sound_only;
+    EXPECT_EQ(missing.open(dir.file("none.avi"), nullptr), E_FAIL);
+    EXPECT_EQ(junk.open(dir.file("junk.avi"), nullptr), E_FAIL);
+
+    ASSERT_TRUE(write_test_movie(dir.file("a.wav"), make(tb_movie_video::none, tb_movie_audio::ima_adpcm, 25, 5)));
+    ASSERT_EQ(sound_only.open(dir.file("a.wav"), nullptr), S_OK);
+    int32_t w, h;
+    EXPECT_EQ(sound_only.video_format(w, h), MS_E_NOSTREAM);
+    memory_target target = rgb565(32, 24);
+    uint32_t result = S_OK;
+    EXPECT_EQ(sound_only.create_sample(target, result), nullptr);
+    EXPECT_EQ(result, MS_E_NOSTREAM);
+}
+
+struct format_case {
+    const char* name;
+    tb_movie_video video;
+    const char* file;
+    uint32_t bits, r, g, b;
+};
+
+class movie_stream_formats : public testing::TestWithParam<format_case> {};
+
+// A seek into the middle of a group of frames shows the frame at that time, in every codec
+// and every surface format; the next update shows the next frame.
+TEST_P(movie_stream_formats, seek_shows_the_frame_at_that_time)
+{
+    const format_case& c = GetParam();
+    movie_file movie(make(c.video, tb_movie_audio::none, 5, 20), c.file);
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    int32_t w, h;
+    ASSERT_EQ(stream.video_format(w, h), S_OK);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 24);
+    memory_target target(w, h, c.bits, c.r, c.g, c.b);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    ASSERT_NE(sample, nullptr);
+
+    ASSERT_EQ(stream.seek(frame_time(17, 5) + 100000), S_OK);
+    ASSERT_EQ(stream.set_running(true), S_OK);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 17);
+    EXPECT_EQ(frame_of_colour(target.pixel(0, 0)), 17); // the whole picture, corner to corner
+    EXPECT_EQ(frame_of_colour(target.pixel(w - 1, h - 1)), 17);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 18);
+
+    ASSERT_EQ(stream.seek(frame_time(5, 5)), S_OK);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    codecs_and_surfaces, movie_stream_formats,
+    testing::Values(format_case{"cinepak_565", tb_movie_video::cinepak, "a.avi", 16, 0xF800, 0x07E0, 0x001F},
+                    format_case{"cinepak_555", tb_movie_video::cinepak, "a.avi", 16, 0x7C00, 0x03E0, 0x001F},
+                    format_case{"cinepak_24", tb_movie_video::cinepak, "a.avi", 24, 0xFF0000, 0xFF00, 0xFF},
+                    format_case{"cinepak_32", tb_movie_video::cinepak, "a.avi", 32, 0xFF0000, 0xFF00, 0xFF},
+                    format_case{"msvideo1_565", tb_movie_video::msvideo1, "a.avi", 16, 0xF800, 0x07E0, 0x001F},
+                    format_case{"msvideo1_32", tb_movie_video::msvideo1, "a.avi", 32, 0xFF0000, 0xFF00, 0xFF},
+                    format_case{"mjpeg_565", tb_movie_video::mjpeg, "a.avi", 16, 0xF800, 0x07E0, 0x001F},
+                    format_case{"mpeg4_32", tb_movie_video::mpeg4, "a.avi", 32, 0xFF0000, 0xFF00, 0xFF},
+                    format_case{"mpeg4_bgr32", tb_movie_video::mpeg4, "a.avi", 32, 0xFF, 0xFF00, 0xFF0000},
+                    format_case{"quicktime_565", tb_movie_video::cinepak, "a.mov", 16, 0xF800, 0x07E0, 0x001F}),
+    [](const testing::TestParamInfo<format_case>& info) { return std::string(info.param.name); });
+
+// The synchronous update paces the caller to the movie: every frame once, in order, each no
+// earlier than its time, then the end.
+TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    EXPECT_EQ(sample->update(0), MS_E_NOTRUNNING);
+    stream.seek(0);
+    stream.set_running(true);
+    std::vector<int> shown;
+    while (sample->update(0) == S_OK) {
+        shown.push_back(target.frame());
+        EXPECT_GE(stream.time(), frame_time(shown.back(), 25));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(sample->update(0), MS_S_ENDOFSTREAM);
+    EXPECT_GE(stream.time(), frame_time(9, 25));
+}
+
+TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    stream.seek(frame_time(3, 25));
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    stream.set_running(false);
+    int64_t paused_at = stream.time();
+    EXPECT_GE(paused_at, frame_time(3, 25));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(stream.time(), paused_at);
+    EXPECT_FALSE(stream.is_running());
+    EXPECT_EQ(sample->update(0), MS_E_NOTRUNNING);
+    EXPECT_EQ(sample->update(tb_movie_update_async), MS_E_NOTRUNNING);
+    EXPECT_EQ(target.frame(), 3);
+}
+
+// The polled update never waits: pending until the frame is due, then in the surface; at the
+// end it reports the end of the stream.
+TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6));
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    stream.seek(0);
+    stream.set_running(true);
+    std::vector<int> shown;
+    int pending = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        uint32_t started = sample->update(tb_movie_update_async);
+        EXPECT_TRUE(started == S_OK || started == MS_E_BUSY);
+        auto before = std::chrono::steady_clock::now();
+        uint32_t status = sample->completion_status();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+        if (status == MS_S_ENDOFSTREAM)
+            break;
+        if (status == MS_S_PENDING)
+            ++pending;
+        else if (status == S_OK && (shown.empty() || shown.back() != target.frame()))
+            shown.push_back(target.frame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_GT(pending, 0);
+}
+
+struct sound_case {
+    const char* name;
+    tb_movie_audio audio;
+    int channels;
+};
+
+class movie_stream_sound : public testing::TestWithParam<sound_case> {};
+
+// The sound track goes to the output from the seek position on, paused while the stream is
+// stopped; a seek drops what was queued.
+TEST_P(movie_stream_sound, sound_track_reaches_the_output)
+{
+    test_movie m = make(tb_movie_video::cinepak, GetParam().audio, 25, 25);
+    m.channels = GetParam().channels;
+    movie_file movie(m);
+    capture_sound sound;
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, &sound), S_OK);
+    ASSERT_TRUE(stream.has_sound());
+    EXPECT_EQ(sound.rate, 22050);
+    EXPECT_EQ(sound.channels, m.channels);
+    EXPECT_TRUE(sound.paused);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    stream.seek(frame_time(12, 25)); // half a second in
+    stream.set_running(true);
+    EXPECT_FALSE(sound.paused);
+    while (sample->update(0) == S_OK) {
+    }
+    // Half a second of tone (less what an ADPCM block rounds off), at its own loudness.
+    EXPECT_GT(sound.queued_frames(), 22050 * 45 / 100);
+    EXPECT_LT(sound.queued_frames(), 22050 * 55 / 100 + 2048);
+    EXPECT_GT(sound.peak(), test_tone_amplitude * 8 / 10);
+    EXPECT_LT(sound.peak(), test_tone_amplitude * 12 / 10);
+    stream.set_running(false);
+    EXPECT_TRUE(sound.paused);
+    int clears = sound.clears;
+    stream.seek(0);
+    EXPECT_EQ(sound.clears, clears + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(tracks, movie_stream_sound,
+                         testing::Values(sound_case{"pcm_mono", tb_movie_audio::pcm_s16, 1},
+                                         sound_case{"pcm8_stereo", tb_movie_audio::pcm_u8, 2},
+                                         sound_case{"ima_adpcm_stereo", tb_movie_audio::ima_adpcm, 2},
+                                         sound_case{"mpeg_audio", tb_movie_audio::mp2, 1}),
+                         [](const testing::TestParamInfo<sound_case>& info) { return std::string(info.param.name); });
+
+TEST(movie_stream, silent_without_an_output)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 25, 3));
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    EXPECT_FALSE(stream.has_sound());
+}
+
+} // namespace
