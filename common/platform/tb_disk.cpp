@@ -1,0 +1,224 @@
+#include "tb_disk.h"
+
+#include "tb_name_fold.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+int64_t to_ns(const timespec& t)
+{
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+int64_t now_ns()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return to_ns(t);
+}
+
+std::string join(const std::string& directory, const std::string& name)
+{
+    if (directory.empty())
+        return name;
+    if (directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
+bool path_exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+} // namespace
+
+namespace tb_disk {
+std::string native_path(const std::string& path)
+{
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+bool absolute_path(const std::string& path, std::string& out, size_t capacity)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error)
+        return false;
+    std::string text = full.lexically_normal().string();
+    if (text.size() + 1 > capacity)
+        return false;
+    out = text;
+    return true;
+}
+
+bool list_files(const std::string& directory, std::vector<std::string>& names)
+{
+    names.clear();
+    std::error_code error;
+    std::filesystem::path root(directory);
+    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::follow_directory_symlink,
+                                                     error);
+    if (error)
+        return false;
+    for (; it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (error)
+            return false;
+        if (it->is_regular_file(error))
+            names.push_back(it->path().lexically_relative(root).generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return true;
+}
+} // namespace tb_disk
+
+tb_disk_file::~tb_disk_file()
+{
+    close();
+}
+
+bool tb_disk_file::open(const std::string& native)
+{
+    close();
+    // Non-blocking so that a pipe under a data name cannot stall the open; refused below.
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+void tb_disk_file::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool tb_disk_file::size(uint64_t& out) const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0)
+        return false;
+    out = uint64_t(st.st_size);
+    return true;
+}
+
+bool tb_disk_file::read_at(uint64_t offset, size_t length, char* out) const
+{
+    if (fd_ < 0)
+        return false;
+    size_t done = 0;
+    while (done < length) {
+        ssize_t got = ::pread(fd_, out + done, length - done, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += size_t(got);
+    }
+    return true;
+}
+
+bool tb_disk_finder::find(const std::string& path, std::string& found)
+{
+    found.clear();
+    size_t pos = 0;
+    if (!path.empty() && path[0] == '/') {
+        found.push_back('/');
+        pos = 1;
+    }
+    while (pos < path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty())
+            continue;
+        std::string next = join(found, part);
+        if (part == "." || part == ".." || path_exists(next)) {
+            found = next;
+            continue;
+        }
+        std::string actual;
+        if (!match(found.empty() ? "." : found, part, actual))
+            return false;
+        found = join(found, actual);
+    }
+    return !found.empty();
+}
+
+bool tb_disk_finder::match(const std::string& directory, const std::string& name, std::string& actual)
+{
+    // A second pass re-reads a listing whose match has vanished (a directory replaced by one
+    // that looks the same to its status).
+    for (int pass = 0; pass < 2; ++pass) {
+        const listing* list = current_listing(directory);
+        if (!list)
+            return false;
+        auto hit = list->names.find(tb_fold_name(name));
+        if (hit == list->names.end())
+            return false;
+        actual = hit->second;
+        if (path_exists(join(directory, actual)))
+            return true;
+        listings_.erase(directory);
+    }
+    return false;
+}
+
+const tb_disk_finder::listing* tb_disk_finder::current_listing(const std::string& directory)
+{
+    struct stat st {};
+    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        listings_.erase(directory);
+        return nullptr;
+    }
+    auto cached = listings_.find(directory);
+    if (cached != listings_.end()) {
+        const listing& old = cached->second;
+        if (old.device == uint64_t(st.st_dev) && old.inode == uint64_t(st.st_ino) &&
+            old.modified_ns == to_ns(st.st_mtim) && old.changed_ns == to_ns(st.st_ctim) &&
+            old.read_ns - std::max(old.modified_ns, old.changed_ns) >= settle_ns_)
+            return &old;
+    }
+    listing fresh;
+    fresh.device = uint64_t(st.st_dev);
+    fresh.inode = uint64_t(st.st_ino);
+    fresh.modified_ns = to_ns(st.st_mtim);
+    fresh.changed_ns = to_ns(st.st_ctim);
+    fresh.read_ns = now_ns();
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) {
+        listings_.erase(directory);
+        return nullptr;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        auto [it, added] = fresh.names.emplace(tb_fold_name(name), name);
+        if (!added && name < it->second)
+            it->second = name;
+    }
+    ::closedir(dir);
+    ++listings_read_;
+    listing& stored = listings_[directory];
+    stored = std::move(fresh);
+    return &stored;
+}
