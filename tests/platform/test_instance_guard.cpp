@@ -1,3 +1,4 @@
+#include "scoped_env.h"
 #include "tb_instance_guard.h"
 #include "temp_dir.h"
 
@@ -5,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,31 +17,6 @@ extern char** environ;
 namespace {
 
 const char* const player_name = "\\\\.\\mailslot\\keltavar_brimdisc";
-
-// Sets an environment variable (or removes it with nullopt) for one test and puts it back after.
-class scoped_env {
-public:
-    scoped_env(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~scoped_env()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A second process that takes the guard, reports whether it got it, and holds it until told to go.
 class guard_holder {

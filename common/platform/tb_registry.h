@@ -1,0 +1,23 @@
+#pragma once
+// The option store in place of the registry: one text file in the format of a registry export
+// (see tb_registry_text.h), holding keys under HKEY_LOCAL_MACHINE. Reading needs only read access;
+// a write replaces the whole file atomically, so a crash never leaves it half written.
+#include <cstddef>
+#include <string>
+
+// The key of the player's options and data directories.
+inline constexpr const char* brimdisc_registry_key = "Software\\Keltavar\\Brimdisc";
+
+// The value's text when the key and value exist and the text with its terminating NUL fits in
+// capacity bytes; a value that does not fit counts as missing. out is untouched on failure.
+bool read_registry_value(const std::string& key_path, const std::string& value_name, std::string& out, size_t capacity);
+// The value (at most 200 bytes) read as a decimal number the way the C library's atol does:
+// leading blanks, optional sign, digits up to the first other character, no digits gives 0.
+// out is untouched on failure.
+bool read_registry_int(const std::string& key_path, const std::string& value_name, int& out);
+// Sets one string value, creating the store, its directory and the key when absent and keeping
+// everything else in the file.
+bool write_registry_value(const std::string& key_path, const std::string& value_name, const std::string& value);
+
+// BRIMDISC_REGISTRY, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg, else ~/.config/keltavar/brimdisc.reg.
+std::string registry_store_path();

@@ -1,0 +1,27 @@
+#pragma once
+// The option store's text: a registry export ("REGEDIT4", then [key] sections with "name"="value"
+// lines). Edits keep every line they do not change, so keys, values, comments and lines we do not
+// understand survive a write, and the file stays one that people can edit or bring from Windows.
+#include <string>
+#include <vector>
+
+class tb_registry_text {
+public:
+    // False for text that is not an 8-bit registry export (no header line, or UTF-16).
+    bool parse(const std::string& text);
+
+    // The string value of name in the section; key and value names are compared without regard
+    // to letter case, as the registry does, and the last assignment in the file wins. False when
+    // the value is missing or is not a string.
+    bool find(const std::string& section, const std::string& name, std::string& value) const;
+    // Replaces the value (every line that assigns it) or adds it, adding the section when absent.
+    // False for a name or value that cannot be written on one line (line breaks, NUL).
+    bool set(const std::string& section, const std::string& name, const std::string& value);
+
+    std::string text() const;
+
+private:
+    std::vector<std::string> lines_;
+    bool crlf_ = false;
+    bool bom_ = false;
+};
