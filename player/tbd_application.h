@@ -1,0 +1,38 @@
+#pragma once
+// The application object: reads the start-up options from the option store, creates the engine,
+// registers the disc's data directories and archives as file sources and builds the screens.
+#include "tbd_engine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class tbd_application {
+public:
+    // Builds the screen tree; the program sets the real one, tests their own.
+    using screen_builder_t = std::function<void(tbd_application&)>;
+    static screen_builder_t screen_builder;
+
+    tbd_application();
+
+    std::unique_ptr<tbd_engine> engine;
+    bool ok = false;
+    int screen_width = 640;
+    int screen_height = 480;
+    bool english = true;
+
+    // The start-up options, worked out during construction.
+    std::string resolution_tag = "res_640x480";
+    std::string movie_tag = "res_small\\";
+    int colour_depth = 16;
+
+private:
+    void read_options();
+    void add_data_sources(const std::string& prefix);
+};
+
+// The single-instance name of the player.
+extern const char* const player_instance_name;
+
+// The entry function: 1 when another player runs or no display mode works, else 0 after the run.
+int tbd_player_main();

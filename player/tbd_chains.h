@@ -1,0 +1,16 @@
+#pragma once
+// The walks over a screen's subtree that hand input, time, drawing and activation to its nodes.
+// A disabled node is skipped with its whole subtree.
+#include "tbd_node.h"
+
+// Children first, last child first; the first node that handles the event stops the walk.
+bool tbd_press_chain(tbd_node* node, int code);
+bool tbd_release_chain(tbd_node* node, int code);
+bool tbd_pointer_chain(tbd_node* node);
+// A link's target first, then the node, then its children first to last.
+void tbd_update_chain(tbd_node* node, float dt);
+// Visible nodes add their position and draw; links draw their target in place.
+void tbd_draw_chain(tbd_node* node, tbd_point at);
+// The node first, then its children first to last.
+void tbd_activate_chain(tbd_node* node);
+void tbd_deactivate_chain(tbd_node* node);

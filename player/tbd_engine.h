@@ -1,0 +1,58 @@
+#pragma once
+// The node engine: opens the display through the platform interface, owns the node tree and the
+// built-in font, and runs the frame loop until something stops it.
+#include "tbd_node.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class tb_interface;
+class tb_gfx_font;
+struct interface_settings;
+
+class tbd_engine {
+public:
+    // Creates the platform interface for one display-mode attempt. The program sets the real one;
+    // tests set a scripted fake. Without one, no display mode can be opened.
+    using interface_factory_t = std::function<std::unique_ptr<tb_interface>(const interface_settings&)>;
+    static interface_factory_t interface_factory;
+
+    // requested_depth is 16 or 24; check ok afterwards.
+    tbd_engine(const std::string& title, int width, int height, int requested_depth);
+    tbd_engine(const tbd_engine&) = delete;
+    tbd_engine& operator=(const tbd_engine&) = delete;
+    ~tbd_engine();
+
+    void run();
+    void set_screen(tbd_node* node);
+    tbd_node* find_node(const std::string& path, tbd_node* start) const;
+    // Reads a whole file, showing the missing-file warning for as long as it cannot be read.
+    bool read_file(const std::string& name, std::string& out);
+    void show_missing_file_warning();
+    void draw_frame();
+
+    // The depths tried for a requested depth, in order.
+    static std::vector<int> depth_trial_order(int requested_depth);
+
+    bool ok = false;
+    std::unique_ptr<tb_interface> interface;
+    std::unique_ptr<tbd_node> root;
+    tbd_node* build_cursor = nullptr;
+    tbd_node* current_screen = nullptr;
+    tbd_point pointer;
+    std::unique_ptr<tb_gfx_font> font;
+    bool running = true;
+    int cursor_state = 1;
+    bool pointer_dirty = true;
+
+private:
+    bool open_display(const std::string& title, int width, int height, int requested_depth);
+    void register_builtin_files();
+    void run_frame();
+    void input_phase();
+};
+
+// The text of the missing-file warning, drawn at (30, 30).
+extern const char* const missing_file_warning_text;
+extern const char* const missing_font_fatal_message;

@@ -1,0 +1,94 @@
+#pragma once
+// The node tree that holds all content: a node owns its children; every other reference goes
+// by path through a tbd_noderef, which falls back to "not resolved" when its target is destroyed.
+#include <string>
+#include <vector>
+
+class tbd_engine;
+class tbd_noderef;
+
+struct tbd_point {
+    float x = 0;
+    float y = 0;
+};
+
+class tbd_node {
+public:
+    // The new node is appended to the engine's build cursor, if there is one.
+    tbd_node(tbd_engine* engine, const std::string& name);
+    tbd_node(const tbd_node&) = delete;
+    tbd_node& operator=(const tbd_node&) = delete;
+    virtual ~tbd_node();
+
+    virtual void update(float dt);
+    virtual bool on_press(int code);
+    virtual bool on_release(int code);
+    virtual bool on_pointer();
+    virtual void activate();
+    virtual void deactivate();
+
+    std::string get_path() const;
+    // A point in logical screen coordinates, relative to this node's own position.
+    tbd_point to_local(tbd_point point) const;
+    // Draw last, see input first.
+    void move_to_back();
+
+    const std::string& name() const { return name_; }
+    tbd_node* parent() const { return parent_; }
+    const std::vector<tbd_node*>& children() const { return children_; }
+    tbd_engine* engine() const { return engine_; }
+
+    bool enabled = true;
+
+private:
+    friend class tbd_noderef;
+    void remove_child(tbd_node* child);
+
+    tbd_engine* engine_;
+    std::string name_;
+    std::vector<tbd_node*> children_;
+    tbd_node* parent_ = nullptr;
+    std::vector<tbd_noderef*> referrers_;
+};
+
+// A node with a position, relative to the accumulated position of its visible ancestors.
+class tbd_visnode : public tbd_node {
+public:
+    using tbd_node::tbd_node;
+    // The absolute position, the node's own already added.
+    virtual void draw(tbd_point at);
+
+    tbd_point position;
+};
+
+// A reference by path: resolved lazily and cached; a failed lookup is tried again next time.
+class tbd_noderef {
+public:
+    tbd_noderef(tbd_engine* engine, const std::string& path);
+    tbd_noderef(const tbd_noderef&) = delete;
+    tbd_noderef& operator=(const tbd_noderef&) = delete;
+    ~tbd_noderef();
+
+    // A relative path is taken against the build cursor now, not when it is used.
+    void set_path(const std::string& path);
+    tbd_node* resolve();
+    const std::string& path() const { return path_; }
+
+private:
+    friend class tbd_node;
+    void forget();
+
+    tbd_engine* engine_;
+    std::string path_;
+    tbd_node* resolved_ = nullptr;
+};
+
+// Shows one shared node (such as the cursor) in every screen that links to it.
+class tbd_linknode : public tbd_node {
+public:
+    tbd_linknode(tbd_engine* engine, const std::string& name, const std::string& target_path);
+
+    tbd_noderef target;
+};
+
+std::string join_path(const std::string& base, const std::string& relative);

@@ -1,0 +1,120 @@
+#include "engine_fixture.h"
+
+#include "tb_fileloader.h"
+
+#include <algorithm>
+
+namespace {
+
+using strings = std::vector<std::string>;
+
+// A source whose files can be sized but never read, like a damaged disc.
+class unreadable_source : public tb_fileloader {
+public:
+    explicit unreadable_source(std::string name) : name_(std::move(name)) {}
+    bool read_range(const std::string&, uint32_t, uint32_t, std::string& out) override
+    {
+        out.clear();
+        return false;
+    }
+    bool get_size(const std::string& name, uint32_t& size) override
+    {
+        size = name == name_ ? 100 : 0;
+        return name == name_;
+    }
+    bool get_path(const std::string&, std::string&) override { return false; }
+
+private:
+    std::string name_;
+};
+
+class missing_file_warning : public engine_fixture {
+protected:
+    void SetUp() override
+    {
+        engine_fixture::SetUp();
+        make_engine();
+        ASSERT_TRUE(engine_->ok);
+        screen = new recorder_node(engine_.get(), "screen", events_);
+        engine_->set_screen(screen);
+        events_.clear();
+    }
+
+    // Presses keep arriving while the warning is up; Escape comes at the given pump.
+    void script_keys(int escape_at)
+    {
+        fake().on_pump = [escape_at](fake_interface& f, int pump) {
+            if (pump == 2) {
+                f.press('A');
+                f.press(128);
+            }
+            if (pump == escape_at)
+                f.press(147);
+            if (pump > 50)
+                f.fake().window_running = false;
+        };
+    }
+
+    bool warning_text_was_drawn()
+    {
+        const auto& blits = fake().fake().blits;
+        return std::any_of(blits.begin(), blits.end(),
+                           [](const fake_gfx::blit_record& b) { return b.file == "gfx/general.ppm"; });
+    }
+
+    recorder_node* screen = nullptr;
+};
+
+TEST_F(missing_file_warning, swallows_input_until_escape_ends_the_run)
+{
+    engine_->interface->filesystem().open("gfx/gone.bmp")->mark_missing();
+    script_keys(5);
+    engine_->run();
+    EXPECT_FALSE(engine_->running);
+    EXPECT_TRUE(warning_text_was_drawn());
+    EXPECT_NE(std::find(fake().fake().clears.begin(), fake().fake().clears.end(), 0u), fake().fake().clears.end());
+    EXPECT_NE(std::find(fake().sleeps.begin(), fake().sleeps.end(), 300u), fake().sleeps.end());
+    EXPECT_TRUE(events_.empty()); // the screen below saw nothing
+    EXPECT_EQ(fake().pause_calls, (std::vector<bool>{true})); // sound stays paused: the run is ending
+}
+
+TEST_F(missing_file_warning, read_file_waits_until_the_file_is_back)
+{
+    static const char content[] = "key = value";
+    fake().on_pump = [](fake_interface& f, int pump) {
+        if (pump == 4)
+            f.memory_source().add_file("gfx/ex01/config.ini", content, sizeof content - 1);
+    };
+    std::string text;
+    EXPECT_TRUE(engine_->read_file("gfx/ex01/config.ini", text));
+    EXPECT_EQ(text, "key = value");
+    EXPECT_TRUE(warning_text_was_drawn());
+    EXPECT_EQ(fake().pause_calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(missing_file_warning, escape_while_reading_fails_every_later_read)
+{
+    script_keys(3);
+    std::string text = "stale";
+    EXPECT_FALSE(engine_->read_file("gfx/ex01/config.ini", text));
+    EXPECT_TRUE(text.empty());
+    int pumps = fake().pumps;
+    EXPECT_FALSE(engine_->read_file("gfx/tm01/config.ini", text));
+    EXPECT_EQ(fake().pumps, pumps + 1); // no warning shown again
+    engine_->run();                      // the loop ends before its first frame
+    EXPECT_TRUE(events_.empty());
+}
+
+TEST_F(missing_file_warning, a_font_that_cannot_load_is_fatal)
+{
+    unreadable_source damaged("gfx/general.fnt");
+    engine_->interface->filesystem().add_loader(&damaged);
+    engine_->interface->filesystem().open("gfx/gone.bmp")->mark_missing();
+    engine_->run();
+    ASSERT_NE(fake().fatal_message(), nullptr);
+    EXPECT_STREQ(fake().fatal_message(), "Fatal-error: Essential files are missing, please re-install the "
+                                         "application\n\nRead the 'readme.txt' file for further details.");
+    engine_.reset(); // before the source goes
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "engine_fixture.h"
+
+#include "tbd_node.h"
+
+namespace {
+
+class node_tree : public engine_fixture {
+protected:
+    void SetUp() override
+    {
+        engine_fixture::SetUp();
+        make_engine();
+        ASSERT_TRUE(engine_->ok);
+        // /screen_ex01/esc.but/2.img, /screen_ex01/dup (twice), /screen_ex01/"" (empty name)
+        ex01 = add(engine_->root.get(), "screen_ex01");
+        esc = add(ex01, "esc.but");
+        img = add(esc, "2.img");
+        dup_first = add(ex01, "dup");
+        dup_second = add(ex01, "dup");
+        unnamed = add(ex01, "");
+        unnamed_child = add(unnamed, "b");
+        quit = add(engine_->root.get(), "quit");
+    }
+
+    tbd_node* add(tbd_node* parent, const std::string& name)
+    {
+        engine_->build_cursor = parent;
+        auto node = new tbd_node(engine_.get(), name);
+        engine_->build_cursor = engine_->root.get();
+        return node;
+    }
+
+    tbd_node *ex01, *esc, *img, *dup_first, *dup_second, *unnamed, *unnamed_child, *quit;
+};
+
+TEST_F(node_tree, find_node_resolves_paths)
+{
+    struct row {
+        const char* path;
+        tbd_node* start;
+        tbd_node* expected;
+    };
+    const row rows[] = {
+        {"/", nullptr, engine_->root.get()},
+        {"", ex01, nullptr},
+        {"/screen_ex01/esc.but/2.img", nullptr, img},
+        {"esc.but/2.img", ex01, img},
+        {"..", engine_->root.get(), nullptr},
+        {"/..", nullptr, nullptr},
+        {"/screen_ex01/./esc.but", nullptr, esc},
+        {"/screen_ex01//b", nullptr, unnamed_child},
+        {"/quit//b", nullptr, nullptr},
+        {"/screen_ex01/esc.but/", nullptr, esc},
+        {"dup", ex01, dup_first},
+        {"/Quit", nullptr, nullptr},
+        {"../quit", ex01, quit},
+        {"2.img/../..", img, ex01},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(engine_->find_node(r.path, r.start), r.expected) << r.path;
+}
+
+TEST_F(node_tree, paths_and_local_coordinates)
+{
+    EXPECT_EQ(engine_->root->get_path(), "/");
+    EXPECT_EQ(esc->get_path(), "/screen_ex01/esc.but");
+
+    engine_->build_cursor = engine_->root.get();
+    auto screen = new tbd_visnode(engine_.get(), "vis");
+    screen->position = {100, 50};
+    engine_->build_cursor = screen;
+    auto plain = new tbd_node(engine_.get(), "plain"); // contributes nothing
+    engine_->build_cursor = plain;
+    auto inner = new tbd_visnode(engine_.get(), "inner");
+    inner->position = {10, 5};
+    tbd_point local = inner->to_local({115, 60});
+    EXPECT_FLOAT_EQ(local.x, 5);
+    EXPECT_FLOAT_EQ(local.y, 5);
+}
+
+TEST_F(node_tree, join_path_rules)
+{
+    EXPECT_EQ(join_path("/a", ""), "/a");
+    EXPECT_EQ(join_path("", "b"), "b");
+    EXPECT_EQ(join_path("/a", "/b"), "/b");
+    EXPECT_EQ(join_path("/", "b"), "/b");
+    EXPECT_EQ(join_path("/a", "../b"), "/a/../b");
+}
+
+TEST_F(node_tree, move_to_back_reorders_siblings)
+{
+    esc->move_to_back();
+    ASSERT_EQ(ex01->children().size(), 5u);
+    EXPECT_EQ(ex01->children().back(), esc);
+    EXPECT_EQ(ex01->children().front(), dup_first);
+}
+
+TEST_F(node_tree, reference_is_taken_against_the_build_cursor_when_set)
+{
+    engine_->build_cursor = engine_->root.get();
+    auto mouse = new tbd_node(engine_.get(), "mouse");
+    engine_->build_cursor = mouse;
+    auto hand = new tbd_node(engine_.get(), "hand");
+    engine_->build_cursor = hand;
+    auto tex = new tbd_node(engine_.get(), "hand.tex");
+    tbd_noderef ref(engine_.get(), "hand.tex");
+    EXPECT_EQ(ref.path(), "/mouse/hand/hand.tex");
+    engine_->build_cursor = ex01;
+    EXPECT_EQ(ref.resolve(), tex);
+}
+
+TEST_F(node_tree, reference_survives_its_target_and_finds_a_later_node)
+{
+    tbd_noderef ref(engine_.get(), "/later");
+    EXPECT_EQ(ref.resolve(), nullptr);
+    tbd_node* later = add(engine_->root.get(), "later");
+    EXPECT_EQ(ref.resolve(), later);
+    delete later;
+    EXPECT_EQ(ref.resolve(), nullptr);
+    tbd_node* again = add(engine_->root.get(), "later");
+    EXPECT_EQ(ref.resolve(), again);
+}
+
+TEST_F(node_tree, destroying_a_node_moves_the_build_cursor_up_and_detaches_it)
+{
+    engine_->build_cursor = esc;
+    delete esc;
+    EXPECT_EQ(engine_->build_cursor, ex01);
+    EXPECT_EQ(engine_->find_node("/screen_ex01/esc.but", nullptr), nullptr);
+    EXPECT_EQ(ex01->children().size(), 4u);
+}
+
+TEST_F(node_tree, link_is_resolved_once_its_target_exists)
+{
+    engine_->build_cursor = ex01;
+    auto link = new tbd_linknode(engine_.get(), "mouse.lnk", "/mouse");
+    engine_->build_cursor = engine_->root.get();
+    EXPECT_EQ(link->target.resolve(), nullptr);
+    auto mouse = new recorder_node(engine_.get(), "mouse", events_);
+    engine_->set_screen(ex01);
+    events_.clear();
+    engine_->draw_frame();
+    EXPECT_EQ(link->target.resolve(), mouse);
+    EXPECT_EQ(events_, std::vector<std::string>{"mouse draw 0,0"});
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "fake_interface.h"
+
+#include "tb_file.h"
+
+#include <cmath>
+#include <string>
+
+tb_gfx_texture* fake_gfx::create_texture(tb_file* file) { return new fake_texture(this, file); }
+
+bool fake_texture::prepare()
+{
+    std::string bytes;
+    prepared_ = file_ && file_->Read(bytes, 0, -1);
+    return prepared_;
+}
+
+uint32_t fake_texture::blit_rect(int32_t x, int32_t y, const tb_rect& source, bool)
+{
+    if (!prepare())
+        return 0;
+    gfx_->blits.push_back({file_ ? file_->name() : std::string(), x, y, source});
+    return 0;
+}
+
+uint32_t fake_texture::blit(int32_t x, int32_t y, bool keyed) { return blit_rect(x, y, {0, 0, width_, height_}, keyed); }
+
+uint32_t fake_texture::draw(float x, float y, bool keyed)
+{
+    return blit(server_->to_pixel_x(x), server_->to_pixel_y(y), keyed);
+}
+
+fake_interface::fake_interface(const interface_settings& settings_, bool ok)
+    : settings(settings_), gfx_(settings_.width, settings_.height), ok_(ok)
+{
+}
+
+fake_interface::~fake_interface()
+{
+    if (on_destroy)
+        on_destroy(*this);
+}
+
+float fake_interface::frame_time()
+{
+    if (frame_times.empty())
+        return 0.01f;
+    float t = frame_times.front();
+    frame_times.pop_front();
+    return t;
+}
+
+void fake_interface::update()
+{
+    ++pumps;
+    if (on_pump)
+        on_pump(*this, pumps);
+}

@@ -1,0 +1,93 @@
+#pragma once
+// A scripted platform interface for engine and node tests: a graphics server that records what
+// is drawn and presented, a frame timer that returns set values, and a hook run on every pump.
+#include "tb_gfx_texture.h"
+#include "tb_interface.h"
+#include "tb_server_gfx.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class fake_gfx : public tb_server_gfx {
+public:
+    fake_gfx(int width, int height) : tb_server_gfx(width, height) {}
+    ~fake_gfx() override { release_all(); }
+
+    bool is_valid() override { return true; }
+    void pump_messages() override {}
+    bool is_running() override { return window_running; }
+    bool is_inactive() override { return window_inactive; }
+    void present() override { ++presents; }
+    uint32_t wait_idle() override { return 0; }
+    void clear(uint32_t colour) override { clears.push_back(colour); }
+    tb_gfx_texture* create_texture(tb_file* file) override;
+    bool hides_cursor() override { return true; }
+    void set_double_buffer(bool) override {}
+
+    struct blit_record {
+        std::string file;
+        int32_t x, y;
+        tb_rect source;
+    };
+    std::vector<blit_record> blits;
+    std::vector<uint32_t> clears;
+    int presents = 0;
+    bool window_running = true;
+    bool window_inactive = false;
+};
+
+// Draws nothing, records each blit with the file it came from; prepares when its file reads.
+class fake_texture : public tb_gfx_texture {
+public:
+    fake_texture(fake_gfx* server, tb_file* file) : tb_gfx_texture(server, file), gfx_(server) {}
+    bool prepare() override;
+    bool is_prepared() override { return prepared_; }
+    void draw_fullscreen() override {}
+    uint32_t blit_rect(int32_t x, int32_t y, const tb_rect& source, bool keyed) override;
+    uint32_t blit(int32_t x, int32_t y, bool keyed) override;
+    uint32_t draw_section(float, float, float, float, float, float, bool) override { return 0; }
+    uint32_t draw(float x, float y, bool keyed) override;
+
+private:
+    fake_gfx* gfx_;
+    bool prepared_ = false;
+};
+
+class fake_interface : public tb_interface {
+public:
+    explicit fake_interface(const interface_settings& settings, bool ok = true);
+    ~fake_interface() override;
+
+    tb_server_gfx* gfx() override { return &gfx_; }
+    tb_sfx_server* sfx() override { return nullptr; }
+    tb_device_keyboard* keyboard() override { return nullptr; }
+    tb_device_mouse* mouse() override { return nullptr; }
+    void set_paused(bool paused) override { pause_calls.push_back(paused); }
+    bool is_ok() override { return ok_; }
+    tb_avclip_video* create_movie(tb_file*) override { return nullptr; }
+    void sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+    float frame_time() override;
+    void update() override;
+
+    void press(uint32_t code) { input().push({input_event::press, code, 0, 0}); }
+    void release(uint32_t code) { input().push({input_event::release, code, 0, 0}); }
+    void move(int32_t x, int32_t y) { input().push({input_event::pointer_move, 0, x, y}); }
+
+    fake_gfx& fake() { return gfx_; }
+    interface_settings settings;
+    // Run on every message pump, with the number of pumps so far; a test's script.
+    std::function<void(fake_interface&, int pump)> on_pump;
+    // Returned by successive frame_time calls; 0.01 once they run out.
+    std::deque<float> frame_times;
+    std::vector<bool> pause_calls;
+    std::vector<uint32_t> sleeps;
+    int pumps = 0;
+    // Set by the destructor, for tests that watch an interface go.
+    std::function<void(fake_interface&)> on_destroy;
+
+private:
+    fake_gfx gfx_;
+    bool ok_;
+};
