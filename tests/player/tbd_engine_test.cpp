@@ -85,6 +85,7 @@ TEST_F(engine_loop, a_failed_attempt_is_cleared_before_the_next_one)
     EXPECT_TRUE(fake().settings.use_directshow);
     EXPECT_FALSE(fake().settings.use_quicktime);
     EXPECT_EQ(fake().settings.title, "Brimdisc");
+    fake().on_destroy = nullptr; // the records go before the last interface does
 }
 
 TEST_F(engine_loop, input_goes_topmost_first_and_stops_at_the_handler)

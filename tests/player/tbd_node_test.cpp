@@ -54,7 +54,8 @@ TEST_F(node_tree, find_node_resolves_paths)
         {"dup", ex01, dup_first},
         {"/Quit", nullptr, nullptr},
         {"../quit", ex01, quit},
-        {"2.img/../..", img, ex01},
+        {"2.img/../..", esc, ex01},
+        {"2.img", img, nullptr},
     };
     for (const row& r : rows)
         EXPECT_EQ(engine_->find_node(r.path, r.start), r.expected) << r.path;
@@ -90,7 +91,7 @@ TEST_F(node_tree, join_path_rules)
 TEST_F(node_tree, move_to_back_reorders_siblings)
 {
     esc->move_to_back();
-    ASSERT_EQ(ex01->children().size(), 5u);
+    ASSERT_EQ(ex01->children().size(), 4u);
     EXPECT_EQ(ex01->children().back(), esc);
     EXPECT_EQ(ex01->children().front(), dup_first);
 }
@@ -127,7 +128,7 @@ TEST_F(node_tree, destroying_a_node_moves_the_build_cursor_up_and_detaches_it)
     delete esc;
     EXPECT_EQ(engine_->build_cursor, ex01);
     EXPECT_EQ(engine_->find_node("/screen_ex01/esc.but", nullptr), nullptr);
-    EXPECT_EQ(ex01->children().size(), 4u);
+    EXPECT_EQ(ex01->children().size(), 3u);
 }
 
 TEST_F(node_tree, link_is_resolved_once_its_target_exists)

@@ -1,0 +1,103 @@
+#include "tb_gfx_font.h"
+
+#include "tb_file.h"
+#include "tb_gfx_texture.h"
+#include "tb_log.h"
+#include "tb_server_gfx.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+const size_t header_size = 10;
+const size_t glyph_size = 16;
+
+uint16_t word_at(const std::string& bytes, size_t offset)
+{
+    return uint16_t((uint8_t(bytes[offset]) << 8) | uint8_t(bytes[offset + 1]));
+}
+
+} // namespace
+
+tb_gfx_font::tb_gfx_font(tb_server_gfx* server, tb_file* metrics_file, tb_file* image_file)
+    : server_(server), metrics_file_(metrics_file)
+{
+    server_->fonts.push_back(this);
+    texture_ = server_->create_texture(image_file);
+}
+
+tb_gfx_font::~tb_gfx_font()
+{
+    delete texture_;
+    std::erase(server_->fonts, this);
+}
+
+bool tb_gfx_font::load()
+{
+    if (!loaded_ && !read_metrics())
+        return false;
+    return texture_->prepare();
+}
+
+// A file shorter than its header and glyph records promise counts as unreadable.
+bool tb_gfx_font::read_metrics()
+{
+    glyphs_.clear();
+    std::string bytes;
+    bool ok = metrics_file_->Read(bytes, 0, -1) && bytes.size() >= header_size;
+    if (ok) {
+        line_height_ = word_at(bytes, 0);
+        line_gap_ = word_at(bytes, 2);
+        cell_height_ = word_at(bytes, 4);
+        first_code_ = word_at(bytes, 6);
+        last_code_ = word_at(bytes, 8);
+        size_t count = last_code_ >= first_code_ ? size_t(last_code_ - first_code_) + 1 : 0;
+        ok = bytes.size() >= header_size + count * glyph_size;
+        for (size_t i = 0; ok && i < count; ++i) {
+            size_t at = header_size + i * glyph_size;
+            glyphs_.push_back({word_at(bytes, at), word_at(bytes, at + 2), word_at(bytes, at + 4),
+                               word_at(bytes, at + 6), int16_t(word_at(bytes, at + 8)),
+                               int16_t(word_at(bytes, at + 10)), int16_t(word_at(bytes, at + 12)),
+                               word_at(bytes, at + 14)});
+        }
+    }
+    if (!ok) {
+        glyphs_.clear();
+        TB_LOG_WARNING("fnt_file.Read");
+        metrics_file_->mark_missing();
+        return false;
+    }
+    loaded_ = true;
+    return true;
+}
+
+void tb_gfx_font::draw_text_px(int32_t x, int32_t y, const char* text)
+{
+    if (!load())
+        return;
+    int32_t pen_x = x;
+    int32_t pen_y = y;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        unsigned code = *p;
+        if (code == 10) {
+            pen_x = x;
+            pen_y += line_height_ + line_gap_;
+            continue;
+        }
+        if (code < first_code_ || code > last_code_)
+            continue;
+        const glyph& g = glyphs_[code - first_code_];
+        if (g.width == 0)
+            continue;
+        if (g.height != 0)
+            texture_->blit_rect(pen_x + g.offset_x, pen_y + g.offset_y,
+                                {g.source_x, g.source_y, g.source_x + g.width, g.source_y + g.height}, true);
+        pen_x += g.width + g.offset_x + g.advance_extra;
+    }
+}
+
+void tb_gfx_font::draw_text(float x, float y, const char* text)
+{
+    draw_text_px(server_->to_pixel_x(x), server_->to_pixel_y(y), text);
+}
