@@ -87,14 +87,21 @@ std::string with_location(const std::string& text, const char* source_file, int 
 std::string log_timestamp()
 {
     std::time_t now = std::time(nullptr);
-    std::tm local = *std::localtime(&now); // lines are written from the program's one thread
+    // Lines are written from the program's one thread. A clock outside the calendar's range gives
+    // no local time; the line then carries a placeholder time rather than the log failing.
+    std::tm local{};
+    if (const std::tm* converted = std::localtime(&now))
+        local = *converted;
     char text[64];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d-%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 
-void log_flow(const std::string& text) { tb_log::instance().write(" - LOG_FLOW: ", text); }
+void log_flow(const std::string& text)
+{
+    tb_log::instance().write(" - LOG_FLOW: ", text);
+}
 
 void log_warning(const std::string& text, const char* source_file, int source_line)
 {
