@@ -6,6 +6,9 @@
 //     pack.add("gfx/start/config.ini", text);
 //     pack.add("gfx/start/background.bmp", pixels, tb_pack_writer::method::stored);
 //     bool ok = pack.finish();
+//
+// Give every archive at least one entry: an archive without entries is a valid zip, but the
+// zip reader does not open it, and a series ends at an archive that does not open.
 #include <string>
 #include <vector>
 

@@ -99,6 +99,14 @@ TEST(pack_writer, the_same_files_give_the_same_bytes)
     EXPECT_FALSE(dir.read("one.pak").empty());
 }
 
+TEST(pack_writer, an_archive_without_entries_ends_a_series)
+{
+    temp_dir dir;
+    ASSERT_TRUE(tb_write_pack(dir.file("data00.pak"), {}));
+    ASSERT_TRUE(tb_write_pack(dir.file("data01.pak"), {{"a", "one"}}));
+    EXPECT_EQ(tb_fileloader_pack(dir.file("data")).count(), 0u);
+}
+
 TEST(pack_writer, refuses_names_a_zip_cannot_hold)
 {
     temp_dir dir;

@@ -1,0 +1,52 @@
+// The pack source over one archive given as bytes: open it as data00.pak, then size and read
+// every entry it lists, whole and in part.
+#include "tb_fileloader_pack.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+// A private directory for the archive, removed when the process ends.
+struct work_dir {
+    work_dir()
+    {
+        std::string pattern = "/tmp/brimdisc-fuzz-pack-XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        path = pattern;
+    }
+    ~work_dir()
+    {
+        unlink((path + "/data00.pak").c_str());
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const work_dir dir;
+    {
+        std::ofstream out(dir.path + "/data00.pak", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    tb_fileloader_pack pack(dir.path + "/data");
+    if (pack.count() == 0)
+        return 0;
+    for (const tb_pack_archive::entry& e : pack.archive(0).entries()) {
+        uint32_t length = 0;
+        std::string whole, part;
+        bool sized = pack.get_size(e.name, length);
+        bool read = pack.read_range(e.name, 0, UINT32_MAX, whole);
+        // A read that succeeds gives exactly the size the directory claims.
+        if (read && (!sized || whole.size() != length))
+            std::abort();
+        if (read && pack.read_range(e.name, length / 2, 7, part) && part != whole.substr(length / 2, 7))
+            std::abort();
+    }
+    return 0;
+}
