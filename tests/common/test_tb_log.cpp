@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,18 +19,18 @@ namespace fs = std::filesystem;
 const size_t size_limit = 102400;
 const std::string started = "******************** LOG STARTED ********************";
 const std::string ended = "******************** LOG ENDED ********************";
-const char* const timestamp_pattern = R"(\[\d{4}:\d{2}:\d{2}-\d{2}:\d{2}:\d{2}\])";
+const size_t stamp_length = 21; // "[YYYY:MM:DD-hh:mm:ss]"
 
-std::string regex_escaped(const std::string& text)
+// "[" timestamp "]" followed by exactly rest.
+bool is_stamped_line(const std::string& line, const std::string& rest)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
-}
-
-// One whole flow line with any timestamp.
-std::string flow_line_pattern(const std::string& text)
-{
-    return std::string(timestamp_pattern) + " - LOG_FLOW: " + regex_escaped(text) + "\n";
+    const std::string shape = "[dddd:dd:dd-dd:dd:dd]";
+    if (line.size() != stamp_length + rest.size() || line.compare(stamp_length, rest.size(), rest) != 0)
+        return false;
+    for (size_t i = 0; i < stamp_length; ++i)
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i])
+            return false;
+    return true;
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -72,10 +72,10 @@ TEST_F(log_in_temp_dir, each_level_writes_its_tag_and_only_warnings_and_errors_t
     ASSERT_EQ(lines.size(), std::size(cases));
     for (size_t i = 0; i < lines.size(); ++i) {
         const level_case& c = cases[i];
-        std::string pattern = std::string(timestamp_pattern) + " - " + c.tag + ": " + regex_escaped(c.text);
+        std::string rest = std::string(" - ") + c.tag + ": " + c.text;
         if (c.line)
-            pattern += regex_escaped(" - FILE:" + std::string(__FILE__) + " LINE:" + std::to_string(c.line));
-        EXPECT_TRUE(std::regex_match(lines[i], std::regex(pattern))) << lines[i];
+            rest += " - FILE:" + std::string(__FILE__) + " LINE:" + std::to_string(c.line);
+        EXPECT_TRUE(is_stamped_line(lines[i], rest)) << lines[i];
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(log_in_temp_dir, the_file_is_cut_to_its_last_half_when_it_reaches_the_lim
     log_flow(text_of(i));
     const std::string after = log();
     const std::string last_line = after.substr(after.size() - line_length);
-    ASSERT_TRUE(std::regex_match(last_line, std::regex(flow_line_pattern(text_of(i)))));
+    ASSERT_TRUE(is_stamped_line(last_line, " - LOG_FLOW: " + text_of(i) + "\n"));
     const std::string whole = before + last_line;
     ASSERT_GE(whole.size(), size_limit);
     EXPECT_EQ(after, whole.substr(whole.size() - size_limit / 2));
@@ -190,10 +190,14 @@ TEST(log_process, a_run_cuts_an_old_log_before_its_start_banner_and_ends_with_th
         const std::string kept = c.old_size < size_limit ? old_log : old_log.substr(c.old_size - size_limit / 2);
         const std::string log = dir.read("log.txt");
         ASSERT_EQ(log.substr(0, kept.size()), kept);
-        std::string pattern = flow_line_pattern(started) + flow_line_pattern(std::string("log_driver ") + c.mode);
+        std::vector<std::string> expected = {started, std::string("log_driver ") + c.mode};
         if (!killed)
-            pattern += flow_line_pattern(ended);
-        EXPECT_TRUE(std::regex_match(log.substr(kept.size()), std::regex(pattern))) << log.substr(kept.size());
+            expected.push_back(ended);
+        const std::vector<std::string> lines = lines_of(log.substr(kept.size()));
+        ASSERT_EQ(lines.size(), expected.size()) << log.substr(kept.size());
+        EXPECT_EQ(log.back(), '\n');
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(is_stamped_line(lines[i], " - LOG_FLOW: " + expected[i])) << lines[i];
     }
 }
 
