@@ -43,5 +43,5 @@ private:
     std::vector<uint32_t> rgb555_;     // 15-bit pixel -> target pixel
     uint32_t palette_[256] = {};
     SwsContext* scaler_ = nullptr;
-    std::vector<uint8_t> rgb_; // scaler output for targets it has no format for
+    std::vector<uint8_t> scaled_; // the scaler's output, copied into the surface
 };

@@ -143,7 +143,12 @@ struct tb_movie_writer::state {
         }
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(video.get(), codec, nullptr) < 0)
+        AVDictionary* options = nullptr;
+        if (kind == tb_movie_video::cinepak)
+            av_dict_set(&options, "max_strips", "1", 0); // the search over strip counts doubles the time
+        int opened = avcodec_open2(video.get(), codec, &options);
+        av_dict_free(&options);
+        if (opened < 0)
             return false;
         if (avcodec_parameters_from_context(video_stream->codecpar, video.get()) < 0)
             return false;
