@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "scoped_env.h"
 
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
@@ -13,11 +14,11 @@ protected:
     void SetUp() override
     {
         engine_fixture::SetUp();
-        setenv("BRIMDISC_REGISTRY", store_dir_.file("brimdisc.reg").c_str(), 1);
+        store_place_ = std::make_unique<scoped_env>("BRIMDISC_REGISTRY", store_dir_.file("brimdisc.reg"));
     }
     void TearDown() override
     {
-        unsetenv("BRIMDISC_REGISTRY");
+        store_place_.reset();
         tbd_application::screen_builder = nullptr;
         engine_fixture::TearDown();
     }
@@ -53,6 +54,7 @@ protected:
     }
 
     temp_dir store_dir_;
+    std::unique_ptr<scoped_env> store_place_;
 };
 
 TEST_F(application_options, resolution_depth_and_movie_size)
