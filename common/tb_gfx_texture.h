@@ -1,19 +1,14 @@
 #pragma once
 // A drawable image made from an image file: decoded on first use, uploaded to the device and
 // dropped from memory once uploaded. The back end implements the drawing.
+#include "tb_rect.h"
+
 #include <cstdint>
 #include <memory>
 
 class tb_file;
 class tb_res_image;
 class tb_server_gfx;
-
-struct tb_rect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
 
 class tb_gfx_texture {
 public:

@@ -1,4 +1,10 @@
 // brimdisc: the player. No command-line options; everything comes from the option store.
+#include "tb_interface_windows.h"
 #include "tbd_application.h"
+#include "tbd_engine.h"
 
-int main() { return tbd_player_main(); }
+int main()
+{
+    tbd_engine::interface_factory = create_platform_interface;
+    return tbd_player_main();
+}

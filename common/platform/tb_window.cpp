@@ -1,0 +1,528 @@
+#include "tb_window.h"
+
+#include "tb_pixel_convert.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+using namespace win32;
+
+namespace {
+
+std::deque<tb_message> message_queue;
+std::vector<tb_window*> windows;
+
+// The virtual key of a key; 0 for keys that have none.
+uint32_t virtual_key(const SDL_Keysym& key)
+{
+    const SDL_Keycode code = key.sym;
+    if (code >= SDLK_a && code <= SDLK_z)
+        return uint32_t('A' + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return uint32_t(code);
+    if (code >= SDLK_F1 && code <= SDLK_F12)
+        return VK_F1 + uint32_t(code - SDLK_F1);
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
+        return VK_NUMPAD0 + 1 + uint32_t(code - SDLK_KP_1);
+    switch (code) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    case SDLK_PAUSE:
+        return VK_PAUSE;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_PRINTSCREEN:
+        return VK_SNAPSHOT;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LGUI:
+        return VK_LWIN;
+    case SDLK_RGUI:
+        return VK_RWIN;
+    case SDLK_APPLICATION:
+        return VK_APPS;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY:
+        return VK_MULTIPLY;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_PERIOD:
+        return VK_DECIMAL;
+    case SDLK_KP_DIVIDE:
+        return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
+    default:
+        break;
+    }
+    // Punctuation by position, as the US layout names it.
+    switch (key.scancode) {
+    case SDL_SCANCODE_SEMICOLON:
+        return VK_OEM_1;
+    case SDL_SCANCODE_EQUALS:
+        return VK_OEM_PLUS;
+    case SDL_SCANCODE_COMMA:
+        return VK_OEM_COMMA;
+    case SDL_SCANCODE_MINUS:
+        return VK_OEM_MINUS;
+    case SDL_SCANCODE_PERIOD:
+        return VK_OEM_PERIOD;
+    case SDL_SCANCODE_SLASH:
+        return VK_OEM_2;
+    case SDL_SCANCODE_GRAVE:
+        return VK_OEM_3;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return VK_OEM_4;
+    case SDL_SCANCODE_BACKSLASH:
+        return VK_OEM_5;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return VK_OEM_6;
+    case SDL_SCANCODE_APOSTROPHE:
+        return VK_OEM_7;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+        return VK_OEM_102;
+    default:
+        break;
+    }
+    // Letters and digits of other layouts by position.
+    if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+        return uint32_t('A' + (key.scancode - SDL_SCANCODE_A));
+    if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+        return uint32_t('1' + (key.scancode - SDL_SCANCODE_1));
+    if (key.scancode == SDL_SCANCODE_0)
+        return '0';
+    return 0;
+}
+
+tb_window* window_of(uint32_t id)
+{
+    if (SDL_Window* sdl = SDL_GetWindowFromID(id)) {
+        auto* w = static_cast<tb_window*>(SDL_GetWindowData(sdl, "tb_window"));
+        if (std::find(windows.begin(), windows.end(), w) != windows.end())
+            return w;
+    }
+    // Events made up without a window (tests, some drivers) go to the one window there is.
+    for (tb_window* w : windows)
+        if (w->exists())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+// Friend of tb_window: routes SDL events to the window they belong to.
+struct tb_window_events {
+    static void translate(const SDL_Event& event)
+    {
+        if (event.type == SDL_QUIT) {
+            // The session or a signal asks the program to end: as if every window were closed.
+            for (tb_window* w : windows)
+                if (w->exists())
+                    w->queue(WM_CLOSE, 0, 0);
+            return;
+        }
+        uint32_t id = 0;
+        switch (event.type) {
+        case SDL_WINDOWEVENT:
+            id = event.window.windowID;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = event.key.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = event.motion.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = event.button.windowID;
+            break;
+        default:
+            return;
+        }
+        if (tb_window* w = window_of(id))
+            w->translate(event);
+    }
+};
+
+tb_window::options_t& tb_window::options()
+{
+    static options_t options;
+    return options;
+}
+
+tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen,
+                     tb_window_procedure procedure)
+    : procedure_(procedure), width_(width), height_(height), fullscreen_(fullscreen)
+{
+    if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return;
+    video_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const uint32_t flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0u;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags | SDL_WINDOW_HIDDEN);
+    if (!window_)
+        return;
+    SDL_SetWindowData(window_, "tb_window", this);
+    windows.push_back(this);
+    SDL_DisplayMode mode;
+    int rate = 0;
+    if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0)
+        rate = mode.refresh_rate;
+    refresh_period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60)));
+    next_refresh_ = std::chrono::steady_clock::now();
+    if (!create_renderer()) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        windows.erase(std::find(windows.begin(), windows.end(), this));
+        return;
+    }
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+tb_window::~tb_window()
+{
+    destroy();
+    std::erase(windows, this);
+    std::erase_if(message_queue, [this](const tb_message& m) { return m.window == this; });
+    if (video_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool tb_window::create_renderer()
+{
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
+}
+
+void tb_window::destroy()
+{
+    if (!window_)
+        return;
+    procedure_(this, WM_DESTROY, 0, 0);
+    if (!cursor_visible_)
+        SDL_ShowCursor(SDL_ENABLE);
+    cursor_visible_ = true;
+    if (texture_)
+        SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    destroyed_ = true;
+}
+
+tb_rect tb_window::client_rect() const
+{
+    if (!window_)
+        return {};
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    return {x, y, x + w, y + h};
+}
+
+tb_rect tb_window::desktop_rect() const
+{
+    SDL_Rect bounds{0, 0, width_, height_};
+    if (window_)
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds);
+    return {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+}
+
+void tb_window::set_cursor_visible(bool visible)
+{
+    if (visible == cursor_visible_ || !window_)
+        return;
+    cursor_visible_ = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int32_t tb_window::default_procedure(uint32_t message, uint32_t, int32_t)
+{
+    switch (message) {
+    case WM_CLOSE:
+        destroy();
+        return 0;
+    case WM_SETCURSOR:
+        set_cursor_visible(true);
+        return 1;
+    case WM_PAINT:
+        if (shown_once_)
+            show_texture();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+bool tb_window::ensure_texture()
+{
+    if (texture_)
+        return true;
+    // X8R8G8B8: the layout of every current desktop, so showing it needs no further conversion.
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    return texture_ != nullptr;
+}
+
+// The largest rectangle of the frame's shape that fits the output, centred.
+tb_rect tb_window::output_rect() const
+{
+    int w = width_, h = height_;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (int64_t(w) * height_ > int64_t(h) * width_) {
+        const int fit = int(int64_t(h) * width_ / height_);
+        return {(w - fit) / 2, 0, (w - fit) / 2 + fit, h};
+    }
+    const int fit = int(int64_t(w) * height_ / width_);
+    return {0, (h - fit) / 2, w, (h - fit) / 2 + fit};
+}
+
+bool tb_window::show_texture()
+{
+    const tb_rect out = output_rect();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // Bars only where the frame does not cover the window.
+    if (out.left > 0 || out.top > 0 || out.right < w || out.bottom < h) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    const SDL_Rect dest{out.left, out.top, out.width(), out.height()};
+    if (SDL_RenderCopy(renderer_, texture_, nullptr, &dest) != 0)
+        return false;
+    SDL_RenderPresent(renderer_);
+    shown_once_ = true;
+    return true;
+}
+
+bool tb_window::present(SDL_Surface* frame)
+{
+    if (!window_ || !frame || frame->w != width_ || frame->h != height_ || !ensure_texture())
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
+        return false;
+    const uint32_t format = frame->format->format;
+    for (int y = 0; y < height_; ++y) {
+        const auto* in = static_cast<const uint8_t*>(frame->pixels) + ptrdiff_t(y) * frame->pitch;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch);
+        if (format == SDL_PIXELFORMAT_RGB565)
+            tb_convert_565_to_xrgb(reinterpret_cast<const uint16_t*>(in), out, size_t(width_));
+        else if (format == SDL_PIXELFORMAT_RGB555)
+            tb_convert_555_to_xrgb(reinterpret_cast<const uint16_t*>(in), out, size_t(width_));
+        else if (format == SDL_PIXELFORMAT_BGR24)
+            tb_convert_bgr24_to_xrgb(in, out, size_t(width_));
+        else if (format == SDL_PIXELFORMAT_RGB888)
+            std::memcpy(out, in, size_t(width_) * 4);
+        else
+            SDL_ConvertPixels(width_, 1, format, in, frame->pitch, SDL_PIXELFORMAT_RGB888, out, pitch);
+    }
+    if (options().keep_frames) {
+        last_frame_.resize(size_t(width_) * size_t(height_));
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&last_frame_[size_t(y) * size_t(width_)], static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch,
+                        size_t(width_) * 4);
+        for (uint32_t& p : last_frame_)
+            p |= 0xFF000000u;
+    }
+    SDL_UnlockTexture(texture_);
+    const bool shown = show_texture();
+    wait_refresh();
+    return shown;
+}
+
+// Presenting with vsync already waits; otherwise, or when the driver's vsync does not hold,
+// sleep until the next refresh interval, so a static screen never spins a core.
+void tb_window::wait_refresh()
+{
+    if (!options().pacing)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_refresh_) {
+        std::this_thread::sleep_until(next_refresh_);
+        next_refresh_ += refresh_period_;
+    } else {
+        next_refresh_ = now + refresh_period_;
+    }
+}
+
+// Window coordinates to frame pixels, through the scaling of show_texture.
+void tb_window::to_frame(int32_t& x, int32_t& y) const
+{
+    if (!renderer_)
+        return;
+    int window_w = 1, window_h = 1, output_w = 1, output_h = 1;
+    SDL_GetWindowSize(window_, &window_w, &window_h);
+    SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+    const tb_rect out = output_rect();
+    const int64_t px = int64_t(x) * output_w / std::max(window_w, 1);
+    const int64_t py = int64_t(y) * output_h / std::max(window_h, 1);
+    auto scale = [](int64_t v, int64_t from, int64_t span, int64_t size) {
+        const int64_t n = (v - from) * size;
+        return int32_t(n >= 0 ? n / span : -((-n + span - 1) / span));
+    };
+    x = scale(px, out.left, std::max(out.width(), 1), width_);
+    y = scale(py, out.top, std::max(out.height(), 1), height_);
+}
+
+void tb_window::queue(uint32_t message, uint32_t wparam, int32_t lparam)
+{
+    message_queue.push_back({this, message, wparam, lparam});
+}
+
+void tb_window::translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue(WM_SETFOCUS, 0, 0);
+            queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queue(WM_KILLFOCUS, 0, 0);
+            queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            queue(WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            queue(WM_PAINT, 0, 0);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const uint32_t vk = virtual_key(event.key.keysym);
+        if (vk == 0)
+            break;
+        const bool down = event.type == SDL_KEYDOWN;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        // Alt, F10 and keys held with Alt are system keys, as Win32 reports them.
+        const bool system = alt || vk == VK_MENU || vk == VK_F10;
+        uint32_t flags = 1u | (uint32_t(event.key.keysym.scancode) & 0xFF) << 16;
+        if (alt)
+            flags |= 1u << 29;
+        if (!down || event.key.repeat)
+            flags |= 1u << 30;
+        if (!down)
+            flags |= 1u << 31;
+        queue(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk, int32_t(flags));
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        int32_t x = event.motion.x, y = event.motion.y;
+        to_frame(x, y);
+        queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
+        queue(WM_MOUSEMOVE, buttons_, pack_position(x, y));
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        uint32_t message = 0, flag = 0;
+        switch (event.button.button) {
+        case SDL_BUTTON_LEFT:
+            message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP, flag = MK_LBUTTON;
+            break;
+        case SDL_BUTTON_RIGHT:
+            message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP, flag = MK_RBUTTON;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP, flag = MK_MBUTTON;
+            break;
+        default:
+            return;
+        }
+        buttons_ = down ? buttons_ | flag : buttons_ & ~flag;
+        int32_t x = event.button.x, y = event.button.y;
+        to_frame(x, y);
+        queue(message, buttons_, pack_position(x, y));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool tb_window::peek_message(tb_message& out)
+{
+    if (message_queue.empty() && !windows.empty()) {
+        SDL_Event event;
+        while (message_queue.empty() && SDL_PollEvent(&event))
+            tb_window_events::translate(event);
+    }
+    if (message_queue.empty())
+        return false;
+    out = message_queue.front();
+    message_queue.pop_front();
+    return true;
+}
+
+int32_t tb_window::dispatch_message(const tb_message& message)
+{
+    if (!message.window || !message.window->exists())
+        return 0;
+    return message.window->procedure_(message.window, message.message, message.wparam, message.lparam);
+}
+
+void tb_window::post_quit_message(int32_t exit_code)
+{
+    message_queue.push_back({nullptr, WM_QUIT, uint32_t(exit_code), 0});
+}

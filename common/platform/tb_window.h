@@ -1,0 +1,145 @@
+#pragma once
+// The program's window over SDL2, in place of a Win32 window: SDL events come out of the message
+// queue as the Win32 messages, virtual-key codes and packed positions that the receivers expect,
+// and frames are shown through one streaming texture, scaled to the window with the aspect ratio
+// kept. "Full screen" is a borderless window over the whole desktop, never a mode change.
+#include "tb_rect.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+union SDL_Event;
+class tb_window;
+
+// The Win32 message numbers, parameters and virtual keys that the program uses.
+namespace win32 {
+constexpr uint32_t WM_DESTROY = 0x0002;
+constexpr uint32_t WM_SETFOCUS = 0x0007;
+constexpr uint32_t WM_KILLFOCUS = 0x0008;
+constexpr uint32_t WM_PAINT = 0x000F;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_SETCURSOR = 0x0020;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
+constexpr uint32_t WM_RBUTTONUP = 0x0205;
+constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
+constexpr uint32_t WM_MBUTTONUP = 0x0208;
+constexpr uint32_t WM_ENTERMENULOOP = 0x0211;
+constexpr uint32_t WM_EXITMENULOOP = 0x0212;
+constexpr uint32_t WM_ENTERSIZEMOVE = 0x0231;
+constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
+constexpr uint32_t SC_KEYMENU = 0xF100;
+constexpr uint32_t HTCLIENT = 1;
+constexpr uint32_t MK_LBUTTON = 0x0001;
+constexpr uint32_t MK_RBUTTON = 0x0002;
+constexpr uint32_t MK_MBUTTON = 0x0010;
+constexpr uint32_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+                   VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21,
+                   VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                   VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_LWIN = 0x5B,
+                   VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B,
+                   VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F10 = 0x79,
+                   VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC,
+                   VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB,
+                   VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE, VK_OEM_102 = 0xE2;
+// A position packed as the mouse messages pack it: x in the low 16 bits, y in the high 16 bits.
+constexpr int32_t pack_position(int32_t x, int32_t y)
+{
+    return int32_t(uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
+}
+} // namespace win32
+
+struct tb_message {
+    tb_window* window = nullptr;
+    uint32_t message = 0;
+    uint32_t wparam = 0;
+    int32_t lparam = 0;
+};
+
+// Receives every message dispatched to a window, as a Win32 window procedure does.
+using tb_window_procedure = int32_t (*)(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);
+
+class tb_window {
+public:
+    // width x height is the size of the frames shown (and, windowed, of the client area).
+    tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure);
+    tb_window(const tb_window&) = delete;
+    tb_window& operator=(const tb_window&) = delete;
+    // Destroys the window if it still exists.
+    ~tb_window();
+
+    bool is_valid() const { return window_ != nullptr || destroyed_; }
+    // False once the window was destroyed (by the program or when the user closed it).
+    bool exists() const { return window_ != nullptr; }
+    // Sends WM_DESTROY to the procedure, then takes the window off the screen.
+    void destroy();
+    // The client area in screen coordinates.
+    tb_rect client_rect() const;
+    // The desktop the window is on, in screen coordinates.
+    tb_rect desktop_rect() const;
+    void set_cursor_visible(bool visible);
+    // What a Win32 window does with a message that its procedure does not handle.
+    int32_t default_procedure(uint32_t message, uint32_t wparam, int32_t lparam);
+
+    // Shows a frame of width x height pixels (32-bit X8R8G8B8, 24-bit B,G,R, 16-bit 5-6-5 or
+    // 5-5-5), then waits for the display's next refresh. False if it cannot be shown.
+    bool present(SDL_Surface* frame);
+    // Waits for the next refresh without showing anything new (the frame on screen is current).
+    void wait_refresh();
+
+    // The calling thread's message queue: posted messages first, then translated window events.
+    static bool peek_message(tb_message& out);
+    static int32_t dispatch_message(const tb_message& message);
+    static void post_quit_message(int32_t exit_code);
+
+    // Settings for tests: pacing to the refresh rate, and keeping a copy of each frame shown.
+    struct options_t {
+        bool pacing = true;
+        bool keep_frames = false;
+    };
+    static options_t& options();
+    // The last frame shown, as 0xFFRRGGBB pixels, frame_width() x frame_height().
+    const std::vector<uint32_t>& last_frame() const { return last_frame_; }
+    int32_t frame_width() const { return width_; }
+    int32_t frame_height() const { return height_; }
+
+private:
+    friend struct tb_window_events;
+    bool create_renderer();
+    bool ensure_texture();
+    tb_rect output_rect() const;
+    bool show_texture();
+    void to_frame(int32_t& x, int32_t& y) const;
+    void translate(const SDL_Event& event);
+    void queue(uint32_t message, uint32_t wparam, int32_t lparam);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    tb_window_procedure procedure_;
+    int32_t width_;
+    int32_t height_;
+    bool fullscreen_;
+    bool destroyed_ = false;
+    bool video_ = false;
+    bool cursor_visible_ = true;
+    bool shown_once_ = false;
+    uint32_t buttons_ = 0;
+    std::chrono::steady_clock::duration refresh_period_;
+    std::chrono::steady_clock::time_point next_refresh_;
+    std::vector<uint32_t> last_frame_;
+};

@@ -1,0 +1,33 @@
+#include "tb_device_mouse_windows.h"
+
+#include "tb_input_server.h"
+#include "tb_window.h"
+
+tb_device_mouse_windows::tb_device_mouse_windows(tb_input_server* input, message_register_target* target)
+    : message_register(target), input_(input)
+{
+}
+
+bool tb_device_mouse_windows::receive(void*, uint32_t message, uint32_t, int32_t lparam)
+{
+    input_event event;
+    switch (message) {
+    case win32::WM_MOUSEMOVE:
+        event.kind = input_event::pointer_move;
+        event.x = int16_t(uint32_t(lparam) & 0xFFFF);
+        event.y = int16_t(uint32_t(lparam) >> 16);
+        break;
+    case win32::WM_LBUTTONDOWN:
+        event.kind = input_event::press;
+        event.code = key_code::left_button;
+        break;
+    case win32::WM_LBUTTONUP:
+        event.kind = input_event::release;
+        event.code = key_code::left_button;
+        break;
+    default:
+        return false;
+    }
+    input_->push(event);
+    return true;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The mouse from the window's mouse messages: pointer moves with the position in the drawing
+// area's pixels, and presses and releases of the left button (code 128).
+#include "message_register.h"
+#include "tb_device.h"
+
+class tb_input_server;
+
+class tb_device_mouse_windows : public tb_device_mouse, public message_register {
+public:
+    tb_device_mouse_windows(tb_input_server* input, message_register_target* target);
+
+    bool receive(void* window, uint32_t message, uint32_t wparam, int32_t lparam) override;
+
+private:
+    tb_input_server* input_;
+};

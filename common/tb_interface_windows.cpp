@@ -1,0 +1,142 @@
+#include "tb_interface_windows.h"
+
+#include "tb_clock.h"
+#include "tb_device_keyboard_windows.h"
+#include "tb_device_mouse_windows.h"
+#include "tb_interface_windows_message_register.h"
+#include "tb_log.h"
+#include "tb_message_box.h"
+#include "tb_process.h"
+#include "tb_server_gfx_ddraw.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const char* const ddraw_fatal = "Fatal-error: Could not initialize DirectDraw.\n\nPlease (re)install DirectX-7 and "
+                                "restart the program.\nRead the 'readme.txt' file for further details.";
+
+constexpr float longest_frame = 0.2f;
+
+// Only web pages are opened: anything else could make the opener run a program or a file.
+bool is_web_address(const std::string& address)
+{
+    std::string scheme;
+    for (char c : address.substr(0, 8))
+        scheme += char(std::tolower(uint8_t(c)));
+    const bool web = scheme.starts_with("http://") || scheme.starts_with("https://");
+    return web && std::none_of(address.begin(), address.end(), [](char c) { return uint8_t(c) < 0x20; });
+}
+
+} // namespace
+
+tb_interface_windows::tb_interface_windows(const interface_settings& settings)
+{
+    uint64_t counter = 0;
+    high_resolution_ = tb_clock_frequency() != 0 && tb_clock_counter(counter);
+
+    gfx_ = std::make_unique<tb_server_gfx_ddraw>(settings.width, settings.height, settings.bits_per_pixel,
+                                                 settings.fullscreen, settings.back_buffer, settings.title);
+    if (!gfx_->is_valid()) {
+        TB_LOG_ERROR("tb_interface_windows, new tb_server_gfx_ddraw");
+        quit(ddraw_fatal);
+        return;
+    }
+    keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
+    mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get());
+    receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
+    ok_ = true;
+}
+
+tb_interface_windows::~tb_interface_windows()
+{
+    receiver_.reset();
+    keyboard_.reset();
+    mouse_.reset();
+    // Gives the display back and destroys the window.
+    gfx_.reset();
+    if (const char* message = fatal_message()) {
+        TB_LOG_ERROR(std::string("Fatal-error: ") + message);
+        tb_show_message_box("Fatal-error", message);
+    } else if (!exit_address.empty()) {
+        open_exit_address();
+    }
+}
+
+void tb_interface_windows::open_exit_address()
+{
+    if (!is_web_address(exit_address)) {
+        TB_LOG_WARNING("tb_interface_windows, not a web address: " + exit_address);
+        return;
+    }
+    const std::string opener = tb_find_program_in_path("xdg-open");
+    if (opener.empty() || !tb_start_process(opener, {"xdg-open", exit_address}))
+        TB_LOG_WARNING("tb_interface_windows, xdg-open, " + exit_address);
+}
+
+tb_server_gfx* tb_interface_windows::gfx()
+{
+    return gfx_.get();
+}
+
+tb_sfx_server* tb_interface_windows::sfx()
+{
+    return nullptr;
+}
+
+tb_device_keyboard* tb_interface_windows::keyboard()
+{
+    return keyboard_.get();
+}
+
+tb_device_mouse* tb_interface_windows::mouse()
+{
+    return mouse_.get();
+}
+
+void tb_interface_windows::set_paused(bool) {}
+
+tb_avclip_video* tb_interface_windows::create_movie(tb_file*)
+{
+    return nullptr;
+}
+
+void tb_interface_windows::sleep(uint32_t milliseconds)
+{
+    tb_clock_sleep(milliseconds);
+}
+
+float tb_interface_windows::frame_time()
+{
+    float seconds = 0;
+    if (high_resolution_) {
+        uint64_t now = 0;
+        const uint64_t frequency = tb_clock_frequency();
+        if (frequency == 0 || !tb_clock_counter(now))
+            return 0;
+        if (last_counter_ == 0)
+            last_counter_ = now;
+        seconds = float(double(now - last_counter_) / double(frequency));
+        last_counter_ = now;
+    } else {
+        const uint32_t now = tb_clock_milliseconds();
+        if (last_milliseconds_ == 0)
+            last_milliseconds_ = now;
+        seconds = float(now - last_milliseconds_) * 0.001f;
+        last_milliseconds_ = now;
+    }
+    // A breakpoint, a slow disc or a long load counts as one fifth of a second.
+    return std::min(seconds, longest_frame);
+}
+
+void tb_interface_windows::update()
+{
+    if (gfx_)
+        gfx_->pump_messages();
+}
+
+std::unique_ptr<tb_interface> create_platform_interface(const interface_settings& settings)
+{
+    return std::make_unique<tb_interface_windows>(settings);
+}

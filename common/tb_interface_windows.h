@@ -1,0 +1,47 @@
+#pragma once
+// The platform interface of the program: it creates the graphics server with its window, the
+// input devices and its own message receiver, keeps the frame timer, and at its end shows a
+// pending fatal message or opens a pending web address once the display has been given back.
+#include "tb_interface.h"
+
+#include <cstdint>
+#include <memory>
+
+class tb_server_gfx_ddraw;
+class tb_device_keyboard_windows;
+class tb_device_mouse_windows;
+class tb_interface_windows_message_register;
+
+class tb_interface_windows : public tb_interface {
+public:
+    explicit tb_interface_windows(const interface_settings& settings);
+    ~tb_interface_windows() override;
+
+    tb_server_gfx* gfx() override;
+    tb_sfx_server* sfx() override;
+    tb_device_keyboard* keyboard() override;
+    tb_device_mouse* mouse() override;
+    void set_paused(bool paused) override;
+    bool is_ok() override { return ok_; }
+    tb_avclip_video* create_movie(tb_file* file) override;
+    void sleep(uint32_t milliseconds) override;
+    float frame_time() override;
+    void update() override;
+
+    tb_server_gfx_ddraw* ddraw() const { return gfx_.get(); }
+
+private:
+    void open_exit_address();
+
+    bool ok_ = false;
+    std::unique_ptr<tb_server_gfx_ddraw> gfx_;
+    std::unique_ptr<tb_interface_windows_message_register> receiver_;
+    std::unique_ptr<tb_device_keyboard_windows> keyboard_;
+    std::unique_ptr<tb_device_mouse_windows> mouse_;
+    bool high_resolution_ = false;
+    uint64_t last_counter_ = 0;
+    uint32_t last_milliseconds_ = 0;
+};
+
+// The interface for the engine's display-mode attempts.
+std::unique_ptr<tb_interface> create_platform_interface(const interface_settings& settings);
