@@ -8,6 +8,9 @@
 #include <cstring>
 #include <jpeglib.h>
 
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TB_HAVE_X86 1
@@ -361,7 +364,7 @@ bool tb_res_image::decode_bmp(const uint8_t* data, size_t size)
     if (!allocate(w, h, tb_format_rgb))
         return false;
     row_converter swap = swap_rb_converter();
-    for (int32_t i = 0; i < h; ++i)
+    for (int32_t i = 0; i < h && w > 0; ++i)
         swap(data + start + size_t(i) * row_bytes, pixels.data() + size_t(h - 1 - i) * size_t(w) * 3, size_t(w));
     return true;
 }
@@ -498,8 +501,6 @@ void jpeg_skip_input(j_decompress_ptr cinfo, long count)
 // a header that promises more blocks than the file has bits is not decoded.
 bool jpeg_blocks_fit(const jpeg_decompress_struct& cinfo, size_t size)
 {
-    if (cinfo.arith_code)
-        return true;
     uint64_t blocks = 0;
     for (int c = 0; c < cinfo.num_components; ++c)
         blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
@@ -531,6 +532,10 @@ bool tb_res_image::decode_jpeg(const uint8_t* data, size_t size)
     cinfo.src = &d->source;
 
     jpeg_read_header(&cinfo, TRUE);
+    // Arithmetic coding was never part of the decoder the pictures were made for, and it can code a
+    // picture of any size in a few hundred bytes, so no check of the data could bound it.
+    if (cinfo.arith_code)
+        ERREXIT(&cinfo, JERR_ARITH_NOTIMPL);
     if (!jpeg_blocks_fit(cinfo, size)) {
         jpeg_destroy_decompress(&cinfo);
         return false;

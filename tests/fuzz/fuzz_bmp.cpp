@@ -1,0 +1,7 @@
+// Arbitrary bytes through the BMP decoder and the conversions.
+#include "image_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return fuzz_image(data, size, tb_image_bmp);
+}
