@@ -78,13 +78,16 @@ const tb_pack_archive::entry* tb_pack_archive::find(const std::string& name) con
     return hit == by_name_.end() ? nullptr : &entries_[hit->second];
 }
 
+bool tb_pack_archive::select(const entry& e)
+{
+    unz64_file_pos pos{e.directory_offset, e.number};
+    return handle_ && unzGoToFilePos64(handle_, &pos) == UNZ_OK;
+}
+
 bool tb_pack_archive::read(const entry& e, std::string& out)
 {
     out.clear();
-    if (!handle_ || e.encrypted)
-        return false;
-    unz64_file_pos pos{e.directory_offset, e.number};
-    if (unzGoToFilePos64(handle_, &pos) != UNZ_OK || unzOpenCurrentFile(handle_) != UNZ_OK)
+    if (e.encrypted || !select(e) || unzOpenCurrentFile(handle_) != UNZ_OK)
         return false;
     bool complete = read_all(handle_, e.size, out);
     // Closing after the last byte is where the reader compares the CRC-32.

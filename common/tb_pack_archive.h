@@ -25,6 +25,8 @@ public:
     bool is_valid() const { return handle_ != nullptr; }
     // The first entry in directory order whose name folds like name (A to Z only), or null.
     const entry* find(const std::string& name) const;
+    // Makes e the reader's current entry, straight from the index.
+    bool select(const entry& e);
     // The whole entry; fails on a short read, an encrypted entry or a CRC-32 mismatch. The
     // buffer grows with the data that arrives, never to a size the headers merely claim.
     bool read(const entry& e, std::string& out);
