@@ -1,0 +1,127 @@
+#pragma once
+// The sound device the sound server is written against, over our mixer and SDL's audio output:
+// a cooperative level, a primary buffer whose format may be set, static secondary buffers in any
+// supported PCM format with lock and unlock, play (once or looping), stop, a play position in the
+// buffer's own bytes, status, restore, and duplicates that share sample memory. Calls return the
+// result codes of tb_result_codes.h. Buffers keep what they need of the device alive, so the order
+// in which device and buffers go does not matter.
+#include "tb_mixer.h"
+#include "tb_result_codes.h"
+
+#include <cstdint>
+#include <memory>
+
+constexpr uint32_t DSSCL_NORMAL = 1;
+constexpr uint32_t DSSCL_PRIORITY = 2;
+constexpr uint32_t DSSCL_EXCLUSIVE = 3;
+constexpr uint32_t DSSCL_WRITEPRIMARY = 4;
+
+constexpr uint32_t DSBCAPS_PRIMARYBUFFER = 0x1;
+constexpr uint32_t DSBCAPS_STATIC = 0x2;
+constexpr uint32_t DSBCAPS_CTRLVOLUME = 0x80;
+constexpr uint32_t DSBCAPS_GETCURRENTPOSITION2 = 0x10000;
+
+constexpr uint32_t DSBPLAY_LOOPING = 0x1;
+constexpr uint32_t DSBSTATUS_PLAYING = 0x1;
+constexpr uint32_t DSBSTATUS_BUFFERLOST = 0x2;
+constexpr uint32_t DSBSTATUS_LOOPING = 0x4;
+constexpr uint32_t DSBLOCK_FROMWRITECURSOR = 0x1;
+constexpr uint32_t DSBLOCK_ENTIREBUFFER = 0x2;
+constexpr uint32_t DSBSIZE_MIN = 4;
+constexpr uint32_t DSBSIZE_MAX = 0x0FFFFFFF;
+
+constexpr uint16_t WAVE_FORMAT_PCM = 1;
+
+// The format record of a buffer.
+struct tb_wave_format {
+    uint16_t format_tag = WAVE_FORMAT_PCM;
+    uint16_t channels = 0;
+    uint32_t samples_per_sec = 0;
+    uint32_t avg_bytes_per_sec = 0;
+    uint16_t block_align = 0;
+    uint16_t bits_per_sample = 0;
+    uint16_t extra_size = 0;
+};
+
+// The description a buffer is created from; size is the record's size on the original platform.
+struct tb_sound_buffer_desc {
+    uint32_t size = 36;
+    uint32_t flags = 0;
+    uint32_t buffer_bytes = 0;
+    const tb_wave_format* format = nullptr;
+};
+
+struct tb_sound_device_settings {
+    // Nonzero: open no output; the mixer runs at this rate and plays only when rendered (tests).
+    uint32_t offline_rate = 0;
+};
+
+// What the device and its buffers share.
+struct tb_sound_device_state {
+    std::shared_ptr<tb_mixer> mixer;
+    uint32_t level = 0;
+    tb_wave_format primary_format;
+};
+
+class tb_sound_buffer {
+public:
+    tb_sound_buffer(const tb_sound_buffer&) = delete;
+    tb_sound_buffer& operator=(const tb_sound_buffer&) = delete;
+    ~tb_sound_buffer();
+
+    uint32_t GetStatus(uint32_t& status);
+    uint32_t Play(uint32_t reserved, uint32_t priority, uint32_t flags);
+    uint32_t Stop();
+    // Either pointer may be null. The write position is where a change would be heard first.
+    uint32_t GetCurrentPosition(uint32_t* play, uint32_t* write);
+    uint32_t SetCurrentPosition(uint32_t offset);
+    // A region of the buffer's bytes, in two parts where it wraps round the end.
+    uint32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2,
+                  uint32_t flags);
+    // Converts the buffer for the mixer; the parts must be those the lock gave.
+    uint32_t Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
+    uint32_t Restore();
+    uint32_t GetFormat(tb_wave_format& format);
+    // The buffer's length in bytes.
+    uint32_t GetSize(uint32_t& bytes);
+    // Primary buffer only; the mixer keeps its own output format whatever is set here.
+    uint32_t SetFormat(const tb_wave_format& format);
+
+private:
+    friend class tb_sound_device;
+    tb_sound_buffer(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_mixer_sound> sound);
+
+    std::shared_ptr<tb_sound_device_state> state_;
+    std::unique_ptr<tb_mixer_sound> sound_; // null for the primary buffer
+    void* locked_ = nullptr;
+};
+
+class tb_sound_device {
+public:
+    tb_sound_device(const tb_sound_device&) = delete;
+    tb_sound_device& operator=(const tb_sound_device&) = delete;
+    ~tb_sound_device();
+
+    // The window is not needed here: the interface pauses the sounds when it loses the focus.
+    uint32_t SetCooperativeLevel(void* window, uint32_t level);
+    uint32_t CreateSoundBuffer(const tb_sound_buffer_desc& desc, std::unique_ptr<tb_sound_buffer>& out);
+    uint32_t DuplicateSoundBuffer(tb_sound_buffer& original, std::unique_ptr<tb_sound_buffer>& out);
+    // A streaming voice on the same mixer (a movie's sound track).
+    uint32_t CreateSoundStream(const tb_pcm_format& format, std::unique_ptr<tb_mixer_stream>& out);
+
+    tb_mixer& mixer() { return *state_->mixer; }
+    std::shared_ptr<tb_mixer> shared_mixer() { return state_->mixer; }
+    // True when no output was opened and the mixer plays only when rendered.
+    bool is_offline() const { return output_ == 0; }
+
+private:
+    friend uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings);
+    explicit tb_sound_device(uint32_t rate);
+    tb_sound_device(std::shared_ptr<tb_sound_device_state> state, uint32_t output);
+
+    std::shared_ptr<tb_sound_device_state> state_;
+    uint32_t output_ = 0;
+};
+
+// Opens the default audio output (or none, offline); DSERR_NODRIVER when there is no output.
+uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {});
