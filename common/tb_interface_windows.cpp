@@ -8,6 +8,8 @@
 #include "tb_message_box.h"
 #include "tb_process.h"
 #include "tb_server_gfx_ddraw.h"
+#include "tb_sfx_server_dsound.h"
+#include "tb_sfx_server_null.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +18,9 @@ namespace {
 
 const char* const ddraw_fatal = "Fatal-error: Could not initialize DirectDraw.\n\nPlease (re)install DirectX-7 and "
                                 "restart the program.\nRead the 'readme.txt' file for further details.";
+
+const char* const null_sound_fatal =
+    "Fatal-error: Could not initialize null-sound device.\n\n\nRead the 'readme.txt' file for further details.";
 
 constexpr float longest_frame = 0.2f;
 
@@ -43,6 +48,17 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings)
         quit(ddraw_fatal);
         return;
     }
+    dsound_ = std::make_unique<tb_sfx_server_dsound>(gfx_->window);
+    if (!dsound_->is_valid()) {
+        TB_LOG_ERROR("tb_interface_windows, new tb_sfx_server_dsound");
+        dsound_.reset();
+        null_sound_ = std::make_unique<tb_sfx_server_null>();
+        if (!null_sound_->is_valid()) {
+            TB_LOG_ERROR("tb_interface_windows, new tb_sfx_server_null");
+            quit(null_sound_fatal);
+            return;
+        }
+    }
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
@@ -54,6 +70,8 @@ tb_interface_windows::~tb_interface_windows()
     receiver_.reset();
     keyboard_.reset();
     mouse_.reset();
+    dsound_.reset();
+    null_sound_.reset();
     // Gives the display back and destroys the window.
     gfx_.reset();
     if (const char* message = fatal_message()) {
@@ -82,7 +100,9 @@ tb_server_gfx* tb_interface_windows::gfx()
 
 tb_sfx_server* tb_interface_windows::sfx()
 {
-    return nullptr;
+    if (dsound_)
+        return dsound_.get();
+    return null_sound_.get();
 }
 
 tb_device_keyboard* tb_interface_windows::keyboard()
@@ -95,7 +115,11 @@ tb_device_mouse* tb_interface_windows::mouse()
     return mouse_.get();
 }
 
-void tb_interface_windows::set_paused(bool) {}
+void tb_interface_windows::set_paused(bool paused)
+{
+    if (tb_sfx_server* sound = sfx())
+        sound->suspend_clips(paused);
+}
 
 tb_avclip_video* tb_interface_windows::create_movie(tb_file*)
 {

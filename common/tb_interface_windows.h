@@ -8,6 +8,8 @@
 #include <memory>
 
 class tb_server_gfx_ddraw;
+class tb_sfx_server_dsound;
+class tb_sfx_server_null;
 class tb_device_keyboard_windows;
 class tb_device_mouse_windows;
 class tb_interface_windows_message_register;
@@ -35,6 +37,9 @@ private:
 
     bool ok_ = false;
     std::unique_ptr<tb_server_gfx_ddraw> gfx_;
+    std::unique_ptr<tb_sfx_server_dsound> dsound_;
+    // Only when the sound device failed: the program then runs silently.
+    std::unique_ptr<tb_sfx_server_null> null_sound_;
     std::unique_ptr<tb_interface_windows_message_register> receiver_;
     std::unique_ptr<tb_device_keyboard_windows> keyboard_;
     std::unique_ptr<tb_device_mouse_windows> mouse_;
