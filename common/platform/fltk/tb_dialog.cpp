@@ -1,0 +1,303 @@
+#include "tb_dialog.h"
+
+#include <FL/Enumerations.H>
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// A sans-serif face at the size whose metrics match the classic 8-point dialog font.
+constexpr Fl_Font dialog_font = FL_HELVETICA;
+constexpr int dialog_font_size = 10;
+
+// Dialog base units as the system derives them from the dialog font: the average width of the
+// 52 letters, rounded, and the font's height.
+struct base_units {
+    int cx = 6;
+    int cy = 13;
+};
+
+const base_units& dialog_base_units()
+{
+    static const base_units units = [] {
+        fl_open_display();
+        fl_font(dialog_font, dialog_font_size);
+        base_units measured;
+        int width = static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5);
+        measured.cx = std::max(1, (width / 26 + 1) / 2);
+        measured.cy = std::max(1, fl_height());
+        return measured;
+    }();
+    return units;
+}
+
+// Dialog units to pixels, rounded to the nearest pixel.
+int to_pixels_x(int units)
+{
+    return (units * dialog_base_units().cx * 2 + 4) / 8;
+}
+int to_pixels_y(int units)
+{
+    return (units * dialog_base_units().cy * 2 + 8) / 16;
+}
+
+// The default button carries the dark outer frame and answers the Enter key.
+class default_button : public Fl_Button {
+public:
+    default_button(int x, int y, int w, int h, const char* label) : Fl_Button(x, y, w, h, label) { shortcut(FL_Enter); }
+
+protected:
+    void draw() override
+    {
+        Fl_Button::draw();
+        fl_color(FL_FOREGROUND_COLOR);
+        fl_rect(x(), y(), w(), h());
+    }
+};
+
+// A radio button drawn as the classic dialogs draw it: a white circle of the font's height with a
+// dark rim, a dot when checked, the caption to its right.
+class radio_button : public Fl_Round_Button {
+public:
+    radio_button(int x, int y, int w, int h) : Fl_Round_Button(x, y, w, h)
+    {
+        type(FL_RADIO_BUTTON);
+        // A click reports also when the button was already checked.
+        when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
+    }
+
+protected:
+    void draw() override
+    {
+        draw_box(FL_FLAT_BOX, color());
+        int d = std::min(h(), 12);
+        int cx = x() + 1, cy = y() + (h() - d) / 2;
+        fl_color(FL_WHITE);
+        fl_pie(cx, cy, d, d, 0, 360);
+        fl_color(FL_DARK3);
+        fl_arc(cx, cy, d, d, 0, 360);
+        if (value()) {
+            fl_color(FL_FOREGROUND_COLOR);
+            fl_pie(cx + d / 2 - 2, cy + d / 2 - 2, 5, 5, 0, 360);
+        }
+        int label_x = cx + d + 4;
+        draw_label(label_x, y(), w() - (label_x - x()), h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        if (Fl::focus() == this)
+            draw_focus(FL_FLAT_BOX, label_x - 1, y(), w() - (label_x - x()) + 1, h());
+    }
+};
+
+bool quit_posted = false;
+int quit_code = 0;
+
+} // namespace
+
+struct tb_dialog::impl {
+    struct binding {
+        impl* owner;
+        int id;
+    };
+
+    tb_dialog& dialog;
+    tb_dialog_handler& handler;
+    Fl_Window* window = nullptr;
+    std::map<int, Fl_Widget*> widgets;
+    std::vector<std::unique_ptr<binding>> bindings;
+    std::vector<std::unique_ptr<Fl_PNG_Image>> images;
+    binding window_binding{this, cancel_command};
+
+    impl(tb_dialog& d, tb_dialog_handler& h) : dialog(d), handler(h) {}
+
+    static void on_widget(Fl_Widget*, void* data)
+    {
+        // The handler may destroy the dialog; nothing here is touched afterwards.
+        binding* b = static_cast<binding*>(data);
+        b->owner->handler.on_command(b->owner->dialog, b->id);
+    }
+
+    void build(const tb_dialog_template& layout);
+    Fl_Widget* make_control(const tb_dialog_control& control);
+};
+
+namespace {
+
+struct pixel_rect {
+    int x, y, w, h;
+};
+
+pixel_rect to_pixels(const tb_dialog_control& c)
+{
+    return {to_pixels_x(c.x), to_pixels_y(c.y), to_pixels_x(c.width), to_pixels_y(c.height)};
+}
+
+// Groups are numbered in template order; the first control always starts one.
+std::vector<int> group_numbers(const std::vector<tb_dialog_control>& controls)
+{
+    std::vector<int> numbers;
+    int group = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (i > 0 && controls[i].starts_group)
+            ++group;
+        numbers.push_back(group);
+    }
+    return numbers;
+}
+
+} // namespace
+
+Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
+{
+    pixel_rect r = to_pixels(c);
+    const char* label = c.caption.c_str();
+    Fl_Widget* widget = nullptr;
+    switch (c.kind) {
+    case tb_control_kind::push_button:
+        widget = new Fl_Button(r.x, r.y, r.w, r.h);
+        break;
+    case tb_control_kind::default_push_button:
+        widget = new default_button(r.x, r.y, r.w, r.h, nullptr);
+        break;
+    case tb_control_kind::auto_radio_button:
+        widget = new radio_button(r.x, r.y, r.w, r.h);
+        break;
+    case tb_control_kind::text_label:
+        widget = new Fl_Box(r.x, r.y, r.w, r.h);
+        // One line, left and top, as the caption reads; a caption wider than its box runs on.
+        widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
+        break;
+    case tb_control_kind::picture: {
+        // A picture control takes the size of its picture.
+        auto image = std::make_unique<Fl_PNG_Image>(nullptr, c.image, static_cast<int>(c.image_size));
+        bool ok = image->w() > 0 && image->h() > 0 && !image->fail();
+        widget = new Fl_Box(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h, nullptr);
+        if (ok) {
+            widget->image(image.get());
+            images.push_back(std::move(image));
+        }
+        break;
+    }
+    }
+    if (!c.caption.empty())
+        widget->copy_label(label);
+    widget->labelfont(dialog_font);
+    widget->labelsize(dialog_font_size);
+    if (c.kind != tb_control_kind::text_label && c.kind != tb_control_kind::picture) {
+        bindings.push_back(std::make_unique<binding>(binding{this, c.id}));
+        widget->callback(&impl::on_widget, bindings.back().get());
+    }
+    return widget;
+}
+
+void tb_dialog::impl::build(const tb_dialog_template& layout)
+{
+    window = new Fl_Window(to_pixels_x(layout.width), to_pixels_y(layout.height));
+    window->copy_label(layout.caption.c_str());
+    window->callback(&impl::on_widget, &window_binding);
+
+    // Radio buttons of one group share an FLTK group spanning them, which makes them exclusive.
+    std::vector<int> groups = group_numbers(layout.controls);
+    std::map<int, pixel_rect> group_area;
+    for (size_t i = 0; i < layout.controls.size(); ++i) {
+        if (layout.controls[i].kind != tb_control_kind::auto_radio_button)
+            continue;
+        pixel_rect r = to_pixels(layout.controls[i]);
+        auto [it, fresh] = group_area.try_emplace(groups[i], r);
+        if (!fresh) {
+            pixel_rect& a = it->second;
+            int x1 = std::max(a.x + a.w, r.x + r.w), y1 = std::max(a.y + a.h, r.y + r.h);
+            a.x = std::min(a.x, r.x);
+            a.y = std::min(a.y, r.y);
+            a.w = x1 - a.x;
+            a.h = y1 - a.y;
+        }
+    }
+
+    std::map<int, Fl_Group*> radio_groups;
+    for (size_t i = 0; i < layout.controls.size(); ++i) {
+        const tb_dialog_control& c = layout.controls[i];
+        Fl_Widget* widget = make_control(c);
+        if (c.kind == tb_control_kind::auto_radio_button) {
+            Fl_Group*& group = radio_groups[groups[i]];
+            if (!group) {
+                const pixel_rect& a = group_area[groups[i]];
+                group = new Fl_Group(a.x, a.y, a.w, a.h);
+                group->end();
+            }
+            group->add(widget);
+        }
+        widgets[c.id] = widget;
+    }
+    window->end();
+}
+
+tb_dialog::tb_dialog(const tb_dialog_template& layout, tb_dialog_handler& handler)
+    : impl_(std::make_unique<impl>(*this, handler))
+{
+    impl_->build(layout);
+}
+
+tb_dialog::~tb_dialog()
+{
+    impl_->window->hide();
+    // The window may be in the middle of delivering the event that destroys it.
+    Fl::delete_widget(impl_->window);
+}
+
+void tb_dialog::check_radio_button(int id)
+{
+    auto it = impl_->widgets.find(id);
+    if (it != impl_->widgets.end())
+        if (auto* button = dynamic_cast<Fl_Button*>(it->second))
+            button->setonly();
+}
+
+bool tb_dialog::is_checked(int id) const
+{
+    auto it = impl_->widgets.find(id);
+    if (it == impl_->widgets.end())
+        return false;
+    auto* button = dynamic_cast<Fl_Button*>(it->second);
+    return button && button->value() != 0;
+}
+
+void tb_dialog::centre_on_screen()
+{
+    int x = 0, y = 0, w = 0, h = 0;
+    Fl::screen_xywh(x, y, w, h, 0);
+    if (w <= 0 || h <= 0)
+        return;
+    impl_->window->position(x + w / 2 - impl_->window->w() / 2, y + h / 2 - impl_->window->h() / 2);
+}
+
+void tb_dialog::show()
+{
+    impl_->window->show();
+    Fl::flush();
+}
+
+int tb_dialog_run_message_loop()
+{
+    while (!quit_posted) {
+        if (Fl::wait() < 0)
+            break;
+    }
+    // Windows destroyed by the last command are deleted on the next turn of the loop.
+    Fl::wait(0);
+    return quit_code;
+}
+
+void tb_dialog_post_quit(int code)
+{
+    quit_posted = true;
+    quit_code = code;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Dialogs described as templates: a caption, a size and controls laid out in dialog units, the
+// units of the dialog font (a quarter of its average character width across, an eighth of its
+// height down). Controls report to a handler by their id; Escape and the close box report the
+// cancel command. The dialog's window only lives while the tb_dialog object does.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class tb_control_kind { push_button, default_push_button, auto_radio_button, text_label, picture };
+
+struct tb_dialog_control {
+    int id = 0;
+    tb_control_kind kind = tb_control_kind::push_button;
+    std::string caption;
+    int x = 0, y = 0, width = 0, height = 0; // dialog units
+    // Automatic radio buttons exclude each other only within a group; a group runs from a
+    // control that starts one to the next.
+    bool starts_group = false;
+    // Picture controls: an encoded PNG shown at its own size.
+    const unsigned char* image = nullptr;
+    size_t image_size = 0;
+};
+
+struct tb_dialog_template {
+    std::string caption;
+    int width = 0, height = 0; // dialog units, the inside of the window
+    std::vector<tb_dialog_control> controls;
+};
+
+class tb_dialog;
+
+class tb_dialog_handler {
+public:
+    virtual ~tb_dialog_handler() = default;
+    // A button was pressed or a radio button clicked (also when it was already checked), or
+    // tb_dialog::cancel_command. The handler may destroy the dialog from here.
+    virtual void on_command(tb_dialog& dialog, int id) = 0;
+};
+
+class tb_dialog {
+public:
+    static constexpr int cancel_command = 2;
+
+    // Creates the window hidden, with every control; needs the display (opened on first use).
+    tb_dialog(const tb_dialog_template& layout, tb_dialog_handler& handler);
+    ~tb_dialog();
+    tb_dialog(const tb_dialog&) = delete;
+    tb_dialog& operator=(const tb_dialog&) = delete;
+
+    // Checks a radio button, unchecking the others of its group.
+    void check_radio_button(int id);
+    bool is_checked(int id) const;
+    // Moves the window (size unchanged) to the middle of the primary screen.
+    void centre_on_screen();
+    // Shows the window and paints it at once.
+    void show();
+
+private:
+    struct impl;
+    std::unique_ptr<impl> impl_;
+};
+
+// The message loop of a dialog program: runs until tb_dialog_post_quit and returns its code.
+int tb_dialog_run_message_loop();
+void tb_dialog_post_quit(int code);

@@ -1,0 +1,155 @@
+#include "launcher_app.h"
+
+#include "tb_process.h"
+#include "tb_registry.h"
+
+#include <string>
+
+extern const unsigned char launcher_picture[];
+extern const unsigned int launcher_picture_size;
+
+namespace {
+
+enum control_id {
+    id_start = 1000,
+    id_options = 1001,
+    id_exit = 1002,
+    id_depth_16 = 1016,
+    id_depth_24 = 1017,
+    id_resolution_640 = 1018,
+    id_resolution_1024 = 1019,
+    id_movie_small = 1020,
+    id_movie_large = 1021,
+    id_continue = 1023,
+    id_depth_label = 1024,
+    id_resolution_label = 1025,
+    id_movie_label = 1026,
+    id_picture = 1027,
+};
+
+tb_dialog_template main_template()
+{
+    using k = tb_control_kind;
+    tb_dialog_control picture{id_picture, k::picture, "", 7, 7, 187, 74};
+    picture.image = launcher_picture;
+    picture.image_size = launcher_picture_size;
+    return {"Brimdisc launcher",
+            202,
+            172,
+            {
+                {id_start, k::default_push_button, "Start", 53, 93, 95, 16},
+                {id_options, k::push_button, "Options", 53, 115, 95, 16},
+                {id_exit, k::push_button, "Exit", 53, 137, 95, 16},
+                picture,
+            }};
+}
+
+tb_dialog_template options_template()
+{
+    using k = tb_control_kind;
+    return {"Brimdisc options",
+            229,
+            132,
+            {
+                {id_depth_label, k::text_label, "Color depth :", 23, 21, 50, 14, true},
+                {id_depth_16, k::auto_radio_button, "16 bits", 98, 20, 37, 10},
+                {id_depth_24, k::auto_radio_button, "24 bits", 160, 20, 37, 10},
+                {id_resolution_640, k::auto_radio_button, "640x480", 98, 44, 43, 10, true},
+                {id_resolution_1024, k::auto_radio_button, "1024x768", 159, 45, 47, 10},
+                {id_movie_small, k::auto_radio_button, "small", 98, 68, 31, 10, true},
+                {id_movie_large, k::auto_radio_button, "large", 160, 68, 31, 10},
+                {id_resolution_label, k::text_label, "Screen resolution :", 23, 44, 63, 9, true},
+                {id_movie_label, k::text_label, "Movie resolution :", 23, 68, 56, 8, true},
+                {id_continue, k::default_push_button, "Continue", 67, 95, 95, 16, true},
+            }};
+}
+
+// One pair of radio buttons and the option value it stands for.
+struct option_pair {
+    const char* value_name;
+    int first_id;
+    int second_id;
+    int first_value; // also the default when the value cannot be read
+    int second_value;
+};
+
+const option_pair option_pairs[] = {
+    {"option_colordepth", id_depth_16, id_depth_24, 16, 24},
+    {"option_resolution", id_resolution_640, id_resolution_1024, 640, 1024},
+    {"option_moviesize", id_movie_small, id_movie_large, 1, 2},
+};
+
+} // namespace
+
+void launcher_app::start()
+{
+    show_main_dialog();
+}
+
+void launcher_app::show_main_dialog()
+{
+    main_dialog_ = std::make_unique<tb_dialog>(main_template(), *this);
+    main_dialog_->centre_on_screen();
+    main_dialog_->show();
+}
+
+void launcher_app::show_options_dialog()
+{
+    options_dialog_ = std::make_unique<tb_dialog>(options_template(), *this);
+    // Only the first choice of a pair stands for its number; anything else shows the second.
+    for (const option_pair& pair : option_pairs) {
+        int value = pair.first_value;
+        read_registry_int(brimdisc_registry_key, pair.value_name, value);
+        options_dialog_->check_radio_button(value == pair.first_value ? pair.first_id : pair.second_id);
+    }
+    options_dialog_->centre_on_screen();
+    options_dialog_->show();
+}
+
+void launcher_app::on_command(tb_dialog& dialog, int id)
+{
+    if (&dialog == main_dialog_.get())
+        on_main_command(id);
+    else if (&dialog == options_dialog_.get())
+        on_options_command(id);
+}
+
+void launcher_app::on_main_command(int id)
+{
+    switch (id) {
+    case id_start:
+        // Whether the player could be started or not, the launcher has done its part.
+        tb_start_process("brimdisc.exe", {"brimdisc.exe"});
+        main_dialog_.reset();
+        tb_dialog_post_quit(0);
+        break;
+    case id_options:
+        main_dialog_.reset();
+        show_options_dialog();
+        break;
+    case id_exit:
+    case tb_dialog::cancel_command:
+        main_dialog_.reset();
+        tb_dialog_post_quit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void launcher_app::on_options_command(int id)
+{
+    if (id == id_continue || id == tb_dialog::cancel_command) {
+        options_dialog_.reset();
+        show_main_dialog();
+        return;
+    }
+    // A click stores its choice at once, also when it was already the stored one. A store
+    // that cannot be written keeps its old value; nobody is told.
+    for (const option_pair& pair : option_pairs) {
+        if (id == pair.first_id || id == pair.second_id) {
+            int value = id == pair.first_id ? pair.first_value : pair.second_value;
+            write_registry_value(brimdisc_registry_key, pair.value_name, std::to_string(value));
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The launcher: a main dialog (Start, Options, Exit) and an options dialog whose radio buttons
+// store the player's start-up options at once. At most one of the two dialogs exists.
+#include "tb_dialog.h"
+
+#include <memory>
+
+class launcher_app : public tb_dialog_handler {
+public:
+    // Shows the main dialog; tb_dialog_run_message_loop then runs the program.
+    void start();
+    void on_command(tb_dialog& dialog, int id) override;
+
+private:
+    void show_main_dialog();
+    void show_options_dialog();
+    void on_main_command(int id);
+    void on_options_command(int id);
+
+    std::unique_ptr<tb_dialog> main_dialog_;
+    std::unique_ptr<tb_dialog> options_dialog_;
+};

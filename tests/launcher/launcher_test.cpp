@@ -1,0 +1,402 @@
+// The launcher as a person meets it: real windows on a private X server, driven with xdotool,
+// looked at through screenshots; the option store and a stand-in player in a temporary
+// directory show what it did.
+#include "child_process.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+#include "xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr const char* main_title = "Brimdisc launcher";
+constexpr const char* options_title = "Brimdisc options";
+
+struct rgb_image {
+    int width = 0, height = 0;
+    std::string pixels; // 3 bytes a pixel, rows top to bottom
+
+    // Pixels outside read as black.
+    const unsigned char* at(int x, int y) const
+    {
+        static const unsigned char outside[3] = {0, 0, 0};
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return outside;
+        return reinterpret_cast<const unsigned char*>(pixels.data()) + (size_t(y) * width + x) * 3;
+    }
+};
+
+bool parse_ppm(const std::string& bytes, rgb_image& image)
+{
+    std::istringstream in(bytes);
+    std::string magic;
+    int max_value = 0;
+    in >> magic >> image.width >> image.height >> max_value;
+    in.get();
+    if (!in || magic != "P6" || max_value != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    image.pixels = bytes.substr(size_t(in.tellg()));
+    return image.pixels.size() == size_t(image.width) * image.height * 3;
+}
+
+struct geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A dialog control's box in dialog units.
+struct unit_box {
+    int x, y, w, h;
+};
+
+const std::map<std::string, unit_box> main_controls = {
+    {"Start", {53, 93, 95, 16}}, {"Options", {53, 115, 95, 16}}, {"Exit", {53, 137, 95, 16}}};
+const std::map<std::string, unit_box> option_controls = {{"16 bits", {98, 20, 37, 10}}, {"24 bits", {160, 20, 37, 10}},
+                                                         {"640x480", {98, 44, 43, 10}}, {"1024x768", {159, 45, 47, 10}},
+                                                         {"small", {98, 68, 31, 10}},   {"large", {160, 68, 31, 10}},
+                                                         {"Continue", {67, 95, 95, 16}}};
+
+class launcher_session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.is_valid());
+        env.set_env = {"DISPLAY=" + x.display(), "BRIMDISC_REGISTRY=" + store_path()};
+        env.unset_env = {"XAUTHORITY", "WAYLAND_DISPLAY"};
+        env.working_dir = dir.file("install");
+        // Nothing a program leaves running may hold the test runner's output open.
+        env.output_file = dir.file("launcher-output");
+        std::filesystem::create_directories(env.working_dir);
+    }
+
+    std::string store_path() const { return dir.file("store/brimdisc.reg"); }
+    std::string store() const { return dir.read("store/brimdisc.reg"); }
+    void write_store(const std::string& values)
+    {
+        dir.write("store/brimdisc.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n" + values);
+    }
+
+    // The stand-in player records that it ran, with its name and the store it found.
+    void install_player(const std::string& file_name)
+    {
+        dir.write("install/" + file_name,
+                  "#!/bin/sh\n{ basename \"$0\"; cat \"$BRIMDISC_REGISTRY\"; } > \"" + dir.file("player-ran") + "\"\n");
+        std::filesystem::permissions(dir.file("install/" + file_name), std::filesystem::perms::owner_all);
+    }
+    bool player_ran(std::string& record)
+    {
+        for (int i = 0; i < 200 && !std::filesystem::exists(dir.file("player-ran")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        record = dir.read("player-ran");
+        return std::filesystem::exists(dir.file("player-ran"));
+    }
+
+    void start_launcher()
+    {
+        launcher = std::make_unique<child_process>(test_paths::binary_dir() + "/launcher/launcher",
+                                                   std::vector<std::string>{"launcher.exe"}, env);
+        ASSERT_TRUE(launcher->started());
+    }
+
+    std::string xdotool(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> command = {"xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        std::string out;
+        run_and_capture(command, env, out);
+        return out;
+    }
+
+    // The id of the window with exactly this title, waiting a bounded time; empty if none.
+    std::string find_window(const std::string& title, int timeout_ms = 10000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        do {
+            std::string out = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+            if (!out.empty())
+                return out.substr(0, out.find('\n'));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return {};
+    }
+    bool window_gone(const std::string& title) { return find_window(title, 0).empty(); }
+
+    geometry window_geometry(const std::string& id)
+    {
+        geometry g;
+        std::istringstream in(xdotool({"getwindowgeometry", "--shell", id}));
+        std::string line;
+        while (std::getline(in, line)) {
+            int v = std::atoi(line.substr(line.find('=') + 1).c_str());
+            if (line.rfind("X=", 0) == 0)
+                g.x = v;
+            else if (line.rfind("Y=", 0) == 0)
+                g.y = v;
+            else if (line.rfind("WIDTH=", 0) == 0)
+                g.width = v;
+            else if (line.rfind("HEIGHT=", 0) == 0)
+                g.height = v;
+        }
+        return g;
+    }
+
+    // The middle of a control in window pixels, from the dialog's size in units and in pixels.
+    void click(const std::string& id, const unit_box& b, int units_w, int units_h)
+    {
+        geometry g = window_geometry(id);
+        int px = (b.x * 2 + b.w) * g.width / (units_w * 2);
+        int py = (b.y * 2 + b.h) * g.height / (units_h * 2);
+        // No --sync: it waits forever when the pointer is already there. The server keeps the
+        // order of the move and the click anyway.
+        xdotool({"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
+    }
+    void click_main(const std::string& caption)
+    {
+        std::string id = find_window(main_title);
+        ASSERT_FALSE(id.empty());
+        click(id, main_controls.at(caption), 202, 172);
+    }
+    void click_option(const std::string& caption)
+    {
+        std::string id = find_window(options_title);
+        ASSERT_FALSE(id.empty());
+        click(id, option_controls.at(caption), 229, 132);
+    }
+    void press_key(const std::string& title, const std::string& key)
+    {
+        std::string id = find_window(title);
+        ASSERT_FALSE(id.empty());
+        xdotool({"mousemove", "--window", id, "2", "2", "windowfocus", id, "key", key});
+    }
+
+    rgb_image screenshot()
+    {
+        std::string ppm;
+        run_and_capture({"import", "-window", "root", "-depth", "8", "ppm:-"}, env, ppm);
+        rgb_image image;
+        EXPECT_TRUE(parse_ppm(ppm, image));
+        return image;
+    }
+
+    // Whether the radio button shows its dot: dark pixels in the square left of its caption.
+    bool shows_checked(const rgb_image& shot, const geometry& g, const unit_box& b)
+    {
+        int left = g.x + b.x * g.width / 229;
+        int middle = g.y + (b.y * 2 + b.h) * g.height / (132 * 2);
+        int dark = 0;
+        for (int y = middle - 7; y <= middle + 7; ++y)
+            for (int x = left; x < left + 15; ++x) {
+                const unsigned char* p = shot.at(x, y);
+                dark += p[0] < 48 && p[1] < 48 && p[2] < 48;
+            }
+        return dark >= 9;
+    }
+
+    // The other program works at its own pace: ask again for a bounded time.
+    template <class condition> static bool eventually(condition done)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return done();
+    }
+    bool store_has(const std::string& text)
+    {
+        return eventually([&] { return store().find(text) != std::string::npos; });
+    }
+    // A screenshot once the options dialog shows exactly these radio buttons checked (or the
+    // last one taken).
+    rgb_image options_showing(const geometry& g, const std::vector<std::string>& checked)
+    {
+        rgb_image shot;
+        eventually([&] {
+            shot = screenshot();
+            for (const auto& [caption, box] : option_controls) {
+                bool expected = std::find(checked.begin(), checked.end(), caption) != checked.end();
+                if (caption != "Continue" && shows_checked(shot, g, box) != expected)
+                    return false;
+            }
+            return true;
+        });
+        return shot;
+    }
+
+    int launcher_exit_code()
+    {
+        int code = -1;
+        EXPECT_TRUE(launcher->wait(10000, code)) << "the launcher did not end";
+        return code;
+    }
+
+    temp_dir dir;
+    xvfb_server x;
+    child_options env;
+    std::unique_ptr<child_process> launcher;
+};
+
+TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
+{
+    start_launcher();
+    std::string id = find_window(main_title);
+    ASSERT_FALSE(id.empty());
+    geometry g = window_geometry(id);
+    EXPECT_EQ(g.x, 1024 / 2 - g.width / 2);
+    EXPECT_EQ(g.y, 768 / 2 - g.height / 2);
+    // 202 x 172 units at a dialog font of 5 to 8 pixels across and 11 to 16 down.
+    EXPECT_TRUE(g.width >= 202 * 5 / 4 && g.width <= 202 * 8 / 4) << g.width;
+    EXPECT_TRUE(g.height >= 172 * 11 / 8 && g.height <= 172 * 16 / 8) << g.height;
+
+    std::string picture_ppm;
+    run_and_capture({"convert", test_paths::source_dir() + "/launcher/launcher_picture.png", "-depth", "8", "ppm:-"},
+                    env, picture_ppm);
+    rgb_image picture, shot = screenshot();
+    ASSERT_TRUE(parse_ppm(picture_ppm, picture));
+    ASSERT_EQ(picture.width, 280);
+    ASSERT_EQ(picture.height, 120);
+    // The picture sits 7 units in from the top left corner, at its own size, pixel for pixel.
+    int ex = g.x + 7 * g.width / 202, ey = g.y + 7 * g.height / 172;
+    bool found = false;
+    for (int dy = -2; dy <= 2 && !found; ++dy)
+        for (int dx = -2; dx <= 2 && !found; ++dx) {
+            bool same = true;
+            for (int y = 0; y < picture.height && same; ++y)
+                for (int x = 0; x < picture.width && same; ++x)
+                    same = std::equal(picture.at(x, y), picture.at(x, y) + 3, shot.at(ex + dx + x, ey + dy + y));
+            found = same;
+        }
+    EXPECT_TRUE(found) << "the picture is not where the dialog places it";
+}
+
+TEST_F(launcher_session, options_show_the_stored_choices_and_write_nothing_until_a_click)
+{
+    struct row {
+        const char* stored; // "" for no store at all
+        std::vector<std::string> checked;
+    };
+    const row rows[] = {
+        {"", {"16 bits", "640x480", "small"}},
+        {"\"option_colordepth\"=\"32\"\n\"option_resolution\"=\"800\"\n\"option_moviesize\"=\"0\"\n",
+         {"24 bits", "1024x768", "large"}},
+        {"\"option_colordepth\"=\"24\"\n\"option_resolution\"=\"1024\"\n\"option_moviesize\"=\"2\"\n",
+         {"24 bits", "1024x768", "large"}},
+        // Text without digits reads as 0, which is not the first choice.
+        {"\"option_colordepth\"=\"16\"\n\"option_resolution\"=\"abc\"\n", {"16 bits", "1024x768", "small"}},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove_all(dir.file("store"));
+        if (*r.stored)
+            write_store(r.stored);
+        start_launcher();
+        click_main("Options");
+        std::string id = find_window(options_title);
+        ASSERT_FALSE(id.empty()) << r.stored;
+        EXPECT_TRUE(window_gone(main_title)) << "both dialogs at once";
+        geometry g = window_geometry(id);
+        EXPECT_EQ(g.x, 1024 / 2 - g.width / 2);
+        EXPECT_EQ(g.y, 768 / 2 - g.height / 2);
+        rgb_image shot = options_showing(g, r.checked);
+        for (const auto& [caption, box] : option_controls) {
+            if (caption == "Continue")
+                continue;
+            bool expected = std::find(r.checked.begin(), r.checked.end(), caption) != r.checked.end();
+            EXPECT_EQ(shows_checked(shot, g, box), expected) << caption << " with store " << r.stored;
+        }
+        press_key(options_title, "Escape");
+        ASSERT_FALSE(find_window(main_title).empty());
+        press_key(main_title, "Escape");
+        EXPECT_EQ(launcher_exit_code(), 0);
+        if (*r.stored) {
+            EXPECT_EQ(store(),
+                      "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n" + std::string(r.stored))
+                << "the store changed without a click";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(store_path()));
+        }
+    }
+}
+
+TEST_F(launcher_session, chosen_options_are_stored_at_once_and_the_player_starts_with_them)
+{
+    install_player("brimdisc");
+    start_launcher();
+    click_main("Options");
+    ASSERT_FALSE(find_window(options_title).empty());
+    click_option("24 bits");
+    EXPECT_TRUE(store_has("\"option_colordepth\"=\"24\"")) << store();
+    click_option("1024x768");
+    EXPECT_TRUE(store_has("\"option_resolution\"=\"1024\"")) << store();
+    click_option("large");
+    EXPECT_TRUE(store_has("\"option_moviesize\"=\"2\"")) << store();
+    click_option("16 bits");
+    EXPECT_TRUE(store_has("\"option_colordepth\"=\"16\"")) << store();
+    geometry g = window_geometry(find_window(options_title));
+    rgb_image shot = options_showing(g, {"16 bits", "1024x768", "large"});
+    EXPECT_TRUE(shows_checked(shot, g, option_controls.at("16 bits")));
+    EXPECT_FALSE(shows_checked(shot, g, option_controls.at("24 bits")));
+    EXPECT_TRUE(shows_checked(shot, g, option_controls.at("1024x768"))) << "the groups are not independent";
+    EXPECT_TRUE(shows_checked(shot, g, option_controls.at("large"))) << "the groups are not independent";
+
+    // A click on the choice already shown writes it again.
+    write_store("\"option_colordepth\"=\"24\"\n");
+    click_option("16 bits");
+    EXPECT_TRUE(store_has("\"option_colordepth\"=\"16\"")) << store();
+    click_option("24 bits");
+    EXPECT_TRUE(store_has("\"option_colordepth\"=\"24\"")) << store();
+
+    click_option("Continue");
+    ASSERT_FALSE(find_window(main_title).empty());
+    EXPECT_TRUE(window_gone(options_title));
+    click_main("Start");
+    EXPECT_EQ(launcher_exit_code(), 0);
+    EXPECT_TRUE(window_gone(main_title));
+    std::string record;
+    ASSERT_TRUE(player_ran(record));
+    // Found without the suffix that the name carries.
+    EXPECT_EQ(record.substr(0, record.find('\n')), "brimdisc");
+    EXPECT_NE(record.find("\"option_colordepth\"=\"24\""), std::string::npos) << record;
+}
+
+TEST_F(launcher_session, main_dialog_ends_the_launcher_starting_the_player_only_from_start)
+{
+    struct row {
+        const char* action; // a button to click or a key to press
+        bool is_key;
+        bool player_installed;
+        bool player_starts;
+    };
+    const row rows[] = {
+        {"Start", false, true, true},  {"Return", true, true, true},   {"Exit", false, true, false},
+        {"Escape", true, true, false}, {"Start", false, false, false},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove_all(dir.file("install"));
+        std::filesystem::create_directories(dir.file("install"));
+        std::filesystem::remove(dir.file("player-ran"));
+        if (r.player_installed)
+            install_player("brimdisc.exe");
+        start_launcher();
+        ASSERT_FALSE(find_window(main_title).empty());
+        if (r.is_key)
+            press_key(main_title, r.action);
+        else
+            click_main(r.action);
+        EXPECT_EQ(launcher_exit_code(), 0) << r.action;
+        EXPECT_TRUE(window_gone(main_title)) << r.action;
+        std::string record;
+        if (r.player_starts)
+            EXPECT_TRUE(player_ran(record)) << r.action;
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.file("player-ran"))) << r.action;
+    }
+}
+
+} // namespace
