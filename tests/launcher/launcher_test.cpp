@@ -258,21 +258,25 @@ TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
     std::string picture_ppm;
     run_and_capture({"convert", test_paths::source_dir() + "/launcher/launcher_picture.png", "-depth", "8", "ppm:-"},
                     env, picture_ppm);
-    rgb_image picture, shot = screenshot();
+    rgb_image picture;
     ASSERT_TRUE(parse_ppm(picture_ppm, picture));
     ASSERT_EQ(picture.width, 280);
     ASSERT_EQ(picture.height, 120);
     // The picture sits 7 units in from the top left corner, at its own size, pixel for pixel.
     int ex = g.x + 7 * g.width / 202, ey = g.y + 7 * g.height / 172;
-    bool found = false;
-    for (int dy = -2; dy <= 2 && !found; ++dy)
-        for (int dx = -2; dx <= 2 && !found; ++dx) {
-            bool same = true;
-            for (int y = 0; y < picture.height && same; ++y)
-                for (int x = 0; x < picture.width && same; ++x)
-                    same = std::equal(picture.at(x, y), picture.at(x, y) + 3, shot.at(ex + dx + x, ey + dy + y));
-            found = same;
-        }
+    auto shown_near = [&](const rgb_image& shot) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                bool same = true;
+                for (int y = 0; y < picture.height && same; ++y)
+                    for (int x = 0; x < picture.width && same; ++x)
+                        same = std::equal(picture.at(x, y), picture.at(x, y) + 3, shot.at(ex + dx + x, ey + dy + y));
+                if (same)
+                    return true;
+            }
+        return false;
+    };
+    bool found = eventually([&] { return shown_near(screenshot()); });
     EXPECT_TRUE(found) << "the picture is not where the dialog places it";
 }
 
