@@ -1,11 +1,196 @@
 #!/usr/bin/env bash
-# Sets up and builds everything, then runs the player.
+# Sets up and builds everything, writes the demo disc into build/demo/disc, sets it up in an
+# option store of its own (build/demo/brimdisc.reg, so your own store is untouched) and runs the
+# player on it in the disc's directory, where its log.txt goes.
+#
+# With a display ($DISPLAY or $WAYLAND_DISPLAY) the player's window opens. Without one the player
+# runs under Xvfb, is walked through the main screens with xdotool, and a screenshot of each is
+# saved; the script prints the folder. DEMO_HEADLESS=1 takes the headless walk on any machine.
+#
+# Settings, all optional: DEMO_RESOLUTION=640|1024, DEMO_LANGUAGE=english|german,
+# DEMO_MOVIESIZE=1|2, DEMO_COLORDEPTH=16|24.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup.sh"
-mkdir -p "$top/build/run"
-cd "$top/build/run"
+build=${BUILD_DIR:-$top/build}
+demo=$build/demo
+disc=$demo/disc
+resolution=${DEMO_RESOLUTION:-640}
+language=${DEMO_LANGUAGE:-english}
+moviesize=${DEMO_MOVIESIZE:-1}
+colordepth=${DEMO_COLORDEPTH:-16}
+
+say() { echo "demo: $*"; }
+stop() {
+  echo "demo: $*" >&2
+  exit 1
+}
+
+BUILD_DIR=$build "$top/scripts/setup.sh"
+
+generator=$build/tools/demodisc/brimdisc-demodisc
+tool=$build/tools/brimdisc_tool/brimdisc-tool
+player=$build/player/brimdisc
+[[ -x $generator ]] || stop "the generator $generator was not built"
+mkdir -p "$demo"
+"$generator" "$disc"
+
+export BRIMDISC_REGISTRY=$demo/brimdisc.reg
+if [[ -x $tool ]] && "$tool" help setup >/dev/null 2>&1; then
+  "$tool" setup "$disc" --language "$language" --resolution "$resolution" --moviesize "$moviesize" \
+    --colordepth "$colordepth" >/dev/null
+  say "disc set up in $BRIMDISC_REGISTRY"
+else
+  stop "the disc is ready in $disc, but brimdisc-tool (with its setup command) is not built yet, so it cannot be set up for the player"
+fi
+[[ -x $player ]] || stop "the disc is ready in $disc and set up in $BRIMDISC_REGISTRY, but the player $player is not built yet"
+
+cd "$disc"
+if [[ -z ${DEMO_HEADLESS:-} && ( -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ) ]]; then
+  status=0
+  "$player" || status=$?
+  say "brimdisc ended with exit code $status; its log is $disc/log.txt"
+  exit "$status"
+fi
+
+# Headless: a virtual display of the screen's size, the player on it, and a walk with clicks at
+# the boxes that the disc's config.ini files give.
+if [[ $resolution == 1024 ]]; then width=1024 height=768 res=res_1024x768; else width=640 height=480 res=res_640x480; fi
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null ||
+  stop "the headless walk needs Xvfb, xdotool and ImageMagick's import (scripts/packages.txt lists them)"
+# The screens' config.ini files, read as the player reads them (some live in archives).
+declare -A configs
+for screen in tm01 dsvel01 dsolb01 qi01 qi02 ms01 ex01 hc01; do
+  configs[$screen]=$("$tool" cat "gfx/$screen/config.ini" --disc --resolution "$resolution" | tr -d '\r') ||
+    stop "the disc has no gfx/$screen/config.ini"
+done
+# The value of a key of a screen's config.ini.
+cfg() { awk -v key="$2" '$1 == key { sub(/^[^=]*=[ \t]*/, ""); print; exit }' <<<"${configs[$1]}"; }
+shots=$demo/screenshots
+rm -rf "$shots"
+mkdir -p "$shots"
+
+number=99
+while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
+Xvfb ":$number" -screen 0 "${width}x${height}x24" -nolisten tcp >"$demo/xvfb.log" 2>&1 &
+xvfb_pid=$!
+player_pid=
+cleanup() {
+  [[ -n $player_pid ]] && kill "$player_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=:$number
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || stop "Xvfb did not start (see $demo/xvfb.log)"
+
+"$player" >"$demo/player.out" 2>&1 &
+player_pid=$!
+for _ in $(seq 100); do
+  xdotool search --name '^Brimdisc$' >/dev/null 2>&1 && break
+  kill -0 "$player_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$player_pid" 2>/dev/null; then
+  status=0
+  wait "$player_pid" || status=$?
+  player_pid=
+  echo "--- the end of $disc/log.txt:" >&2
+  tail -n 15 "$disc/log.txt" >&2 2>/dev/null || true
+  stop "the player ended at once with exit code $status before it showed a window"
+fi
+
+count=0
+shot() {
+  sleep "${2:-0.8}"
+  count=$((count + 1))
+  local file
+  file=$shots/$(printf '%02d' "$count")_$1.png
+  import -window root "$file" && say "screenshot $file"
+}
+# The middle of a button's box on the screen, shifted by an x offset (the main menu's scroll).
+centre() {
+  local pos box
+  pos=$(cfg "$1" "$2_pos")
+  box=$(cfg "$1" "$2_box")
+  [[ -n $pos && -n $box ]] || stop "gfx/$1/config.ini has no $2_pos or $2_box"
+  awk -v p="$pos" -v b="$box" -v dx="${3:-0}" 'BEGIN { split(p, q, " "); split(b, r, " ");
+    printf "%d %d\n", q[1] + (r[1] + r[3]) / 2 + dx, q[2] + (r[2] + r[4]) / 2 }'
+}
+# Clicks, then moves the pointer to the middle of the screen, where the menu does not scroll.
+click() { xdotool mousemove "$1" "$2" click 1 mousemove $((width / 2)) $((height / 2)); }
+click_button() { click $(centre "$@"); }
+alive() { kill -0 "$player_pid" 2>/dev/null || stop "the player ended during the walk (see $disc/log.txt); screenshots so far are in $shots"; }
+
+settings=$top/player/tbd_settings.h
+first_key=$(sed -n "s/.*first_hidden_key = '\(.\)'.*/\1/p" "$settings" | tr 'A-Z' 'a-z')
+second_key=$(sed -n "s/.*second_hidden_key = '\(.\)'.*/\1/p" "$settings" | tr 'A-Z' 'a-z')
+answers=$(sed -n 's/.*correct_answers = {\(.*\)};.*/\1/p' "$settings" | tr -d ' ' | tr ',' ' ')
+super_width=$(cfg tm01 super_width)
+middle=$(( -((super_width - width) / 2) ))
+right_end=$((width - super_width))
+
+shot intro 1.5
+alive
+click $((width / 2)) $((height / 2))
+shot main_menu
+click_button tm01 but_dsvel01 "$middle"
+shot data_sheet_vel
+click $(awk -v p="$(cfg dsvel01 img_vel_pos)" -v b="$(cfg dsvel01 img_body_box)" 'BEGIN { split(p, q, " ");
+  split(b, r, " "); printf "%d %d\n", q[1] + (r[1] + r[3]) / 2, q[2] + (r[2] + r[4]) / 2 }')
+shot data_sheet_vel_body
+click_button dsvel01 but_movie1
+shot character_movie 1.2
+click $((width / 2)) $((height / 2))
+click_button dsvel01 but_esc
+alive
+click_button tm01 but_dsolb01 "$middle"
+shot data_sheet_olb
+click_button dsolb01 but_esc
+click_button tm01 but_qi01 "$middle"
+shot quiz_intro
+click_button qi02 but_quiz
+shot quiz
+question=1
+letters=(a b c)
+for answer in $answers; do
+  letter=${letters[$answer]}
+  anchor=$(cfg qi01 "but_answer_${question}a_pos")
+  box=$(cfg qi01 "but_answer_${question}${letter}_box")
+  click $(awk -v p="$anchor" -v b="$box" 'BEGIN { split(p, q, " "); split(b, r, " ");
+    printf "%d %d\n", q[1] + (r[1] + r[3]) / 2, q[2] + (r[2] + r[4]) / 2 }')
+  question=$((question + 1))
+done
+click_button qi01 but_submit
+shot quiz_solved
+click_button qi01 but_esc
+alive
+# Scroll the menu to its right end: the pointer rests on the right edge.
+xdotool mousemove $((width - 1)) $((height / 2))
+sleep 4
+xdotool mousemove $((width / 2)) $((height / 2))
+shot main_menu_right 0.5
+click_button tm01 but_ms01 "$right_end"
+shot masks
+click_button ms01 but_mask3
+shot masks_third
+click_button ms01 but_esc
+click_button tm01 but_ex01 "$right_end"
+shot exit_screen
+xdotool key "$first_key" "$second_key"
+click $((width / 2)) $((height / 12))
+shot hidden_screen
+click_button hc01 but_esc
+
 status=0
-"$top/build/player/brimdisc" || status=$?
-echo "brimdisc ended with exit code $status; its log is $top/build/run/log.txt"
+for _ in $(seq 50); do kill -0 "$player_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$player_pid" 2>/dev/null; then
+  say "the player did not end from the hidden screen's button; ending it"
+  kill "$player_pid"
+  status=1
+fi
+wait "$player_pid" || status=$?
+player_pid=
+say "brimdisc ended with exit code $status; its log is $disc/log.txt"
+say "$count screenshots are in $shots"
 exit "$status"
