@@ -3,10 +3,13 @@
 // neutral sound, and the cursor sheet.
 #include "demo_disc_fixture.h"
 #include "tb_fileloader_pack.h"
+#include "tb_res_sound.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -89,15 +92,38 @@ int wave_format(const std::string& bytes)
     return bytes.size() > 21 ? uint8_t(bytes[20]) | uint8_t(bytes[21]) << 8 : -1;
 }
 
-TEST_F(demo_disc_test, the_german_set_brings_its_own_compressed_ambient_sound)
+int peak(const std::string& samples)
 {
-    bool ok = false;
-    disc_view english(root, "res_640x480", "lang_english", "res_small");
-    EXPECT_EQ(wave_format(english.read("sfx/ambient.wav", ok)), 1);
-    EXPECT_TRUE(ok);
-    disc_view german(root, "res_640x480", "lang_german", "res_small");
-    EXPECT_EQ(wave_format(german.read("sfx/ambient.wav", ok)), 0x11);
-    EXPECT_TRUE(ok);
+    int p = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2)
+        p = std::max(p, std::abs(int(int16_t(uint8_t(samples[i]) | uint8_t(samples[i + 1]) << 8))));
+    return p;
+}
+
+// The ambient loop decodes through the player's decoder in both sets: plain PCM in the neutral
+// set, and in the German set an IMA ADPCM copy of its own that overrides it.
+TEST_F(demo_disc_test, the_ambient_sound_decodes_and_the_german_set_overrides_it_compressed)
+{
+    struct expected {
+        const char* language;
+        int format;
+        bool stereo;
+    };
+    for (const expected& e : {expected{"lang_english", 1, false}, expected{"lang_german", 0x11, true}}) {
+        bool ok = false;
+        disc_view view(root, "res_640x480", e.language, "res_small");
+        const std::string bytes = view.read("sfx/ambient.wav", ok);
+        ASSERT_TRUE(ok) << e.language;
+        EXPECT_EQ(wave_format(bytes), e.format) << e.language;
+        const tb_res_sound sound(bytes);
+        ASSERT_TRUE(sound.IsValid()) << e.language;
+        EXPECT_EQ(bool(sound.stereo), e.stereo) << e.language;
+        EXPECT_EQ(sound.rate, 22050u) << e.language;
+        EXPECT_EQ(sound.bits, 16) << e.language;
+        const size_t frames = sound.samples.size() / (e.stereo ? 4 : 2);
+        EXPECT_NEAR(double(frames), 4 * 22050.0, 2048) << e.language; // four seconds, less a block
+        EXPECT_GT(peak(sound.samples), 4000) << e.language;
+    }
 }
 
 // 24 x 8 cells on magenta; the first ten of the top row hold the hand, the rest are empty.
