@@ -64,7 +64,7 @@ for screen in tm01 dsvel01 dsolb01 qi01 qi02 ms01 ex01 hc01; do
     stop "the disc has no gfx/$screen/config.ini"
 done
 # The value of a key of a screen's config.ini.
-cfg() { awk -v key="$2" '$1 == key { sub(/^[^=]*=[ \t]*/, ""); print; exit }' <<<"${configs[$1]}"; }
+cfg() { awk -F'[ \t=]' -v key="$2" '$1 == key { sub(/^[^=]*=[ \t]*/, ""); print; exit }' <<<"${configs[$1]}"; }
 shots=$demo/screenshots
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -108,14 +108,18 @@ shot() {
   file=$shots/$(printf '%02d' "$count")_$1.png
   import -window root "$file" && say "screenshot $file"
 }
-# The middle of a button's box on the screen, shifted by an x offset (the main menu's scroll).
+# The middle of a box ("x0 y0 x1 y1") relative to a position ("x y"), shifted by an x offset.
+middle_of() {
+  awk -v p="$1" -v b="$2" -v dx="${3:-0}" 'BEGIN { split(p, q, " "); split(b, r, " ");
+    printf "%d %d\n", q[1] + (r[1] + r[3]) / 2 + dx, q[2] + (r[2] + r[4]) / 2 }'
+}
+# The middle of a button's box on the screen; the offset is the main menu's scroll.
 centre() {
   local pos box
   pos=$(cfg "$1" "$2_pos")
   box=$(cfg "$1" "$2_box")
   [[ -n $pos && -n $box ]] || stop "gfx/$1/config.ini has no $2_pos or $2_box"
-  awk -v p="$pos" -v b="$box" -v dx="${3:-0}" 'BEGIN { split(p, q, " "); split(b, r, " ");
-    printf "%d %d\n", q[1] + (r[1] + r[3]) / 2 + dx, q[2] + (r[2] + r[4]) / 2 }'
+  middle_of "$pos" "$box" "${3:-0}"
 }
 # Clicks, then moves the pointer to the middle of the screen, where the menu does not scroll.
 click() { xdotool mousemove "$1" "$2" click 1 mousemove $((width / 2)) $((height / 2)); }
@@ -136,8 +140,7 @@ click $((width / 2)) $((height / 2))
 shot main_menu
 click_button tm01 but_dsvel01 "$middle"
 shot data_sheet_vel
-click $(awk -v p="$(cfg dsvel01 img_vel_pos)" -v b="$(cfg dsvel01 img_body_box)" 'BEGIN { split(p, q, " ");
-  split(b, r, " "); printf "%d %d\n", q[1] + (r[1] + r[3]) / 2, q[2] + (r[2] + r[4]) / 2 }')
+click $(middle_of "$(cfg dsvel01 img_vel_pos)" "$(cfg dsvel01 img_body_box)")
 shot data_sheet_vel_body
 click_button dsvel01 but_movie1
 shot character_movie 1.2
@@ -155,10 +158,7 @@ question=1
 letters=(a b c)
 for answer in $answers; do
   letter=${letters[$answer]}
-  anchor=$(cfg qi01 "but_answer_${question}a_pos")
-  box=$(cfg qi01 "but_answer_${question}${letter}_box")
-  click $(awk -v p="$anchor" -v b="$box" 'BEGIN { split(p, q, " "); split(b, r, " ");
-    printf "%d %d\n", q[1] + (r[1] + r[3]) / 2, q[2] + (r[2] + r[4]) / 2 }')
+  click $(middle_of "$(cfg qi01 "but_answer_${question}a_pos")" "$(cfg qi01 "but_answer_${question}${letter}_box")")
   question=$((question + 1))
 done
 click_button qi01 but_submit
