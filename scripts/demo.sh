@@ -28,7 +28,7 @@ stop() {
 BUILD_DIR=$build "$top/scripts/setup.sh"
 
 generator=$build/tools/demodisc/brimdisc-demodisc
-tool=$build/tools/brimdisc_tool/brimdisc-tool
+tool=$build/tools/brimdisc-tool
 player=$build/player/brimdisc
 [[ -x $generator ]] || stop "the generator $generator was not built"
 mkdir -p "$demo"

@@ -48,7 +48,11 @@ void sheet_background(demo_disc& disc, demo_painter& p, const demo_sheet_layout&
         const demo_box b = (s.*pt.box).moved(s.figure.x0, s.figure.y0);
         c.fill(b, look.figure);
         c.frame(b, 2, demo_zone_frame);
-        p.font().draw_centred(c, b, std::string(pt.name) + ".but", l.label_size - 2, demo_text_colour);
+        // Narrow parts get the part's word alone, which stays readable.
+        std::string label = std::string(pt.name) + ".but";
+        if (p.font().width(label, l.label_size - 4) > b.width() - 4)
+            label = std::string(pt.name).substr(4);
+        p.font().draw_centred(c, b, label, l.label_size - 2, demo_text_colour);
     }
     c.frame(s.text, 2, demo_dim_text);
     p.font().draw_centred(c, s.text, "text.img: press a part", l.label_size, demo_dim_text);
