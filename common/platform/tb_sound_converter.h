@@ -1,26 +1,24 @@
 #pragma once
 // Turns PCM of any supported format into the mixer's: 16-bit stereo at the device's rate, with
-// SDL's converter. Sound goes through in pieces with some source frames of context on each side
-// that are converted and then dropped, so pieces join exactly and an output frame j always stands
-// at source time j * from.rate / to_rate. A whole sound is converted as a loop: the context before
-// its start is its end, so it wraps without a seam.
+// FFmpeg's resampler. Output frame j always stands at source time j * from.rate / to_rate, so
+// positions map exactly. A whole sound is converted as a loop: the frames before its start are
+// its end and those after its end are its start, so it wraps without a seam.
 #include "tb_pcm_format.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-struct SDL_AudioCVT;
+struct SwrContext;
 
 class tb_sound_converter {
 public:
     tb_sound_converter(const tb_pcm_format& from, uint32_t to_rate);
-    ~tb_sound_converter();
     tb_sound_converter(const tb_sound_converter&) = delete;
     tb_sound_converter& operator=(const tb_sound_converter&) = delete;
+    ~tb_sound_converter();
 
-    bool is_valid() const { return valid_; }
+    bool is_valid() const { return resampler_ != nullptr; }
     const tb_pcm_format& from() const { return from_; }
     uint32_t to_rate() const { return to_rate_; }
 
@@ -42,19 +40,20 @@ public:
     static uint64_t output_frames(uint64_t frames, uint32_t from_rate, uint32_t to_rate);
 
 private:
-    bool convert_piece(const uint8_t* in, uint32_t frames, uint64_t skip, uint64_t count, std::vector<int16_t>& out);
-    void fill_silence(std::string& bytes, uint32_t frames) const;
+    // Converts frames source frames (none: flush), appending to out, dropping the first
+    // skip_ output frames and any beyond limit_ in total.
+    bool convert(const uint8_t* in, uint32_t frames, std::vector<int16_t>& out);
 
     tb_pcm_format from_;
     uint32_t to_rate_;
-    bool valid_ = false;
-    std::unique_ptr<SDL_AudioCVT> cvt_;
+    SwrContext* resampler_ = nullptr;
     uint32_t block_ = 1;
     // Source frames per step at which source and output frames line up exactly.
     uint32_t step_ = 1;
     uint32_t context_ = 0;
-    uint32_t piece_ = 1;
-    std::vector<uint8_t> work_;
+    uint64_t skip_ = 0;
+    uint64_t limit_ = UINT64_MAX;
+    uint64_t emitted_ = 0;
+    std::vector<int16_t> work_;
     std::string input_;
-    std::string pending_;
 };

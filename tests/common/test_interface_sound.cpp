@@ -1,3 +1,4 @@
+#include "scoped_env.h"
 #include "tb_fileloader_path.h"
 #include "tb_interface_windows.h"
 #include "tb_sfx_server_dsound.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,19 +20,8 @@ protected:
     {
         old_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
-        const char* driver = getenv("SDL_AUDIODRIVER");
-        had_driver_ = driver != nullptr;
-        if (driver)
-            old_driver_ = driver;
     }
-    ~interface_sound() override
-    {
-        if (had_driver_)
-            setenv("SDL_AUDIODRIVER", old_driver_.c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
-        std::filesystem::current_path(old_dir_);
-    }
+    ~interface_sound() override { std::filesystem::current_path(old_dir_); }
     std::unique_ptr<tb_interface_windows> open()
     {
         interface_settings settings;
@@ -45,14 +34,13 @@ protected:
 
     temp_dir dir_;
     std::filesystem::path old_dir_;
-    bool had_driver_ = false;
-    std::string old_driver_;
 };
 
 // With an output the interface plays through the sound device, and pausing the program
 // suspends the playing sounds until it resumes.
 TEST_F(interface_sound, plays_through_the_device_and_pauses_with_the_program)
 {
+    scoped_env driver("SDL_AUDIODRIVER", "dummy");
     auto face = open();
     auto* server = dynamic_cast<tb_sfx_server_dsound*>(face->sfx());
     ASSERT_NE(server, nullptr);
@@ -73,7 +61,7 @@ TEST_F(interface_sound, plays_through_the_device_and_pauses_with_the_program)
 // Without a sound output the program runs silently on the null server, and the log says why.
 TEST_F(interface_sound, falls_back_to_silence_without_an_output)
 {
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
     auto face = open();
     EXPECT_NE(dynamic_cast<tb_sfx_server_null*>(face->sfx()), nullptr);
     auto clip = face->sfx()->create_clip(face->filesystem().open("any.wav"));

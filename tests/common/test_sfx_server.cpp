@@ -1,3 +1,4 @@
+#include "scoped_env.h"
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
 #include "tb_sfx_server_dsound.h"
@@ -6,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -331,17 +331,11 @@ TEST(sfx_server_dsound, without_output_it_is_invalid_and_logs_why)
     temp_dir dir;
     auto old_dir = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    const char* old = getenv("SDL_AUDIODRIVER");
-    std::string kept = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     {
+        scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
         tb_sfx_server_dsound server(nullptr);
         EXPECT_FALSE(server.is_valid());
     }
-    if (old)
-        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
     EXPECT_NE(dir.read("log.txt").find("LOG_ERROR: tb_sfx_server_dsound, DirectSoundCreate, DSERR_NODRIVER - FILE:"),
               std::string::npos);
     std::filesystem::current_path(old_dir);

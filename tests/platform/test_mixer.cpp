@@ -1,3 +1,4 @@
+#include "scoped_env.h"
 #include "tb_mixer.h"
 #include "tb_mixer_movie_sound.h"
 #include "tb_sound_converter.h"
@@ -60,7 +61,7 @@ TEST(mixer, plays_every_format_at_the_output_rate_with_its_own_pitch)
         std::vector<int16_t> out = render(*mixer, c.rate / 2);
         for (int channel = 0; channel < 2; ++channel) {
             EXPECT_NEAR(test_sounds::frequency(out, c.rate, channel), c.hz, c.hz * 0.002);
-            EXPECT_NEAR(test_sounds::peak(out, channel), 20000, 20000 * 0.03);
+            EXPECT_NEAR(test_sounds::peak(out, channel), 20000, 20000 * 0.01);
         }
     }
 }
@@ -110,7 +111,7 @@ TEST(mixer, looping_sound_wraps_seamlessly)
         double length = double(c.frames) * rate / c.format.rate;
         std::vector<int16_t> out = render(*mixer, uint32_t(8 * length));
         double one_frame_of_phase = 16000 * 2 * std::numbers::pi * hz / rate;
-        double converter = 16000 * 0.02 + (c.format.bits == 8 ? 128 : 0);
+        double converter = 16000 * 0.005 + (c.format.bits == 8 ? 128 : 0);
         tone_error error = error_from_tone(out, rate, hz, length);
         EXPECT_LE(error.near_wrap, error.inside + 16000 * 0.01);
         EXPECT_LE(error.inside, one_frame_of_phase + converter);
@@ -410,20 +411,16 @@ TEST(sound_device, locks_and_formats)
 TEST(sound_device, opens_the_output_or_reports_no_driver)
 {
     std::unique_ptr<tb_sound_device> device;
-    ASSERT_EQ(DirectSoundCreate(device), DS_OK);
-    EXPECT_FALSE(device->is_offline());
-    EXPECT_GE(device->mixer().rate(), 8000u);
-    device.reset();
-
-    const char* old = getenv("SDL_AUDIODRIVER");
-    std::string kept = old ? old : "";
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    {
+        scoped_env driver("SDL_AUDIODRIVER", "dummy");
+        ASSERT_EQ(DirectSoundCreate(device), DS_OK);
+        EXPECT_FALSE(device->is_offline());
+        EXPECT_GE(device->mixer().rate(), 8000u);
+        device.reset();
+    }
+    scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
     EXPECT_EQ(DirectSoundCreate(device), DSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
-    if (old)
-        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
