@@ -19,6 +19,8 @@ public:
     void drop_cache();
 
     const std::string& name() const { return name_; }
+    // The registry the handle belongs to (for its sources' disk paths).
+    tb_filesystem& filesystem() const { return owner_; }
     bool is_missing() const { return missing_; }
     // Valid once exists() has returned true.
     uint32_t size() const { return size_; }

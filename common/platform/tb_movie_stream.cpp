@@ -96,6 +96,8 @@ struct tb_movie_stream::decoder {
     int64_t base = 0;
     steady::time_point started;
     tb_movie_convert convert;
+    bool sought = false;           // a seek was made
+    bool shown_since_seek = false; // a frame was taken since
     std::thread thread;
 
     ~decoder()
@@ -173,7 +175,8 @@ struct tb_movie_stream::decoder {
     void seek_to(int64_t target)
     {
         int64_t start = video_stream->start_time == AV_NOPTS_VALUE ? 0 : video_stream->start_time;
-        int64_t ts = av_rescale_q(target, stream_units, video_stream->time_base) + start;
+        // Rounded down: the frame on screen at the target starts at or before it.
+        int64_t ts = av_rescale_q_rnd(target, stream_units, video_stream->time_base, AV_ROUND_DOWN) + start;
         if (av_seek_frame(format, video_stream->index, ts, AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(format, video_stream->index, start, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
         avcodec_flush_buffers(video.get());
@@ -402,6 +405,11 @@ uint32_t tb_movie_stream::seek(int64_t time)
         return MS_E_NOTINIT;
     if (time < 0)
         time = 0;
+    // A stopped movie drawn again and again asks for the same place each time: it is there.
+    if (!d_->running && d_->sought && d_->base == time && !d_->shown_since_seek)
+        return S_OK;
+    d_->sought = true;
+    d_->shown_since_seek = false;
     {
         std::lock_guard<std::mutex> guard(d_->lock);
         ++d_->generation;
@@ -436,6 +444,7 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
     }
     frame_entry shown = std::move(d.frames.front());
     d.frames.pop_front();
+    d.shown_since_seek = true;
     guard.unlock();
     d.to_thread.notify_all();
     tb_pixels pixels;
@@ -459,6 +468,7 @@ uint32_t tb_movie_stream::poll(tb_movie_target& target)
         return MS_S_PENDING;
     frame_entry shown = std::move(d.frames.front());
     d.frames.pop_front();
+    d.shown_since_seek = true;
     guard.unlock();
     d.to_thread.notify_all();
     tb_pixels pixels;
@@ -493,4 +503,12 @@ uint32_t tb_movie_sample::completion_status()
     if (result != MS_S_PENDING)
         pending_ = false;
     return result;
+}
+
+int64_t tb_movie_stream::time_scale() const
+{
+    if (!d_ || !d_->video_stream || d_->video_stream->time_base.num <= 0)
+        return 0;
+    const AVRational base = d_->video_stream->time_base;
+    return (base.den + base.num / 2) / base.num;
 }

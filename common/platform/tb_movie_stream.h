@@ -22,6 +22,8 @@ constexpr uint32_t MS_E_NOSTREAM = 0x80040403u;
 constexpr uint32_t MS_E_BUSY = 0x80040406u;
 constexpr uint32_t MS_E_NOTINIT = 0x80040407u;
 constexpr uint32_t MS_E_NOTRUNNING = 0x8004040Au;
+// No sound output for the movie's sound track.
+constexpr uint32_t VFW_E_NO_AUDIO_HARDWARE = 0x80040256u;
 
 // Update flag: start the update and return at once; poll it with completion_status.
 constexpr uint32_t tb_movie_update_async = 1;
@@ -91,6 +93,8 @@ public:
     bool has_sound() const;
     // Stream time of the end, in 100 ns.
     int64_t duration() const;
+    // Units per second of the movie's own picture clock (a QuickTime track's time scale).
+    int64_t time_scale() const;
 
     std::unique_ptr<tb_movie_sample> create_sample(tb_movie_target& target, uint32_t& result);
 

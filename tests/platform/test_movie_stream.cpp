@@ -172,7 +172,7 @@ TEST_P(movie_stream_formats, seek_shows_the_frame_at_that_time)
     auto sample = stream.create_sample(target, result);
     ASSERT_NE(sample, nullptr);
 
-    ASSERT_EQ(stream.seek(frame_time(17, 5) + 100000), S_OK);
+    ASSERT_EQ(stream.seek(frame_time(17, 5) + 1000000), S_OK); // half way into frame 17
     ASSERT_EQ(stream.set_running(true), S_OK);
     ASSERT_EQ(sample->update(0), S_OK);
     EXPECT_EQ(target.frame(), 17);

@@ -1,0 +1,209 @@
+#include "tb_server_av_video_dshow.h"
+
+#include "tb_file.h"
+#include "tb_filesystem.h"
+#include "tb_log.h"
+#include "tb_movie_stream.h"
+#include "tb_movie_surface.h"
+#include "tb_result_names.h"
+#include "tb_server_gfx_ddraw.h"
+#include "tb_sfx_server.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const clip_name = "tb_avclip_video_dshow";
+
+void log_open_error(const char* call, uint32_t result)
+{
+    TB_LOG_ERROR(std::string(clip_name) + call + com_result_name(result));
+}
+
+tb_rect intersect(const tb_rect& a, const tb_rect& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+tb_rect moved(const tb_rect& r, int32_t dx, int32_t dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+} // namespace
+
+tb_server_av_video_dshow::tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound)
+    : tb_server_av_video(target), ddraw(target), sound(sound)
+{
+}
+
+tb_server_av_video_dshow::~tb_server_av_video_dshow()
+{
+    delete_clips();
+}
+
+tb_avclip_video_dshow::tb_avclip_video_dshow(tb_server_av_video_dshow& server, tb_file* file)
+    : tb_avclip_video(server), dshow_(server), file_(file)
+{
+    valid_ = open();
+}
+
+tb_avclip_video_dshow::~tb_avclip_video_dshow() = default;
+
+bool tb_avclip_video_dshow::open()
+{
+    // Only a loose file in a directory source has a disk path; a movie in a pack cannot be opened.
+    std::string path;
+    if (!file_ || !file_->filesystem().get_path(file_->name(), path))
+        return false;
+    tb_server_gfx_ddraw* gfx = dshow_.ddraw;
+    if (!gfx || !gfx->dd) {
+        log_open_error(", amstream->AddMediaStream, ", E_POINTER);
+        return false;
+    }
+    stream_ = std::make_unique<tb_movie_stream>();
+    if (dshow_.sound)
+        sound_ = dshow_.sound->create_movie_sound();
+    if (!sound_)
+        TB_LOG_WARNING(std::string(clip_name) + ", amstream->AddMediaStream, " +
+                       com_result_name(VFW_E_NO_AUDIO_HARDWARE));
+    if (uint32_t result = stream_->open(path, sound_.get()); result != S_OK) {
+        log_open_error(", amstream->OpenFile, ", result);
+        return false;
+    }
+    int32_t width = 0, height = 0;
+    if (uint32_t result = stream_->video_format(width, height); result != S_OK) {
+        log_open_error(", mms->GetMediaStream, ", result);
+        return false;
+    }
+    dd_surface_desc desc;
+    desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN;
+    desc.width = uint32_t(width);
+    desc.height = uint32_t(height);
+    if (uint32_t result = gfx->dd->create_surface(desc, surface_); result != DD_OK) {
+        log_open_error(", server.target.DD()->CreateSurface, ", result);
+        return false;
+    }
+    movie_rect_ = {0, 0, width, height};
+    target_ = std::make_unique<tb_movie_surface>(surface_.get(), movie_rect_);
+    uint32_t result = S_OK;
+    sample_ = stream_->create_sample(*target_, result);
+    if (!sample_) {
+        log_open_error(", ddms->CreateSample, ", result);
+        return false;
+    }
+    return true;
+}
+
+bool tb_avclip_video_dshow::play(float start)
+{
+    if (!valid_)
+        return false;
+    if (start >= 0)
+        time_ = int64_t(double(start) * 10000000.0);
+    if (is_suspended()) {
+        resume_pending_ = true;
+        return false;
+    }
+    const bool was_running = stream_->is_running();
+    if (!was_running || start >= 0)
+        stream_->seek(time_);
+    if (!was_running)
+        stream_->set_running(true);
+    return true;
+}
+
+void tb_avclip_video_dshow::stop()
+{
+    resume_pending_ = false;
+    if (valid_ && stream_->is_running()) {
+        time_ = stream_->time();
+        stream_->set_running(false);
+    }
+}
+
+bool tb_avclip_video_dshow::is_playing()
+{
+    return valid_ && stream_->is_running();
+}
+
+void tb_avclip_video_dshow::draw_at(tb_pixel_point p)
+{
+    draw_in(p, {p.x + movie_rect_.right, p.y + movie_rect_.bottom});
+}
+
+void tb_avclip_video_dshow::draw_in(tb_pixel_point p0, tb_pixel_point p1)
+{
+    if (!valid_ || !visible_)
+        return;
+    // One surface object serves both interface versions of the original; each is asked.
+    if (!restore_surface(", dds1->Restore, ") || !restore_surface(", dds7->Restore, "))
+        return;
+    if (async_update_)
+        update_frame_async();
+    else
+        update_frame();
+    blit(p0, p1);
+}
+
+bool tb_avclip_video_dshow::restore_surface(const char* call)
+{
+    if (surface_->is_lost() != DDERR_SURFACELOST)
+        return true;
+    if (uint32_t result = surface_->restore(); result != DD_OK) {
+        TB_LOG_WARNING(std::string(clip_name) + call + dd_result_name(result));
+        return false;
+    }
+    return true;
+}
+
+// Returns when the next frame is due and in the movie surface; at the end the movie starts
+// over when looping and stops otherwise.
+void tb_avclip_video_dshow::update_frame()
+{
+    if (sample_->update(0) == S_OK)
+        return;
+    if (loop_) {
+        stream_->seek(0);
+        sample_->update(0);
+    } else {
+        stop();
+    }
+}
+
+void tb_avclip_video_dshow::update_frame_async()
+{
+    if (first_update_) {
+        first_update_ = false;
+        update_frame();
+        return;
+    }
+    if (!restart_)
+        sample_->update(tb_movie_update_async);
+    restart_ = false;
+    if (sample_->completion_status() != MS_S_ENDOFSTREAM)
+        return;
+    if (loop_) {
+        stream_->seek(0);
+        sample_->update(tb_movie_update_async);
+        restart_ = true;
+    } else {
+        stop();
+    }
+}
+
+void tb_avclip_video_dshow::blit(tb_pixel_point p0, tb_pixel_point p1)
+{
+    tb_server_gfx_ddraw* gfx = dshow_.ddraw;
+    const tb_rect wanted{p0.x, p0.y, p1.x, p1.y};
+    const tb_rect visible = intersect(wanted, gfx->back_rect);
+    if (visible.empty())
+        return;
+    const tb_rect dest = moved(visible, gfx->output_rect.left, gfx->output_rect.top);
+    tb_rect source = movie_rect_;
+    if (wanted.width() == movie_rect_.width() && wanted.height() == movie_rect_.height())
+        source = moved(intersect(moved(movie_rect_, p0.x, p0.y), gfx->back_rect), -p0.x, -p0.y);
+    if (dd_surface* target = gfx->target())
+        target->blt(&dest, surface_.get(), &source, DDBLT_WAIT, nullptr);
+}

@@ -1,0 +1,482 @@
+// The video clips on the real surface layer and mixer: what the presented frame shows, when a
+// movie ends or starts over, where the movie may come from, and what reaches the mixer.
+#include "dd_display.h"
+#include "tb_fileloader_pack.h"
+#include "tb_fileloader_path.h"
+#include "tb_filesystem.h"
+#include "tb_movie_stream.h"
+#include "tb_pack_writer.h"
+#include "tb_server_av_video_dshow.h"
+#include "tb_server_av_video_qt.h"
+#include "tb_server_gfx_ddraw.h"
+#include "tb_sfx_server_dsound.h"
+#include "tb_window.h"
+#include "temp_dir.h"
+#include "test_movies.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int screen_w = 64;
+constexpr int screen_h = 48;
+
+test_movie movie(tb_movie_video video, tb_movie_audio audio, int fps = 25, int frames = 6)
+{
+    test_movie m;
+    m.video = video;
+    m.audio = audio;
+    m.fps = fps;
+    m.frames = frames;
+    return m;
+}
+
+std::string read_log()
+{
+    std::ifstream in("log.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class video_clips : public testing::Test {
+protected:
+    temp_dir dir;
+    tb_filesystem files;
+    std::vector<tb_pack_file> packed;
+    std::unique_ptr<tb_fileloader_path> loose;
+    std::unique_ptr<tb_fileloader_pack> pack;
+    std::unique_ptr<tb_server_gfx_ddraw> gfx;
+    std::unique_ptr<tb_sfx_server_dsound> sound;
+    std::unique_ptr<tb_server_av_video_dshow> dshow;
+    std::unique_ptr<tb_server_av_video_qt> qt;
+
+    void SetUp() override
+    {
+        tb_window::options().pacing = false;
+        tb_window::options().keep_frames = true;
+        gfx = std::make_unique<tb_server_gfx_ddraw>(screen_w, screen_h, 16, true, true, "movies");
+        ASSERT_TRUE(gfx->is_valid());
+        tb_sound_device_settings offline;
+        offline.offline_rate = 22050;
+        sound = std::make_unique<tb_sfx_server_dsound>(gfx->window, offline);
+        ASSERT_TRUE(sound->is_valid());
+        dshow = std::make_unique<tb_server_av_video_dshow>(gfx.get(), sound.get());
+        qt = std::make_unique<tb_server_av_video_qt>(gfx.get(), sound.get());
+        ASSERT_TRUE(qt->is_valid());
+    }
+    void TearDown() override
+    {
+        qt.reset();
+        dshow.reset();
+        sound.reset();
+        gfx.reset();
+        if (loose)
+            files.remove_loader(loose.get());
+        if (pack)
+            files.remove_loader(pack.get());
+        tb_window::options() = {};
+        dd_display::options() = {};
+    }
+
+    void add_loose(const std::string& name, const test_movie& m)
+    {
+        std::filesystem::create_directories(dir.file("loose"));
+        std::string error;
+        ASSERT_TRUE(write_test_movie(dir.file("loose/" + name), m, &error)) << error;
+    }
+    void add_packed(const std::string& name, const test_movie& m)
+    {
+        std::string error;
+        ASSERT_TRUE(write_test_movie(dir.file("scratch" + name), m, &error)) << error;
+        packed.push_back({name, dir.read("scratch" + name)});
+        std::filesystem::remove(dir.file("scratch" + name));
+    }
+    // Registers the sources once every movie is written.
+    void mount()
+    {
+        std::filesystem::create_directories(dir.file("loose"));
+        if (!packed.empty()) {
+            ASSERT_TRUE(tb_write_pack(tb_fileloader_pack::archive_name(dir.file("data"), 0), packed));
+            pack = std::make_unique<tb_fileloader_pack>(dir.file("data"));
+            files.add_loader(pack.get());
+        }
+        loose = std::make_unique<tb_fileloader_path>(dir.file("loose") + "/");
+        files.add_loader(loose.get());
+    }
+
+    // One frame of the program: clear, draw, present; then the frame as shown.
+    template <typename Draw> void frame(Draw&& draw)
+    {
+        gfx->clear(0);
+        draw();
+        gfx->present();
+    }
+    test_rgb shown(int x, int y) const
+    {
+        uint32_t p = gfx->window->last_frame()[static_cast<size_t>(y * screen_w + x)];
+        return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+    }
+    int shown_frame(int x, int y) const { return frame_of_colour(shown(x, y)); }
+    // Draws a polled clip frame after frame until a movie frame shows at (x, y), for a second
+    // at most; returns that frame.
+    template <typename Draw> int first_frame(Draw&& draw, int x, int y)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        do {
+            frame(draw);
+            if (shown_frame(x, y) >= 0)
+                return shown_frame(x, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return -1;
+    }
+    bool black(int x, int y) const { return shown(x, y) == test_rgb{0, 0, 0}; }
+};
+
+struct dshow_case {
+    const char* name;
+    tb_movie_video video;
+    tb_movie_audio audio;
+};
+
+class video_clips_formats : public video_clips, public testing::WithParamInterface<dshow_case> {};
+
+// A seek by play (start) shows the frame at that time, then the movie runs on from there.
+TEST_P(video_clips_formats, play_from_a_time_shows_that_frame_and_runs_on)
+{
+    add_loose("m.avi", movie(GetParam().video, GetParam().audio, 5, 12));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.is_valid());
+    EXPECT_FALSE(clip.is_playing());
+    ASSERT_TRUE(clip.play(1.5f)); // frame 7 of a 5 fps movie
+    EXPECT_TRUE(clip.is_playing());
+    frame([&] { clip.draw_at({8, 4}); });
+    EXPECT_EQ(shown_frame(8, 4), 7);
+    EXPECT_EQ(shown_frame(8 + 31, 4 + 23), 7);
+    EXPECT_TRUE(black(7, 4));
+    EXPECT_TRUE(black(8 + 32, 4 + 23));
+    frame([&] { clip.draw_at({8, 4}); });
+    EXPECT_EQ(shown_frame(20, 20), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    movies, video_clips_formats,
+    testing::Values(dshow_case{"cinepak_pcm", tb_movie_video::cinepak, tb_movie_audio::pcm_s16},
+                    dshow_case{"cinepak_ima_adpcm", tb_movie_video::cinepak, tb_movie_audio::ima_adpcm},
+                    dshow_case{"msvideo1_pcm", tb_movie_video::msvideo1, tb_movie_audio::pcm_s16},
+                    dshow_case{"msvideo1_ima_adpcm", tb_movie_video::msvideo1, tb_movie_audio::ima_adpcm}),
+    [](const testing::TestParamInfo<dshow_case>& info) { return std::string(info.param.name); });
+
+TEST_F(video_clips, play_positions_follow_the_stream_time)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 20));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.play(2.5f));
+    EXPECT_EQ(clip.time(), 25000000);
+    EXPECT_GE(clip.stream()->time(), 25000000);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 12);
+
+    clip.stop();
+    EXPECT_FALSE(clip.is_playing());
+    const int64_t paused = clip.time();
+    EXPECT_GE(paused, 25000000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(clip.play(-1)); // continues where stop left off, not where the clock would be
+    EXPECT_EQ(clip.time(), paused);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 12);
+
+    ASSERT_TRUE(clip.play(0)); // while running: back to the start, still running
+    EXPECT_TRUE(clip.is_playing());
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 0);
+}
+
+// Without loop the clip stops itself in the draw after its last frame and keeps showing it;
+// with loop it starts over and never stops. Both with the paced and the polled update.
+class video_clips_ends : public video_clips, public testing::WithParamInterface<bool> {};
+
+TEST_P(video_clips_ends, end_of_movie_stops_or_loops)
+{
+    const bool async = GetParam();
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 25, 5));
+    mount();
+    tb_avclip_video_dshow once(*dshow, files.open("m.avi"));
+    once.set_async_update(async);
+    ASSERT_TRUE(once.play(0));
+    std::vector<int> seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (once.is_playing() && std::chrono::steady_clock::now() < deadline) {
+        frame([&] { once.draw_at({0, 0}); });
+        if (seen.empty() || seen.back() != shown_frame(5, 5))
+            seen.push_back(shown_frame(5, 5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(once.is_playing());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 0);
+    EXPECT_EQ(seen.back(), 4);
+    frame([&] { once.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 4);
+
+    tb_avclip_video_dshow looping(*dshow, files.open("m.avi"));
+    looping.set_async_update(async);
+    looping.set_loop(true);
+    ASSERT_TRUE(looping.play(0));
+    seen.clear();
+    int restarts = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(700); // more than three rounds
+    while (std::chrono::steady_clock::now() < deadline) {
+        frame([&] { looping.draw_at({0, 0}); });
+        ASSERT_TRUE(looping.is_playing());
+        int now = shown_frame(5, 5);
+        if (!seen.empty() && now < seen.back())
+            ++restarts;
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(restarts, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(updates, video_clips_ends, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "polled" : "paced"; });
+
+// The main menu plays a looping movie and a random one at the same time, both polled.
+TEST_F(video_clips, two_polled_movies_keep_their_own_restart)
+{
+    add_loose("a.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 4));
+    add_loose("b.avi", movie(tb_movie_video::msvideo1, tb_movie_audio::none, 25, 8));
+    mount();
+    tb_avclip_video_dshow a(*dshow, files.open("a.avi"));
+    tb_avclip_video_dshow b(*dshow, files.open("b.avi"));
+    for (auto* clip : {&a, &b}) {
+        clip->set_async_update(true);
+        clip->set_loop(true);
+        ASSERT_TRUE(clip->play(0));
+    }
+    std::vector<int> seen_b;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    while (std::chrono::steady_clock::now() < deadline) {
+        frame([&] {
+            a.draw_at({0, 0});
+            b.draw_at({32, 24});
+        });
+        int now = shown_frame(40, 30);
+        if (seen_b.empty() || seen_b.back() != now)
+            seen_b.push_back(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // b went through all its frames at least twice, in order, whatever a's loops did.
+    int rounds = 0;
+    for (size_t i = 1; i < seen_b.size(); ++i) {
+        EXPECT_TRUE(seen_b[i] == seen_b[i - 1] + 1 || seen_b[i] < seen_b[i - 1]) << seen_b[i - 1] << "->" << seen_b[i];
+        rounds += seen_b[i] < seen_b[i - 1];
+    }
+    EXPECT_GE(rounds, 2);
+    EXPECT_TRUE(a.is_playing() && b.is_playing());
+}
+
+// Hidden, a clip is neither decoded nor drawn, and its end goes unnoticed.
+TEST_F(video_clips, hidden_clip_neither_decodes_nor_ends)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 3));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    clip.set_visible(false);
+    ASSERT_TRUE(clip.play(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // past its end
+    for (int i = 0; i < 5; ++i) {
+        frame([&] { clip.draw_at({0, 0}); });
+        EXPECT_TRUE(black(5, 5));
+    }
+    EXPECT_TRUE(clip.is_playing());
+    clip.set_visible(true);
+    frame([&] { clip.draw_at({0, 0}); }); // the last frame, then the end
+    EXPECT_EQ(shown_frame(5, 5), 2);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_FALSE(clip.is_playing());
+}
+
+struct blit_case {
+    const char* name;
+    tb_pixel_point p0, p1;
+    tb_rect covered; // what the frame shows of the movie
+};
+
+class video_clips_blits : public video_clips, public testing::WithParamInterface<blit_case> {};
+
+TEST_P(video_clips_blits, movie_lands_clipped_or_stretched)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 2));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.play(0));
+    frame([&] { clip.draw_in(GetParam().p0, GetParam().p1); });
+    const tb_rect& c = GetParam().covered;
+    for (int y = 0; y < screen_h; ++y)
+        for (int x = 0; x < screen_w; ++x) {
+            bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+            ASSERT_EQ(shown_frame(x, y) == 0, inside) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(rectangles, video_clips_blits,
+                         testing::Values(blit_case{"own_size_inside", {10, 6}, {42, 30}, {10, 6, 42, 30}},
+                                         blit_case{"own_size_cut_left_top", {-20, -10}, {12, 14}, {0, 0, 12, 14}},
+                                         blit_case{"own_size_cut_right_bottom", {50, 40}, {82, 64}, {50, 40, 64, 48}},
+                                         blit_case{"stretched_full_screen", {0, 0}, {64, 48}, {0, 0, 64, 48}},
+                                         blit_case{"stretched_cut", {-8, 20}, {40, 60}, {0, 20, 40, 48}},
+                                         blit_case{"outside", {70, 0}, {102, 24}, {0, 0, 0, 0}}),
+                         [](const testing::TestParamInfo<blit_case>& info) { return std::string(info.param.name); });
+
+TEST_F(video_clips, lost_movie_surface_is_restored_or_the_frame_skipped)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 10));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.play(0));
+    frame([&] { clip.draw_at({0, 0}); });
+    ASSERT_EQ(shown_frame(5, 5), 0);
+
+    dd_display::options().restore_result = DDERR_WRONGMODE;
+    gfx->dd->mark_surfaces_lost();
+    EXPECT_EQ(clip.surface()->is_lost(), DDERR_SURFACELOST);
+    dd_display::options().restore_result = DD_OK;
+    gfx->primary->restore();
+    dd_display::options().restore_result = DDERR_WRONGMODE;
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_TRUE(black(5, 5));
+    EXPECT_NE(read_log().find("tb_avclip_video_dshow, dds1->Restore, DDERR_WRONGMODE"), std::string::npos);
+
+    dd_display::options().restore_result = DD_OK;
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(clip.surface()->is_lost(), DD_OK);
+    EXPECT_EQ(shown_frame(5, 5), 1); // refilled by the next frame
+}
+
+// Suspension pauses a playing clip and resumes it where it was.
+TEST_F(video_clips, suspension_pauses_and_resumes_in_place)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 10));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.play(0.8f)); // frame 4
+    frame([&] { clip.draw_at({0, 0}); });
+    dshow->suspend_clips(true);
+    EXPECT_FALSE(clip.is_playing());
+    EXPECT_FALSE(clip.play(-1)); // remembered for the resume
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    dshow->suspend_clips(false);
+    EXPECT_TRUE(clip.is_playing());
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 4);
+}
+
+TEST_F(video_clips, movies_come_from_directories_only_unless_they_are_mov)
+{
+    add_packed("packed.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 4));
+    add_packed("packed.mov", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 4));
+    add_loose("loose.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 4));
+    mount();
+    tb_avclip_video_dshow from_pack(*dshow, files.open("packed.avi"));
+    EXPECT_FALSE(from_pack.is_valid());
+    EXPECT_FALSE(from_pack.play(0));
+    tb_avclip_video_dshow from_disk(*dshow, files.open("loose.avi"));
+    EXPECT_TRUE(from_disk.is_valid());
+
+    std::string temp;
+    {
+        tb_avclip_video_qt clip(*qt, files.open("packed.mov"));
+        ASSERT_TRUE(clip.is_valid());
+        temp = clip.temp_name();
+        EXPECT_TRUE(std::filesystem::exists(temp));
+        EXPECT_EQ(std::filesystem::path(temp).parent_path(), std::filesystem::temp_directory_path());
+        EXPECT_EQ(std::filesystem::status(temp).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(clip.movie_box(), (tb_rect{0, 0, 32, 24}));
+        ASSERT_TRUE(clip.play(0));
+        EXPECT_TRUE(clip.is_playing());
+        EXPECT_EQ(first_frame([&] { clip.draw_at({16, 12}); }, 20, 20), 0);
+        EXPECT_TRUE(black(15, 20));
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+TEST_F(video_clips, quicktime_clip_plays_in_its_time_scale_and_is_done_undrawn)
+{
+    add_loose("m.mov", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 5, 2));
+    mount();
+    tb_avclip_video_qt clip(*qt, files.open("m.mov"));
+    ASSERT_TRUE(clip.is_valid());
+    ASSERT_GT(clip.time_scale(), 0);
+    ASSERT_TRUE(clip.play(0.1f));
+    clip.stop();
+    EXPECT_EQ(clip.movie_time(), clip.time_scale() / 10);
+    ASSERT_TRUE(clip.play(0));
+    EXPECT_EQ(first_frame([&] { clip.draw_at({0, 0}); }, 5, 5), 0);
+    EXPECT_TRUE(clip.is_playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past its end, not drawn
+    EXPECT_FALSE(clip.is_playing());
+}
+
+TEST_F(video_clips, broken_movies_give_invalid_clips_with_the_log_line)
+{
+    dir.write("loose/junk.avi", std::string(3000, 'j'));
+    dir.write("loose/junk.mov", std::string(3000, 'j'));
+    add_loose("sound.avi", movie(tb_movie_video::none, tb_movie_audio::pcm_s16));
+    mount();
+    tb_avclip_video_dshow junk(*dshow, files.open("junk.avi"));
+    EXPECT_FALSE(junk.is_valid());
+    EXPECT_NE(read_log().find("tb_avclip_video_dshow, amstream->OpenFile, E_FAIL"), std::string::npos);
+    tb_avclip_video_dshow no_pictures(*dshow, files.open("sound.avi"));
+    EXPECT_FALSE(no_pictures.is_valid());
+    EXPECT_NE(read_log().find("tb_avclip_video_dshow, mms->GetMediaStream, "), std::string::npos);
+    std::string temp;
+    {
+        tb_avclip_video_qt junk_qt(*qt, files.open("junk.mov"));
+        EXPECT_FALSE(junk_qt.is_valid());
+        temp = junk_qt.temp_name();
+    }
+    EXPECT_NE(read_log().find("tb_avclip_video_qt, OpenMovieFile"), std::string::npos);
+    EXPECT_FALSE(temp.empty());
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    tb_avclip_video_dshow missing(*dshow, files.open("none.avi"));
+    EXPECT_FALSE(missing.is_valid());
+    EXPECT_FALSE(missing.is_playing());
+    missing.draw_at({0, 0}); // does nothing
+}
+
+TEST_F(video_clips, sound_track_reaches_the_mixer_and_pauses_with_the_clip)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm, 25, 25));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.play(0));
+    frame([&] { clip.draw_at({0, 0}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the decoder queue some sound
+    auto peak_of = [&](uint32_t frames) {
+        std::vector<int16_t> out(frames * 2);
+        sound->DS()->mixer().render(out.data(), frames);
+        int peak = 0;
+        for (int16_t s : out)
+            peak = std::max(peak, std::abs(int(s)));
+        return peak;
+    };
+    int playing = peak_of(4096);
+    EXPECT_GT(playing, test_tone_amplitude * 7 / 10);
+    EXPECT_LT(playing, test_tone_amplitude * 13 / 10);
+    clip.stop();
+    EXPECT_EQ(peak_of(2048), 0);
+}
+
+} // namespace
