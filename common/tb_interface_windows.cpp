@@ -3,10 +3,13 @@
 #include "tb_clock.h"
 #include "tb_device_keyboard_windows.h"
 #include "tb_device_mouse_windows.h"
+#include "tb_file.h"
 #include "tb_interface_windows_message_register.h"
 #include "tb_log.h"
 #include "tb_message_box.h"
 #include "tb_process.h"
+#include "tb_server_av_video_dshow.h"
+#include "tb_server_av_video_qt.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
 #include "tb_sfx_server_null.h"
@@ -22,7 +25,24 @@ const char* const ddraw_fatal = "Fatal-error: Could not initialize DirectDraw.\n
 const char* const null_sound_fatal =
     "Fatal-error: Could not initialize null-sound device.\n\n\nRead the 'readme.txt' file for further details.";
 
+const char* const quicktime_fatal = "Fatal-error: Could not initialize Quicktime.\n\nPlease (re)install Quicktime and "
+                                    "restart the program.\nRead the 'readme.txt' file for further details.";
+
+const char* const directshow_fatal =
+    "Fatal-error: Could not initialize DirectShow.\n\nPlease (re)install DirectX Media "
+    "6 and restart the program.\nRead the 'readme.txt' file for further details.";
+
 constexpr float longest_frame = 0.2f;
+
+// The extension from the last ".", in lower case; empty without one.
+std::string extension_of(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (char& c : extension)
+        c = char(std::tolower(uint8_t(c)));
+    return extension;
+}
 
 // Only web pages are opened: anything else could make the opener run a program or a file.
 bool is_web_address(const std::string& address)
@@ -59,6 +79,23 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings)
             return;
         }
     }
+    // The movies' sound tracks play on the sound server's output.
+    if (settings.use_quicktime) {
+        quicktime_ = std::make_unique<tb_server_av_video_qt>(gfx_.get(), sfx());
+        if (!quicktime_->is_valid()) {
+            TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_qt");
+            quit(quicktime_fatal);
+            return;
+        }
+    }
+    if (settings.use_directshow) {
+        directshow_ = std::make_unique<tb_server_av_video_dshow>(gfx_.get(), sfx());
+        if (!directshow_->is_valid()) {
+            TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_dshow");
+            quit(directshow_fatal);
+            return;
+        }
+    }
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
@@ -70,6 +107,8 @@ tb_interface_windows::~tb_interface_windows()
     receiver_.reset();
     keyboard_.reset();
     mouse_.reset();
+    quicktime_.reset();
+    directshow_.reset();
     dsound_.reset();
     null_sound_.reset();
     // Gives the display back and destroys the window.
@@ -117,13 +156,21 @@ tb_device_mouse* tb_interface_windows::mouse()
 
 void tb_interface_windows::set_paused(bool paused)
 {
+    if (quicktime_)
+        quicktime_->suspend_clips(paused);
+    if (directshow_)
+        directshow_->suspend_clips(paused);
     if (tb_sfx_server* sound = sfx())
         sound->suspend_clips(paused);
 }
 
-tb_avclip_video* tb_interface_windows::create_movie(tb_file*)
+tb_avclip_video* tb_interface_windows::create_movie(tb_file* file)
 {
-    return nullptr;
+    if (!file)
+        return nullptr;
+    if (extension_of(file->name()) == ".mov")
+        return quicktime_ ? new tb_avclip_video_qt(*quicktime_, file) : nullptr;
+    return directshow_ ? new tb_avclip_video_dshow(*directshow_, file) : nullptr;
 }
 
 void tb_interface_windows::sleep(uint32_t milliseconds)

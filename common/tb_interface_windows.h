@@ -10,6 +10,8 @@
 class tb_server_gfx_ddraw;
 class tb_sfx_server_dsound;
 class tb_sfx_server_null;
+class tb_server_av_video_qt;
+class tb_server_av_video_dshow;
 class tb_device_keyboard_windows;
 class tb_device_mouse_windows;
 class tb_interface_windows_message_register;
@@ -31,6 +33,8 @@ public:
     void update() override;
 
     tb_server_gfx_ddraw* ddraw() const { return gfx_.get(); }
+    tb_server_av_video_qt* quicktime() const { return quicktime_.get(); }
+    tb_server_av_video_dshow* directshow() const { return directshow_.get(); }
 
 private:
     void open_exit_address();
@@ -40,6 +44,9 @@ private:
     std::unique_ptr<tb_sfx_server_dsound> dsound_;
     // Only when the sound device failed: the program then runs silently.
     std::unique_ptr<tb_sfx_server_null> null_sound_;
+    // The video servers the settings ask for.
+    std::unique_ptr<tb_server_av_video_qt> quicktime_;
+    std::unique_ptr<tb_server_av_video_dshow> directshow_;
     std::unique_ptr<tb_interface_windows_message_register> receiver_;
     std::unique_ptr<tb_device_keyboard_windows> keyboard_;
     std::unique_ptr<tb_device_mouse_windows> mouse_;
