@@ -28,14 +28,11 @@ void warn(const char* call, uint32_t result)
 
 tb_wave_format pcm_format(uint16_t channels, uint32_t rate, uint16_t bits)
 {
-    tb_wave_format format;
-    format.format_tag = WAVE_FORMAT_PCM;
-    format.channels = channels;
-    format.samples_per_sec = rate;
-    format.bits_per_sample = bits;
-    format.block_align = uint16_t(channels * bits / 8);
-    format.avg_bytes_per_sec = format.block_align * rate;
-    return format;
+    tb_pcm_format pcm;
+    pcm.channels = channels;
+    pcm.rate = rate;
+    pcm.bits = bits;
+    return wave_format_of(pcm);
 }
 } // namespace
 

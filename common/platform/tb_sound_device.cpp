@@ -27,6 +27,21 @@ uint32_t check_format(const tb_wave_format& format)
     return DS_OK;
 }
 
+} // namespace
+
+tb_wave_format wave_format_of(const tb_pcm_format& pcm)
+{
+    tb_wave_format format;
+    format.format_tag = WAVE_FORMAT_PCM;
+    format.channels = pcm.channels;
+    format.samples_per_sec = pcm.rate;
+    format.bits_per_sample = pcm.bits;
+    format.block_align = uint16_t(pcm.block_align());
+    format.avg_bytes_per_sec = pcm.bytes_per_second();
+    return format;
+}
+
+namespace {
 void SDLCALL fill_output(void* state, Uint8* stream, int length)
 {
     static_cast<tb_sound_device_state*>(state)->mixer->render(reinterpret_cast<int16_t*>(stream), uint32_t(length) / 4);
@@ -269,13 +284,7 @@ uint32_t tb_sound_buffer::GetFormat(tb_wave_format& format)
         format = state_->primary_format;
         return DS_OK;
     }
-    const tb_pcm_format& pcm = sound_->format();
-    format = tb_wave_format{};
-    format.channels = pcm.channels;
-    format.samples_per_sec = pcm.rate;
-    format.bits_per_sample = pcm.bits;
-    format.block_align = uint16_t(pcm.block_align());
-    format.avg_bytes_per_sec = pcm.bytes_per_second();
+    format = wave_format_of(sound_->format());
     return DS_OK;
 }
 

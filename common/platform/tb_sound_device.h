@@ -43,6 +43,9 @@ struct tb_wave_format {
     uint16_t extra_size = 0;
 };
 
+// The PCM format record with its derived sizes filled in.
+tb_wave_format wave_format_of(const tb_pcm_format& format);
+
 // The description a buffer is created from; size is the record's size on the original platform.
 struct tb_sound_buffer_desc {
     uint32_t size = 36;

@@ -256,13 +256,7 @@ TEST(mixer, stream_plays_what_is_written_in_step)
 
 tb_wave_format wave_format(uint16_t channels, uint32_t rate, uint16_t bits)
 {
-    tb_wave_format f;
-    f.channels = channels;
-    f.samples_per_sec = rate;
-    f.bits_per_sample = bits;
-    f.block_align = uint16_t(channels * bits / 8);
-    f.avg_bytes_per_sec = f.block_align * rate;
-    return f;
+    return wave_format_of(format_of(pcm{rate, channels, bits}));
 }
 
 std::unique_ptr<tb_sound_device> offline_device()
