@@ -1,0 +1,70 @@
+#include "tool_command.h"
+#include "tool_sources.h"
+
+#include <cstdio>
+
+const std::vector<tool_command>& tool_commands()
+{
+    static const std::vector<tool_command> commands = {
+        {"list", "[SOURCES] [--all]", "list every name the sources serve, with its size and source",
+         "Names are sorted; each line is NAME, size in bytes and the source that serves it, separated\n"
+         "by tabs, the source being the first in the player's search order that has the name. With\n"
+         "--all, copies hidden by an earlier source follow, marked \"hidden\".\n",
+         run_list},
+        {"cat", "NAME [SOURCES]", "write a file, as the player reads it, to standard output", "", run_cat},
+        {"decode-image", "FILE OUT.ppm [SOURCES]", "decode a picture with the player's decoder into a PPM file",
+         "The decoder follows FILE's extension as the player's does (.bmp, .ppm, .jpg and .jpeg, in any\n"
+         "letter case). Without sources FILE is a path on disk; with sources it is a name in them.\n",
+         run_decode_image},
+        {"decode-sound", "FILE OUT.wav [SOURCES]", "decode a WAVE sound as the player does into a PCM WAVE file",
+         "Compressed sounds are converted to 16-bit PCM as for the player's sound buffers. Without\n"
+         "sources FILE is a path on disk; with sources it is a name in them.\n",
+         run_decode_sound},
+        {"pack", "DIRECTORY BASE [--number N] [--store]", "build the numbered archive BASE + NN.pak from a directory",
+         "Every regular file below DIRECTORY becomes an entry named by its path relative to DIRECTORY,\n"
+         "with \"/\" separators. N is 0 to 99 (default 0); --store keeps the entries uncompressed\n"
+         "instead of deflating them. The archive is read back and checked once written.\n",
+         run_pack},
+    };
+    return commands;
+}
+
+const tool_command* find_tool_command(const std::string& name)
+{
+    for (const tool_command& command : tool_commands())
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+std::string tool_help(const tool_command* command)
+{
+    if (command) {
+        std::string text = std::string("usage: brimdisc-tool ") + command->name + " " + command->synopsis + "\n\n" +
+                           command->summary + ".\n";
+        if (*command->details)
+            text += std::string("\n") + command->details;
+        if (std::string(command->synopsis).find("SOURCES") != std::string::npos)
+            text += "\n" + tool_sources::help();
+        return text;
+    }
+    std::string text = "usage: brimdisc-tool COMMAND [ARGUMENTS]\n"
+                       "       brimdisc-tool --help | --version | help COMMAND\n\n"
+                       "Checks and prepares the data of a disc for the player: the files its directories and\n"
+                       "numbered .pak archives serve, in the order the player searches them.\n\ncommands:\n";
+    for (const tool_command& c : tool_commands()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-14s %s\n", c.name, c.summary);
+        text += line;
+    }
+    text += "\n" + tool_sources::help() +
+            "\nExit codes: 0 done, 1 the data is missing or invalid, 2 wrong usage. Like the player, the\n"
+            "tool appends its decoders' messages to log.txt in the working directory.\n";
+    return text;
+}
+
+int tool_fail(const std::string& text, int code)
+{
+    std::fprintf(stderr, "brimdisc-tool: %s\n", text.c_str());
+    return code;
+}

@@ -1,0 +1,158 @@
+#include "tool_sources.h"
+
+#include "tb_fileloader_mem.h"
+#include "tb_fileloader_pack.h"
+#include "tb_fileloader_path.h"
+#include "tb_registry.h"
+#include "tbd_builtin_files.h"
+
+#include <algorithm>
+
+namespace {
+// The option store's limit for directory prefixes, with the terminating NUL.
+constexpr size_t prefix_capacity = 260;
+
+bool read_prefix(const char* name, std::string& out)
+{
+    return read_registry_value(brimdisc_registry_key, name, out, prefix_capacity);
+}
+
+bool store_option_is(const char* name, int wanted)
+{
+    int value = 0;
+    return read_registry_int(brimdisc_registry_key, name, value) && value == wanted;
+}
+} // namespace
+
+std::string tool_sources::help()
+{
+    return "sources (the last one given is searched first, as the player searches the last added first):\n"
+           "  --dir DIRECTORY   a data directory; names are looked up in it without regard to letter case\n"
+           "  --pack BASE       the archives BASE00.pak, BASE01.pak, ... up to the first one missing\n"
+           "  --disc            the disc's sources from the option store (" +
+           registry_store_path() +
+           ",\n"
+           "                    or the file BRIMDISC_REGISTRY names), registered before the others\n"
+           "                    exactly as the player registers them\n"
+           "  --resolution 640|1024, --movie-size 1|2\n"
+           "                    the data and movie variants for --disc; by default the option store's\n"
+           "  --no-builtin      leave out the files built into the player (its font)\n";
+}
+
+void tool_sources::add(std::unique_ptr<tb_fileloader> loader, const std::string& label, kind type)
+{
+    files_.add_loader(loader.get());
+    sources_.push_back({label, loader.get(), type});
+    owned_.push_back(std::move(loader));
+}
+
+bool tool_sources::take(tool_args& args, std::string& error)
+{
+    if (!args.take_flag("--no-builtin")) {
+        // The built-in files are registered first, so every disc source overrides them.
+        auto memory = std::make_unique<tb_fileloader_mem>();
+        for (const tbd_builtin_file& file : tbd_builtin_files())
+            memory->add_file(file.name, file.data, file.size);
+        add(std::move(memory), "built-in", kind::builtin);
+    }
+    if (!add_disc(args, error))
+        return false;
+    for (const auto& [option, value] : args.take_ordered({"--dir", "--pack"})) {
+        ++disc_sources_;
+        if (option == "--pack") {
+            add(std::make_unique<tb_fileloader_pack>(value), value, kind::pack);
+            continue;
+        }
+        // A directory is a prefix joined by concatenation; give it the separator it needs.
+        std::string prefix = value;
+        if (prefix.empty() || (prefix.back() != '/' && prefix.back() != '\\'))
+            prefix += '/';
+        add(std::make_unique<tb_fileloader_path>(prefix), prefix, kind::directory);
+    }
+    if (!args.error.empty()) {
+        error = args.error;
+        return false;
+    }
+    return true;
+}
+
+bool tool_sources::add_disc(tool_args& args, std::string& error)
+{
+    std::string resolution, movie_size;
+    bool has_resolution = args.take_value("--resolution", resolution);
+    bool has_movie_size = args.take_value("--movie-size", movie_size);
+    if (!args.take_flag("--disc")) {
+        if (has_resolution || has_movie_size)
+            error = "--resolution and --movie-size go with --disc";
+        return error.empty();
+    }
+    if ((has_resolution && resolution != "640" && resolution != "1024") ||
+        (has_movie_size && movie_size != "1" && movie_size != "2")) {
+        error = "--resolution takes 640 or 1024, --movie-size 1 or 2";
+        return false;
+    }
+    bool large_screen = has_resolution ? resolution == "1024" : store_option_is("option_resolution", 1024);
+    bool large_movies = has_movie_size ? movie_size == "2" : store_option_is("option_moviesize", 2);
+    std::string resolution_tag = large_screen ? "res_1024x768" : "res_640x480";
+    std::string movie_tag = large_movies ? "res_large\\" : "res_small\\";
+
+    size_t before = sources_.size();
+    std::string prefix;
+    if (read_prefix("data_lang_none", prefix))
+        add_data_sources(prefix, resolution_tag);
+    if (read_prefix("data_lang_specific", prefix))
+        add_data_sources(prefix, resolution_tag);
+    if (read_prefix("data_movie", prefix))
+        add(std::make_unique<tb_fileloader_path>(prefix + movie_tag), prefix + movie_tag, kind::directory);
+    if (sources_.size() == before) {
+        error = "the option store " + registry_store_path() + " names no data directories";
+        return false;
+    }
+    disc_sources_ += sources_.size() - before;
+    return true;
+}
+
+void tool_sources::add_data_sources(const std::string& prefix, const std::string& resolution_tag)
+{
+    const std::string resolution_data = prefix + resolution_tag + "\\data";
+    const std::string neutral_data = prefix + "res_none\\data";
+    add(std::make_unique<tb_fileloader_pack>(resolution_data), resolution_data, kind::pack);
+    add(std::make_unique<tb_fileloader_path>(resolution_data + "\\"), resolution_data + "\\", kind::directory);
+    add(std::make_unique<tb_fileloader_pack>(neutral_data), neutral_data, kind::pack);
+    add(std::make_unique<tb_fileloader_path>(neutral_data + "\\"), neutral_data + "\\", kind::directory);
+}
+
+std::vector<const tool_sources::source*> tool_sources::search_order() const
+{
+    std::vector<const source*> order;
+    for (auto it = sources_.rbegin(); it != sources_.rend(); ++it)
+        order.push_back(&*it);
+    return order;
+}
+
+std::vector<std::string> tool_sources::names(const source& s) const
+{
+    std::vector<std::string> names;
+    if (s.type == kind::builtin) {
+        for (const tbd_builtin_file& file : tbd_builtin_files())
+            names.push_back(file.name);
+    } else if (s.type == kind::pack) {
+        const auto& series = static_cast<const tb_fileloader_pack&>(*s.loader);
+        for (uint32_t i = 0; i < series.count(); ++i)
+            for (const tb_pack_archive::entry& e : series.archive(i).entries())
+                names.push_back(e.name);
+    } else {
+        static_cast<const tb_fileloader_path&>(*s.loader).list(names);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::string tool_sources::label_for(const source& s, const std::string& name) const
+{
+    if (s.type != kind::pack)
+        return s.label;
+    int number = static_cast<const tb_fileloader_pack&>(*s.loader).archive_of(name);
+    return number < 0 ? s.label : tb_fileloader_pack::archive_name(s.label, uint32_t(number));
+}

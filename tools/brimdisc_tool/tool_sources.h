@@ -1,0 +1,44 @@
+#pragma once
+// The file sources of a command, registered as the player registers them: directories and pack
+// series from the command line, the disc's sources from the option store, and the built-in files.
+#include "tb_filesystem.h"
+#include "tool_args.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class tool_sources {
+public:
+    enum class kind { builtin, directory, pack };
+    struct source {
+        std::string label;
+        tb_fileloader* loader;
+        kind type;
+    };
+
+    static std::string help();
+
+    // Takes the source options out of args; false with error set when one does not fit.
+    bool take(tool_args& args, std::string& error);
+    // True when no directory or pack was given (the built-in files do not count).
+    bool empty() const { return disc_sources_ == 0; }
+
+    tb_filesystem& files() { return files_; }
+    // The sources, the one searched first at the front.
+    std::vector<const source*> search_order() const;
+    // Every name a source holds: file names below a directory, entry names of a pack series.
+    std::vector<std::string> names(const source& s) const;
+    // The label of the source that serves name; for a pack series, the archive's path.
+    std::string label_for(const source& s, const std::string& name) const;
+
+private:
+    void add(std::unique_ptr<tb_fileloader> loader, const std::string& label, kind type);
+    bool add_disc(tool_args& args, std::string& error);
+    void add_data_sources(const std::string& prefix, const std::string& resolution_tag);
+
+    std::vector<std::unique_ptr<tb_fileloader>> owned_;
+    std::vector<source> sources_; // in the order added
+    size_t disc_sources_ = 0;
+    tb_filesystem files_;
+};
