@@ -6,6 +6,7 @@
 #include "tb_server_gfx.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -76,8 +77,10 @@ void tb_gfx_font::draw_text_px(int32_t x, int32_t y, const char* text)
 {
     if (!load())
         return;
-    int32_t pen_x = x;
-    int32_t pen_y = y;
+    // Wide enough for any file's advances; a glyph placed beyond 32 bits could not show anyway.
+    int64_t pen_x = x;
+    int64_t pen_y = y;
+    auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         unsigned code = *p;
         if (code == 10) {
@@ -90,8 +93,9 @@ void tb_gfx_font::draw_text_px(int32_t x, int32_t y, const char* text)
         const glyph& g = glyphs_[code - first_code_];
         if (g.width == 0)
             continue;
-        if (g.height != 0)
-            texture_->blit_rect(pen_x + g.offset_x, pen_y + g.offset_y,
+        const int64_t at_x = pen_x + g.offset_x, at_y = pen_y + g.offset_y;
+        if (g.height != 0 && fits(at_x) && fits(at_y))
+            texture_->blit_rect(int32_t(at_x), int32_t(at_y),
                                 {g.source_x, g.source_y, g.source_x + g.width, g.source_y + g.height}, true);
         pen_x += g.width + g.offset_x + g.advance_extra;
     }

@@ -173,13 +173,14 @@ uint32_t tb_gfx_texture_ddraw::blit_rect(int32_t x, int32_t y, const tb_rect& so
         return 0;
     // The source placed at the point, clipped to the drawing area, and moved back.
     const tb_rect& area = ddraw_->back_rect;
-    const tb_rect placed{x, y, x + source.width(), y + source.height()};
-    const tb_rect clipped{std::max(placed.left, area.left), std::max(placed.top, area.top),
-                          std::min(placed.right, area.right), std::min(placed.bottom, area.bottom)};
+    const int64_t right = int64_t(x) + source.width(), bottom = int64_t(y) + source.height();
+    const tb_rect clipped{std::max(x, area.left), std::max(y, area.top), int32_t(std::min<int64_t>(right, area.right)),
+                          int32_t(std::min<int64_t>(bottom, area.bottom))};
     if (clipped.empty())
         return 0;
-    const tb_rect from{source.left + clipped.left - x, source.top + clipped.top - y, source.left + clipped.right - x,
-                       source.top + clipped.bottom - y};
+    auto back = [](int32_t edge, int32_t moved, int32_t by) { return int32_t(int64_t(edge) + moved - by); };
+    const tb_rect from{back(source.left, clipped.left, x), back(source.top, clipped.top, y),
+                       back(source.left, clipped.right, x), back(source.top, clipped.bottom, y)};
     const uint32_t flags = DDBLTFAST_WAIT | (keyed ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY);
     return target->blt_fast(ddraw_->output_rect.left + clipped.left, ddraw_->output_rect.top + clipped.top,
                             surface_.get(), &from, flags);

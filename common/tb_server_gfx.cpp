@@ -4,13 +4,17 @@
 #include "tb_gfx_texture.h"
 
 #include <cmath>
+#include <cstdint>
 
 tb_server_gfx::tb_server_gfx(int32_t width_, int32_t height_) : width(width_), height(height_)
 {
     set_view({0, 0}, {1, 1});
 }
 
-tb_server_gfx::~tb_server_gfx() { release_all(); }
+tb_server_gfx::~tb_server_gfx()
+{
+    release_all();
+}
 
 void tb_server_gfx::set_view(tb_point min, tb_point max)
 {
@@ -22,13 +26,35 @@ void tb_server_gfx::set_view(tb_point min, tb_point max)
 
 void tb_server_gfx::release_all()
 {
+    // Fonts go first: each deletes its own glyph texture, which would otherwise be deleted twice.
     // Each deletion removes its own entry from the list.
-    while (!textures.empty())
-        delete textures.back();
     while (!fonts.empty())
         delete fonts.back();
+    while (!textures.empty())
+        delete textures.back();
 }
 
-int32_t tb_server_gfx::to_pixel_x(float x) const { return int32_t(std::floor((x - view_min.x) * scale.x + 0.5f)); }
+namespace {
 
-int32_t tb_server_gfx::to_pixel_y(float y) const { return int32_t(std::floor((y - view_min.y) * scale.y + 0.5f)); }
+// floor(v + 0.5), kept inside 32 bits: a point that far off lands off the drawing area anyway.
+int32_t round_to_pixel(float v)
+{
+    const float p = std::floor(v + 0.5f);
+    if (!(p > -2147483648.0f))
+        return p == p ? INT32_MIN : 0;
+    if (p >= 2147483648.0f)
+        return INT32_MAX;
+    return int32_t(p);
+}
+
+} // namespace
+
+int32_t tb_server_gfx::to_pixel_x(float x) const
+{
+    return round_to_pixel((x - view_min.x) * scale.x);
+}
+
+int32_t tb_server_gfx::to_pixel_y(float y) const
+{
+    return round_to_pixel((y - view_min.y) * scale.y);
+}

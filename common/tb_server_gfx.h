@@ -33,7 +33,7 @@ public:
     virtual void set_double_buffer(bool on) = 0;
 
     void set_view(tb_point min, tb_point max);
-    // Deletes every texture, then every font, still registered.
+    // Deletes every font (with its glyph texture), then every texture, still registered.
     void release_all();
     // pixel = floor((logical - min) * scale + 0.5), x and y alike.
     int32_t to_pixel_x(float x) const;

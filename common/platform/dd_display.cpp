@@ -92,7 +92,10 @@ uint32_t dd_display::format_enum() const
     case 24:
         return SDL_MasksToPixelFormatEnum(24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     default:
-        return SDL_PIXELFORMAT_RGB888; // 32 bits, and the desktop of a windowed program
+        // 32 bits, and the desktop of a windowed program. The top byte is unused, as in X8R8G8B8,
+        // but declaring it as alpha makes SDL's colour keys compare the colour bits alone, as a
+        // display compares them; no blit ever blends with it.
+        return SDL_PIXELFORMAT_ARGB8888;
     }
 }
 
@@ -102,7 +105,8 @@ dd_pixel_format dd_display::pixel_format() const
     dd_pixel_format format;
     uint32_t alpha = 0;
     SDL_PixelFormatEnumToMasks(format_enum(), &bpp, &format.r_bit_mask, &format.g_bit_mask, &format.b_bit_mask, &alpha);
-    format.rgb_bit_count = uint32_t(SDL_BITSPERPIXEL(format_enum()) == 24 ? 24 : SDL_BYTESPERPIXEL(format_enum()) * 8);
+    // Storage bits, as DirectDraw counts them: 32 for X8R8G8B8, 16 for X1R5G5B5.
+    format.rgb_bit_count = uint32_t(SDL_BYTESPERPIXEL(format_enum()) * 8);
     return format;
 }
 
@@ -217,6 +221,7 @@ void dd_display::execute(const command& c)
                                                       c.source->plain_->format->format);
             if (!from)
                 break;
+            SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
             SDL_SetColorKey(from, SDL_TRUE, c.source->key_);
         }
         SDL_BlitScaled(from, &source, c.dest->plain_, &dest);
@@ -296,6 +301,8 @@ bool dd_surface::allocate()
     }
     plain_ = view_of(memory_, width_, height_, int(pitch), format);
     keyed_ = view_of(memory_, width_, height_, int(pitch), format);
+    SDL_SetSurfaceBlendMode(plain_, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(keyed_, SDL_BLENDMODE_NONE);
     version_ = display_->next_version();
     return plain_ && keyed_;
 }

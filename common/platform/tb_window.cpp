@@ -365,7 +365,7 @@ bool tb_window::present(SDL_Surface* frame)
             tb_convert_555_to_xrgb(reinterpret_cast<const uint16_t*>(in), out, size_t(width_));
         else if (format == SDL_PIXELFORMAT_BGR24)
             tb_convert_bgr24_to_xrgb(in, out, size_t(width_));
-        else if (format == SDL_PIXELFORMAT_RGB888)
+        else if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)
             std::memcpy(out, in, size_t(width_) * 4);
         else
             SDL_ConvertPixels(width_, 1, format, in, frame->pitch, SDL_PIXELFORMAT_RGB888, out, pitch);

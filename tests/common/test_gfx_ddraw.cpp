@@ -1,0 +1,179 @@
+// The graphics server and its textures on the real display layer: what lands on the frame.
+#include "dd_display.h"
+#include "display_fixture.h"
+#include "tb_file.h"
+#include "tb_gfx_font.h"
+#include "tb_gfx_texture_ddraw.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t magenta = 0xFF00FF;
+
+// 8 x 8: a magenta border one pixel wide around red (left half) and green (right half).
+std::string sprite_ppm()
+{
+    return make_ppm(8, 8, [](int x, int y) {
+        if (x == 0 || y == 0 || x == 7 || y == 7)
+            return magenta;
+        return x < 4 ? 0xFF0000u : 0x00FF00u;
+    });
+}
+
+class gfx_ddraw : public display_fixture {};
+
+TEST_F(gfx_ddraw, keyed_and_unkeyed_blits_clip_to_the_drawing_area)
+{
+    open();
+    tb_gfx_texture* sprite = texture("sprite.ppm", sprite_ppm());
+    gfx->clear(0x000040);
+    EXPECT_EQ(sprite->blit(10, 10, true), DD_OK);
+    EXPECT_EQ(sprite->blit(30, 10, false), DD_OK);
+    EXPECT_EQ(sprite->blit(-4, -4, false), DD_OK); // only the bottom-right quarter shows
+    EXPECT_EQ(sprite->blit(60, 44, true), DD_OK);  // only the top-left quarter shows
+    EXPECT_EQ(sprite->blit(64, 0, true), 0u);      // wholly outside
+    EXPECT_EQ(sprite->blit(-8, 20, true), 0u);
+    present();
+
+    struct {
+        int x, y;
+        uint32_t colour;
+    } const expected[] = {
+        {10, 10, 0x000040}, {11, 11, 0xFF0000}, {14, 14, 0x00FF00}, {17, 17, 0x000040}, // keyed
+        {30, 10, magenta},  {31, 11, 0xFF0000}, {37, 17, magenta},                      // unkeyed
+        {0, 0, 0x00FF00},   {2, 2, 0x00FF00},   {3, 3, magenta},    {4, 4, 0x000040},   // clipped
+        {60, 44, 0x000040}, {61, 45, 0xFF0000}, {63, 47, 0xFF0000},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(shown(e.x, e.y), e.colour) << e.x << "," << e.y;
+}
+
+TEST_F(gfx_ddraw, logical_positions_round_halves_up)
+{
+    open();
+    tb_gfx_texture* dot = texture("dot.ppm", make_ppm(1, 1, [](int, int) { return 0xFFFFFFu; }));
+    gfx->clear(0);
+    EXPECT_EQ(dot->draw(10.4f, 10.5f, false), DD_OK);
+    present();
+    EXPECT_EQ(shown(10, 11), 0xFFFFFFu);
+    EXPECT_EQ(shown(10, 10), 0u);
+    EXPECT_EQ(shown(11, 11), 0u);
+
+    // The whole section draws what draw does; a half section the left half.
+    gfx->clear(0);
+    tb_gfx_texture* sprite = texture("sprite.ppm", sprite_ppm());
+    EXPECT_EQ(sprite->draw_section(0, 0, 0, 0, 1, 1, true), DD_OK);
+    EXPECT_EQ(sprite->draw_section(20, 0, 0, 0, 0.5f, 1, false), DD_OK);
+    present();
+    EXPECT_EQ(shown(5, 5), 0x00FF00u);
+    EXPECT_EQ(shown(23, 5), 0xFF0000u);
+    EXPECT_EQ(shown(24, 5), 0u) << "the right half is not drawn";
+}
+
+TEST_F(gfx_ddraw, sixteen_bit_uploads_take_the_surface_format)
+{
+    struct {
+        bool offer_555;
+        uint16_t red, green, key;
+    } const cases[] = {{false, 0xF800, 0x07E0, 0xF81F}, {true, 0x7C00, 0x03E0, 0x7C1F}};
+    for (const auto& t : cases) {
+        dd_display::options().offer_555 = t.offer_555;
+        open(64, 48, 16);
+        auto* sprite = static_cast<tb_gfx_texture_ddraw*>(texture("sprite.ppm", sprite_ppm()));
+        ASSERT_TRUE(sprite->prepare());
+        dd_surface_desc d;
+        ASSERT_EQ(sprite->surface()->lock(d, DDLOCK_WAIT), DD_OK);
+        uint16_t corner, red, green;
+        std::memcpy(&corner, d.surface, 2);
+        std::memcpy(&red, static_cast<uint8_t*>(d.surface) + d.pitch + 2, 2);
+        std::memcpy(&green, static_cast<uint8_t*>(d.surface) + d.pitch + 12, 2);
+        ASSERT_EQ(sprite->surface()->unlock(), DD_OK);
+        EXPECT_EQ(corner, t.key);
+        EXPECT_EQ(red, t.red);
+        EXPECT_EQ(green, t.green);
+
+        gfx->clear(0);
+        sprite->blit(0, 0, true);
+        present();
+        EXPECT_EQ(shown(0, 0), 0u) << "magenta is the key";
+        EXPECT_EQ(shown(1, 1), 0xFF0000u);
+        EXPECT_EQ(shown(6, 6), 0x00FF00u);
+        close();
+    }
+}
+
+TEST_F(gfx_ddraw, a_lost_texture_is_refilled_from_its_file)
+{
+    open();
+    tb_gfx_texture* sprite = texture("sprite.ppm", sprite_ppm());
+    gfx->clear(0);
+    sprite->blit(0, 0, true);
+    present();
+    ASSERT_EQ(shown(1, 1), 0xFF0000u);
+
+    gfx->dd->mark_surfaces_lost();
+    EXPECT_FALSE(sprite->is_prepared());
+    present(); // restores the primary surface
+    gfx->clear(0);
+    EXPECT_EQ(sprite->blit(0, 0, true), DD_OK);
+    present();
+    EXPECT_EQ(shown(1, 1), 0xFF0000u);
+    EXPECT_EQ(shown(6, 6), 0x00FF00u);
+    EXPECT_TRUE(sprite->is_prepared());
+
+    // A surface that cannot be restored is made anew, with the warning.
+    dd_display::options().restore_result = DDERR_WRONGMODE;
+    gfx->dd->mark_surfaces_lost();
+    dd_display::options().restore_result = DD_OK;
+    gfx->dd->mark_surfaces_lost();
+    dd_display::options().restore_result = DDERR_WRONGMODE;
+    EXPECT_TRUE(sprite->prepare());
+    EXPECT_NE(log_text().find("tb_gfx_texture_ddraw, dds->Restore, DDERR_WRONGMODE - FILE:"), std::string::npos);
+}
+
+TEST_F(gfx_ddraw, unreadable_and_undecodable_files_draw_nothing_and_warn)
+{
+    open();
+    tb_gfx_texture* missing = gfx->create_texture(iface->filesystem().open("gfx/none.bmp"));
+    tb_gfx_texture* broken = texture("broken.ppm", "P6\n2 2\n255\nxx");
+    tb_gfx_texture* wide = texture("wide.ppm", make_ppm(20000, 1, [](int, int) { return 0u; }));
+    EXPECT_FALSE(missing->prepare());
+    EXPECT_TRUE(missing->file()->is_missing());
+    EXPECT_FALSE(broken->prepare());
+    EXPECT_FALSE(broken->file()->is_missing());
+    EXPECT_FALSE(wide->prepare());
+    EXPECT_EQ(wide->width(), 20000) << "the decoded image stays for the next try";
+    const std::string log = log_text();
+    EXPECT_NE(log.find("LOG_WARNING: tb_gfx_texture, file.Read,  - FILE:"), std::string::npos);
+    EXPECT_NE(log.find("LOG_WARNING: tb_gfx_texture, res_image.IsValid,  - FILE:"), std::string::npos);
+    EXPECT_NE(log.find("tb_gfx_texture_ddraw, server.DD()->CreateSurface, DDERR_TOOBIGWIDTH"), std::string::npos);
+}
+
+TEST_F(gfx_ddraw, a_windowed_server_shows_its_back_surface)
+{
+    open(64, 48, 32, false);
+    EXPECT_EQ(gfx->screen_rect.width(), 64);
+    EXPECT_EQ(gfx->screen_rect.height(), 48);
+    tb_gfx_texture* sprite = texture("sprite.ppm", sprite_ppm());
+    gfx->clear(0x102030);
+    sprite->blit(20, 20, true);
+    present();
+    EXPECT_EQ(shown(0, 0), 0x102030u);
+    EXPECT_EQ(shown(21, 21), 0xFF0000u);
+    EXPECT_EQ(shown(20, 20), 0x102030u);
+}
+
+TEST_F(gfx_ddraw, destroying_the_server_deletes_textures_and_fonts_left)
+{
+    open();
+    texture("a.ppm", sprite_ppm());
+    tb_gfx_texture* gone = texture("b.ppm", sprite_ppm());
+    new tb_gfx_font(gfx, add_file("f.fnt", ""), add_file("f.ppm", sprite_ppm()));
+    delete gone;
+    EXPECT_EQ(gfx->textures.size(), 2u); // a.ppm and the font's image
+    EXPECT_EQ(gfx->fonts.size(), 1u);
+    close(); // the sanitizer build reports anything left behind
+}
+
+} // namespace

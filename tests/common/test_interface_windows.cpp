@@ -1,0 +1,269 @@
+// The platform interface with its window and devices: window-system events in, input events,
+// focus, pauses, timing and the end of the run out.
+#include "display_fixture.h"
+#include "tb_device_keyboard_windows.h"
+#include "tb_window.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+namespace {
+
+// Counts the pauses that the interface asks of its servers.
+class counting_interface : public tb_interface_windows {
+public:
+    using tb_interface_windows::tb_interface_windows;
+    void set_paused(bool paused) override
+    {
+        (paused ? pauses : resumes) += 1;
+        tb_interface_windows::set_paused(paused);
+    }
+    int pauses = 0;
+    int resumes = 0;
+};
+
+class interface_windows : public display_fixture {
+protected:
+    void open_counting(bool fullscreen, int32_t width = 64, int32_t height = 48)
+    {
+        interface_settings settings;
+        settings.width = width;
+        settings.height = height;
+        settings.bits_per_pixel = 32;
+        settings.fullscreen = fullscreen;
+        auto counting = std::make_unique<counting_interface>(settings);
+        counter = counting.get();
+        iface = std::move(counting);
+        ASSERT_TRUE(iface->is_ok());
+        gfx = iface->ddraw();
+        drain();
+    }
+    // Pumps and returns every input event queued since the last call.
+    std::vector<input_event> drain()
+    {
+        iface->check_inactive();
+        std::vector<input_event> events;
+        input_event e;
+        while (iface->input().pop(e))
+            events.push_back(e);
+        return events;
+    }
+    void key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0, uint8_t repeat = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    void window_event(uint8_t what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    void mouse(uint32_t type, int x, int y, uint8_t button = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = button;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    counting_interface* counter = nullptr;
+};
+
+TEST_F(interface_windows, keys_become_the_programs_key_codes)
+{
+    struct {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        uint16_t mod;
+        int code; // 0: no event
+    } const cases[] = {
+        {SDLK_a, SDL_SCANCODE_A, 0, 65},
+        {SDLK_z, SDL_SCANCODE_Z, 0, 90},
+        {SDLK_0, SDL_SCANCODE_0, 0, 48},
+        {SDLK_9, SDL_SCANCODE_9, 0, 57},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, 147},
+        {SDLK_RETURN, SDL_SCANCODE_RETURN, 0, 13},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, 13},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, 8},
+        {SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 32},
+        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0, 148},
+        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0, 150},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, 0, 131},
+        {SDLK_UP, SDL_SCANCODE_UP, 0, 132},
+        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0, 133},
+        {SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 134},
+        {SDLK_F1, SDL_SCANCODE_F1, 0, 135},
+        {SDLK_F12, SDL_SCANCODE_F12, 0, 146},
+        {SDLK_y, SDL_SCANCODE_Z, 0, 89}, // a German layout's Y
+        {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0, 0},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, 0, 0},
+        {SDLK_F10, SDL_SCANCODE_F10, 0, 0},
+        {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, 0}, // system keys
+        {SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0},
+    };
+    open_counting(false);
+    for (const auto& t : cases) {
+        key(SDL_KEYDOWN, t.sym, t.scancode, t.mod);
+        const auto down = drain();
+        if (t.code == 0) {
+            EXPECT_TRUE(down.empty()) << SDL_GetKeyName(t.sym);
+            continue;
+        }
+        ASSERT_EQ(down.size(), 1u) << SDL_GetKeyName(t.sym);
+        EXPECT_EQ(down[0].kind, input_event::press);
+        EXPECT_EQ(down[0].code, uint32_t(t.code)) << SDL_GetKeyName(t.sym);
+        EXPECT_EQ(iface->keyboard()->is_key_down(uint32_t(t.code)), 1);
+        key(SDL_KEYUP, t.sym, t.scancode, t.mod);
+        const auto up = drain();
+        ASSERT_EQ(up.size(), 1u);
+        EXPECT_EQ(up[0].kind, input_event::release);
+        EXPECT_EQ(up[0].code, uint32_t(t.code));
+        EXPECT_EQ(iface->keyboard()->is_key_down(uint32_t(t.code)), 0);
+    }
+}
+
+TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_returns)
+{
+    open_counting(false);
+    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 1);
+    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 1);
+    EXPECT_EQ(drain().size(), 3u);
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(iface->keyboard()->is_key_down(65), 0) << "no release came, but the focus returned";
+}
+
+TEST_F(interface_windows, the_mouse_reports_frame_pixels_and_the_left_button)
+{
+    // Full screen on the headless 1024 x 768 desktop: a 640 x 480 frame is scaled by 1.6.
+    struct {
+        bool fullscreen;
+        int x, y;
+        int32_t frame_x, frame_y;
+    } const cases[] = {{false, 10, 20, 10, 20}, {true, 512, 384, 320, 240}, {true, 0, 767, 0, 479}};
+    for (const auto& t : cases) {
+        open_counting(t.fullscreen, t.fullscreen ? 640 : 64, t.fullscreen ? 480 : 48);
+        mouse(SDL_MOUSEMOTION, t.x, t.y);
+        mouse(SDL_MOUSEBUTTONDOWN, t.x, t.y, SDL_BUTTON_LEFT);
+        mouse(SDL_MOUSEBUTTONUP, t.x, t.y, SDL_BUTTON_LEFT);
+        mouse(SDL_MOUSEBUTTONDOWN, t.x, t.y, SDL_BUTTON_RIGHT);
+        const auto events = drain();
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].kind, input_event::pointer_move);
+        EXPECT_EQ(events[0].x, t.frame_x);
+        EXPECT_EQ(events[0].y, t.frame_y);
+        EXPECT_EQ(events[1].kind, input_event::press);
+        EXPECT_EQ(events[1].code, 128u);
+        EXPECT_EQ(events[2].kind, input_event::release);
+        EXPECT_EQ(events[2].code, 128u);
+        close();
+    }
+}
+
+TEST_F(interface_windows, losing_the_focus_pauses_once_and_shows_the_system_pointer)
+{
+    open_counting(true);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    mouse(SDL_MOUSEMOTION, 5, 5);
+    EXPECT_FALSE(iface->check_inactive());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the program draws its own pointer";
+    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(iface->check_inactive());
+    EXPECT_TRUE(iface->check_inactive());
+    EXPECT_EQ(counter->pauses, 1);
+    EXPECT_EQ(counter->resumes, 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(iface->check_inactive());
+    EXPECT_EQ(counter->resumes, 1);
+
+    // Moving the window or opening its menu pauses too, where the window system tells of it.
+    gfx->broadcast(gfx->window, win32::WM_ENTERSIZEMOVE, 0, 0);
+    gfx->broadcast(gfx->window, win32::WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(counter->pauses, 2);
+    EXPECT_EQ(counter->resumes, 2);
+}
+
+TEST_F(interface_windows, closing_the_window_ends_the_run)
+{
+    for (bool by_session : {false, true}) {
+        open_counting(true);
+        EXPECT_TRUE(iface->running());
+        if (by_session) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        } else {
+            window_event(SDL_WINDOWEVENT_CLOSE);
+        }
+        EXPECT_FALSE(iface->running());
+        EXPECT_EQ(gfx->window, nullptr);
+        close();
+    }
+    // The next attempt of a run is not stopped by the last one's quit message.
+    open_counting(true);
+    EXPECT_TRUE(iface->running());
+}
+
+TEST_F(interface_windows, frame_time_starts_at_zero_and_is_capped)
+{
+    open_counting(true);
+    EXPECT_EQ(iface->frame_time(), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const float short_gap = iface->frame_time();
+    EXPECT_GE(short_gap, 0.019f);
+    EXPECT_LT(short_gap, 0.2f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(260));
+    EXPECT_EQ(iface->frame_time(), 0.2f);
+}
+
+TEST_F(interface_windows, a_failed_start_shows_its_fatal_message_at_the_end)
+{
+    interface_settings settings;
+    settings.bits_per_pixel = 8;
+    auto failed = std::make_unique<tb_interface_windows>(settings);
+    EXPECT_FALSE(failed->is_ok());
+    EXPECT_FALSE(failed->running());
+    failed->exit_address = "http://example.invalid/";
+    testing::internal::CaptureStderr();
+    failed.reset();
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Fatal-error\nFatal-error: Could not initialize DirectDraw.\n\nPlease (re)install DirectX-7 and "
+                     "restart the program.\nRead the 'readme.txt' file for further details.\n");
+    const std::string log = log_text();
+    EXPECT_NE(log.find("LOG_ERROR: tb_server_gfx_ddraw, dd->SetDisplayMode, DDERR_UNSUPPORTEDMODE - FILE:"),
+              std::string::npos);
+    EXPECT_NE(log.find("LOG_ERROR: tb_interface_windows, new tb_server_gfx_ddraw - FILE:"), std::string::npos);
+    EXPECT_NE(log.find("LOG_ERROR: Fatal-error: Fatal-error: Could not initialize DirectDraw.\n\nPlease"),
+              std::string::npos);
+    EXPECT_EQ(log.find("xdg-open"), std::string::npos) << "the address is not opened after a fatal message";
+}
+
+TEST_F(interface_windows, only_web_addresses_are_opened)
+{
+    open_counting(true);
+    iface->exit_address = "file:///etc/passwd";
+    close();
+    EXPECT_NE(log_text().find("LOG_WARNING: tb_interface_windows, not a web address: file:///etc/passwd"),
+              std::string::npos);
+}
+
+} // namespace

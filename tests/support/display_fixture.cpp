@@ -1,0 +1,71 @@
+#include "display_fixture.h"
+
+#include "tb_window.h"
+
+#include <filesystem>
+
+std::string make_ppm(int w, int h, const std::function<uint32_t(int x, int y)>& colour)
+{
+    std::string out = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            out += char(c >> 16);
+            out += char(c >> 8);
+            out += char(c);
+        }
+    return out;
+}
+
+void display_fixture::SetUp()
+{
+    old_dir_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(work_dir_.path());
+    tb_window::options().pacing = false;
+    tb_window::options().keep_frames = true;
+}
+
+void display_fixture::TearDown()
+{
+    iface.reset();
+    tb_window::options() = {};
+    dd_display::options() = {};
+    std::filesystem::current_path(old_dir_);
+}
+
+void display_fixture::open(int32_t width, int32_t height, int32_t bits, bool fullscreen)
+{
+    interface_settings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.bits_per_pixel = bits;
+    settings.fullscreen = fullscreen;
+    settings.title = "test";
+    iface = std::make_unique<tb_interface_windows>(settings);
+    ASSERT_TRUE(iface->is_ok());
+    gfx = iface->ddraw();
+    gfx->set_view({0, 0}, {float(width), float(height)});
+}
+
+tb_file* display_fixture::add_file(const std::string& name, const std::string& bytes)
+{
+    bytes_.push_back(bytes);
+    iface->memory_source().add_file(name, bytes_.back().data(), uint32_t(bytes_.back().size()));
+    return iface->filesystem().open(name);
+}
+
+tb_gfx_texture* display_fixture::texture(const std::string& name, const std::string& bytes)
+{
+    return gfx->create_texture(add_file(name, bytes));
+}
+
+void display_fixture::present()
+{
+    gfx->present();
+}
+
+uint32_t display_fixture::shown(int x, int y) const
+{
+    const tb_window& w = *gfx->window;
+    return w.last_frame().at(size_t(y) * size_t(w.frame_width()) + size_t(x)) & 0xFFFFFF;
+}
