@@ -66,8 +66,8 @@ bool list_files(const std::string& directory, std::vector<std::string>& names)
     names.clear();
     std::error_code error;
     std::filesystem::path root(directory);
-    std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::follow_directory_symlink,
-                                                     error);
+    // Directory links are not followed, so a link back up the tree cannot loop.
+    std::filesystem::recursive_directory_iterator it(root, error);
     if (error)
         return false;
     for (; it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {

@@ -7,22 +7,14 @@
 int run_cat(tool_args& args)
 {
     tool_sources sources;
-    std::string error;
-    std::vector<std::string> rest;
-    if (!sources.take(args, error))
-        return tool_fail(error, tool_usage);
-    if (!args.positional(rest))
-        return tool_fail(args.error, tool_usage);
-    if (rest.size() != 1)
-        return tool_fail("cat takes one NAME", tool_usage);
+    std::vector<std::string> words;
+    std::string data;
+    if (int code = sources.take_with_words(args, 1, "cat takes one NAME", words))
+        return code;
     if (sources.empty())
         return tool_fail("cat needs sources: --dir, --pack or --disc", tool_usage);
-    tb_file* file = sources.files().open(rest[0]);
-    std::string data;
-    if (!file->exists())
-        return tool_fail(rest[0] + ": no source has it");
-    if (!file->Read(data, 0, -1))
-        return tool_fail(rest[0] + ": found but it cannot be read (a damaged archive entry?)");
+    if (int code = sources.read(words[0], data))
+        return code;
     if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0)
         return tool_fail("cannot write to standard output");
     return tool_ok;

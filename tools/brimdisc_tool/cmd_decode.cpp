@@ -45,29 +45,18 @@ struct decode_job {
 int load_input(tool_args& args, const char* command, decode_job& job)
 {
     tool_sources sources;
-    std::string error;
-    std::vector<std::string> rest;
-    if (!sources.take(args, error))
-        return tool_fail(error, tool_usage);
-    if (!args.positional(rest))
-        return tool_fail(args.error, tool_usage);
-    if (rest.size() != 2)
-        return tool_fail(std::string(command) + " takes FILE and OUT", tool_usage);
-    job.input = rest[0];
-    job.output = rest[1];
-    if (sources.empty()) {
-        std::ifstream in(job.input, std::ios::binary);
-        if (!in)
-            return tool_fail(job.input + ": cannot be opened");
-        job.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return in.bad() ? tool_fail(job.input + ": cannot be read") : tool_ok;
-    }
-    tb_file* file = sources.files().open(job.input);
-    if (!file->exists())
-        return tool_fail(job.input + ": no source has it");
-    if (!file->Read(job.bytes, 0, -1))
-        return tool_fail(job.input + ": found but it cannot be read (a damaged archive entry?)");
-    return tool_ok;
+    std::vector<std::string> words;
+    if (int code = sources.take_with_words(args, 2, std::string(command) + " takes FILE and OUT", words))
+        return code;
+    job.input = words[0];
+    job.output = words[1];
+    if (!sources.empty())
+        return sources.read(job.input, job.bytes);
+    std::ifstream in(job.input, std::ios::binary);
+    if (!in)
+        return tool_fail(job.input + ": cannot be opened");
+    job.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return in.bad() ? tool_fail(job.input + ": cannot be read") : tool_ok;
 }
 
 int write_output(const std::string& path, const std::string& header, const uint8_t* data, size_t size)

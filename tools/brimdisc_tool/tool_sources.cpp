@@ -5,6 +5,7 @@
 #include "tb_fileloader_path.h"
 #include "tb_registry.h"
 #include "tbd_builtin_files.h"
+#include "tool_command.h"
 
 #include <algorithm>
 
@@ -74,6 +75,29 @@ bool tool_sources::take(tool_args& args, std::string& error)
         return false;
     }
     return true;
+}
+
+int tool_sources::take_with_words(tool_args& args, size_t count, const std::string& usage,
+                                  std::vector<std::string>& words)
+{
+    std::string error;
+    if (!take(args, error))
+        return tool_fail(error, tool_usage);
+    if (!args.positional(words))
+        return tool_fail(args.error, tool_usage);
+    if (words.size() != count)
+        return tool_fail(usage, tool_usage);
+    return tool_ok;
+}
+
+int tool_sources::read(const std::string& name, std::string& bytes)
+{
+    tb_file* file = files_.open(name);
+    if (!file->exists())
+        return tool_fail(name + ": no source has it");
+    if (!file->Read(bytes, 0, -1))
+        return tool_fail(name + ": found but it cannot be read (a damaged archive entry?)");
+    return tool_ok;
 }
 
 bool tool_sources::add_disc(tool_args& args, std::string& error)

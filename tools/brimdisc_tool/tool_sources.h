@@ -21,6 +21,10 @@ public:
 
     // Takes the source options out of args; false with error set when one does not fit.
     bool take(tool_args& args, std::string& error);
+    // take(), then exactly count positional words into words; a usage exit code otherwise.
+    int take_with_words(tool_args& args, size_t count, const std::string& usage, std::vector<std::string>& words);
+    // The whole file as the player reads it; an exit code with the reason printed otherwise.
+    int read(const std::string& name, std::string& bytes);
     // True when no directory or pack was given (the built-in files do not count).
     bool empty() const { return disc_sources_ == 0; }
 
