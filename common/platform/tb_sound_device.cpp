@@ -27,6 +27,10 @@ uint32_t check_format(const tb_wave_format& format)
     return DS_OK;
 }
 
+void SDLCALL fill_output(void* state, Uint8* stream, int length)
+{
+    static_cast<tb_sound_device_state*>(state)->mixer->render(reinterpret_cast<int16_t*>(stream), uint32_t(length) / 4);
+}
 } // namespace
 
 tb_wave_format wave_format_of(const tb_pcm_format& pcm)
@@ -40,13 +44,6 @@ tb_wave_format wave_format_of(const tb_pcm_format& pcm)
     format.avg_bytes_per_sec = pcm.bytes_per_second();
     return format;
 }
-
-namespace {
-void SDLCALL fill_output(void* state, Uint8* stream, int length)
-{
-    static_cast<tb_sound_device_state*>(state)->mixer->render(reinterpret_cast<int16_t*>(stream), uint32_t(length) / 4);
-}
-} // namespace
 
 uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings)
 {
