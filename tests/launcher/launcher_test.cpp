@@ -158,10 +158,16 @@ protected:
         // order of the move and the click anyway.
         xdotool({"mousemove", "--window", id, std::to_string(px), std::to_string(py), "click", "1"});
     }
+    // What the test saw, for a failure message.
+    std::string diagnosis()
+    {
+        return "launcher " + std::string(launcher && launcher->running() ? "running" : "not running") +
+               ", output: " + dir.read("launcher-output") + ", windows: " + xdotool({"search", "--name", "."});
+    }
     void click_main(const std::string& caption)
     {
         std::string id = find_window(main_title);
-        ASSERT_FALSE(id.empty());
+        ASSERT_FALSE(id.empty()) << diagnosis();
         click(id, main_controls.at(caption), 202, 172);
     }
     void click_option(const std::string& caption)
