@@ -101,12 +101,15 @@ if ! kill -0 "$player_pid" 2>/dev/null; then
 fi
 
 count=0
+blank=0
 shot() {
   sleep "${2:-0.8}"
   count=$((count + 1))
   local file
   file=$shots/$(printf '%02d' "$count")_$1.png
   import -window root "$file" && say "screenshot $file"
+  [[ $(convert "$file" -format '%k' info: 2>/dev/null) == 1 ]] && blank=$((blank + 1))
+  return 0
 }
 # The middle of a box ("x0 y0 x1 y1") relative to a position ("x y"), shifted by an x offset.
 middle_of() {
@@ -193,4 +196,8 @@ wait "$player_pid" || status=$?
 player_pid=
 say "brimdisc ended with exit code $status; its log is $disc/log.txt"
 say "$count screenshots are in $shots"
+if ((blank > 0)); then
+  say "$blank of them show a single colour: the player drew nothing there (see $disc/log.txt)"
+  [[ $status == 0 ]] && status=1
+fi
 exit "$status"
