@@ -1,6 +1,7 @@
 #include "tb_res_image.h"
 
 #include "tb_log.h"
+#include "tb_pixel_rows.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -10,11 +11,6 @@
 
 // After jpeglib.h, which it needs.
 #include <jerror.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TB_HAVE_X86 1
-#endif
 
 namespace {
 
@@ -39,190 +35,6 @@ bool size_fits(int64_t width, int64_t height)
 {
     return width >= 0 && height >= 0 && width <= INT32_MAX && height <= INT32_MAX &&
            width * height <= max_image_bytes / 4;
-}
-
-// Row conversions over count pixels of red, green, blue bytes. src and dst never overlap.
-using row_converter = void (*)(const uint8_t* src, uint8_t* dst, size_t count);
-
-void swap_rb_plain(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    for (size_t i = 0; i < count; ++i, src += 3, dst += 3) {
-        dst[0] = src[2];
-        dst[1] = src[1];
-        dst[2] = src[0];
-    }
-}
-
-template <bool swap> void widen_plain(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    for (size_t i = 0; i < count; ++i, src += 3, dst += 4) {
-        dst[0] = src[swap ? 2 : 0];
-        dst[1] = src[1];
-        dst[2] = src[swap ? 0 : 2];
-        dst[3] = 255;
-    }
-}
-
-void to_565_plain(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    for (size_t i = 0; i < count; ++i, src += 3, dst += 2) {
-        uint32_t v = (src[0] & 0xF8u) << 8 | (src[1] & 0xFCu) << 3 | src[2] >> 3;
-        dst[0] = uint8_t(v);
-        dst[1] = uint8_t(v >> 8);
-    }
-}
-
-void to_555_plain(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    for (size_t i = 0; i < count; ++i, src += 3, dst += 2) {
-        uint32_t v = (src[0] & 0xF8u) << 7 | (src[1] & 0xF8u) << 2 | src[2] >> 3;
-        dst[0] = uint8_t(v);
-        dst[1] = uint8_t(v >> 8);
-    }
-}
-
-#ifdef TB_HAVE_X86
-// Byte shuffles over 16 pixels (48 bytes) at a time; the plain loops finish each row.
-#define TB_SSSE3 __attribute__((target("ssse3")))
-
-// The four groups of four pixels in 48 bytes, each moved to the low 12 bytes of a register.
-struct quads {
-    __m128i q[4];
-};
-
-TB_SSSE3 inline quads load_quads(const uint8_t* src)
-{
-    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-    __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
-    return {{a, _mm_alignr_epi8(b, a, 12), _mm_alignr_epi8(c, b, 8), _mm_srli_si128(c, 4)}};
-}
-
-TB_SSSE3 void swap_rb_ssse3(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    // Five pixels per 16-byte move; the sixteenth byte written is rewritten by the next step.
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
-    size_t i = 0;
-    for (; i + 6 <= count; i += 5, src += 15, dst += 15) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(v, order));
-    }
-    swap_rb_plain(src, dst, count - i);
-}
-
-template <bool swap> TB_SSSE3 void widen_ssse3(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    const __m128i order = swap ? _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1)
-                               : _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16, src += 48, dst += 64) {
-        quads v = load_quads(src);
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16 * k),
-                             _mm_or_si128(_mm_shuffle_epi8(v.q[k], order), alpha));
-    }
-    widen_plain<swap>(src, dst, count - i);
-}
-
-// 32-bit lanes of blue + green * 256 + red * 65536 for four pixels.
-TB_SSSE3 inline __m128i lanes_bgr(__m128i quad)
-{
-    return _mm_shuffle_epi8(quad, _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1));
-}
-
-// Keeps the low 16 bits of each 32-bit lane of a (into the low half) and b (the high half).
-TB_SSSE3 inline __m128i narrow(__m128i a, __m128i b)
-{
-    const __m128i low = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, -1, -1, -1, -1, -1, -1, -1, -1);
-    const __m128i high = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 4, 5, 8, 9, 12, 13);
-    return _mm_or_si128(_mm_shuffle_epi8(a, low), _mm_shuffle_epi8(b, high));
-}
-
-template <bool five_six_five> TB_SSSE3 inline __m128i pack16(__m128i x)
-{
-    const int rs = five_six_five ? 8 : 9, gs = five_six_five ? 5 : 6;
-    const __m128i rm = _mm_set1_epi32(five_six_five ? 0xF800 : 0x7C00);
-    const __m128i gm = _mm_set1_epi32(five_six_five ? 0x07E0 : 0x03E0);
-    const __m128i bm = _mm_set1_epi32(0x001F);
-    __m128i r = _mm_and_si128(_mm_srli_epi32(x, rs), rm);
-    __m128i g = _mm_and_si128(_mm_srli_epi32(x, gs), gm);
-    __m128i b = _mm_and_si128(_mm_srli_epi32(x, 3), bm);
-    return _mm_or_si128(_mm_or_si128(r, g), b);
-}
-
-template <bool five_six_five> TB_SSSE3 void to_16_ssse3(const uint8_t* src, uint8_t* dst, size_t count)
-{
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16, src += 48, dst += 32) {
-        quads v = load_quads(src);
-        __m128i p[4];
-        for (int k = 0; k < 4; ++k)
-            p[k] = pack16<five_six_five>(lanes_bgr(v.q[k]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), narrow(p[0], p[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), narrow(p[2], p[3]));
-    }
-    if (five_six_five)
-        to_565_plain(src, dst, count - i);
-    else
-        to_555_plain(src, dst, count - i);
-}
-
-bool have_ssse3()
-{
-    static const bool yes = __builtin_cpu_supports("ssse3");
-    return yes;
-}
-#endif
-
-row_converter pick(row_converter plain, [[maybe_unused]] row_converter fast)
-{
-#ifdef TB_HAVE_X86
-    if (have_ssse3())
-        return fast;
-#endif
-    return plain;
-}
-
-row_converter swap_rb_converter()
-{
-#ifdef TB_HAVE_X86
-    return pick(swap_rb_plain, swap_rb_ssse3);
-#else
-    return swap_rb_plain;
-#endif
-}
-
-// The converter from red, green, blue bytes into a target format; null for codes it leaves zero.
-row_converter converter_for(uint32_t format)
-{
-    switch (format) {
-#ifdef TB_HAVE_X86
-    case tb_format_bgr:
-        return pick(swap_rb_plain, swap_rb_ssse3);
-    case tb_format_rgba:
-        return pick(widen_plain<false>, widen_ssse3<false>);
-    case tb_format_bgra:
-        return pick(widen_plain<true>, widen_ssse3<true>);
-    case tb_format_565:
-        return pick(to_565_plain, to_16_ssse3<true>);
-    case tb_format_555:
-        return pick(to_555_plain, to_16_ssse3<false>);
-#else
-    case tb_format_bgr:
-        return swap_rb_plain;
-    case tb_format_rgba:
-        return widen_plain<false>;
-    case tb_format_bgra:
-        return widen_plain<true>;
-    case tb_format_565:
-        return to_565_plain;
-    case tb_format_555:
-        return to_555_plain;
-#endif
-    default:
-        return nullptr;
-    }
 }
 
 bool equal_ignoring_case(const std::string& a, const char* b)
@@ -332,7 +144,7 @@ std::unique_ptr<tb_res_image> tb_res_image::convert(uint32_t target) const
     size_t count = size_t(width) * size_t(height);
     // Only red, green, blue pixels are widened; anything else converts to a zero image.
     bool source_ok = format == tb_format_rgb && pixels.size() == count * 3;
-    row_converter fill = converter_for(target);
+    tb_pixel_rows::converter fill = tb_pixel_rows::to_format(target);
     if (source_ok && target == tb_format_rgb)
         std::memcpy(out->pixels.data(), pixels.data(), pixels.size());
     else if (source_ok && fill)
@@ -363,7 +175,7 @@ bool tb_res_image::decode_bmp(const uint8_t* data, size_t size)
         return false;
     if (!allocate(w, h, tb_format_rgb))
         return false;
-    row_converter swap = swap_rb_converter();
+    tb_pixel_rows::converter swap = tb_pixel_rows::swap_red_blue();
     for (int32_t i = 0; i < h && w > 0; ++i)
         swap(data + start + size_t(i) * row_bytes, pixels.data() + size_t(h - 1 - i) * size_t(w) * 3, size_t(w));
     return true;

@@ -170,7 +170,7 @@ struct tb_audio_converter::state {
         return true;
     }
 
-    // Turns a decoded frame into interleaved 16-bit samples at the source's rate and channels.
+    // Turns a decoded frame into interleaved 16-bit samples.
     bool take_frame()
     {
         if (!resampler) {
@@ -242,7 +242,9 @@ struct tb_audio_converter::state {
         in_layout = layout;
         in_rate = frame->sample_rate;
         in_format = frame->format;
-        return !changed && in_rate > 0;
+        // The sound buffer is made from the record, so the stream must agree with it: a record
+        // whose rate or channels the data does not have is damaged, not something to resample.
+        return !changed && in_rate == out_rate && in_layout.nb_channels == out_layout.nb_channels;
     }
 
     // Feeds the data to the decoder in packets: through the parser, or in whole chunks.

@@ -1,3 +1,4 @@
+#include "tb_pixel_rows.h"
 #include "tb_res_image.h"
 
 #include "temp_dir.h"
@@ -5,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
@@ -40,6 +42,18 @@ protected:
     std::filesystem::path old_dir_;
 };
 
+// Runs the body once with every instruction-set level the processor has, then goes back to the best.
+void for_each_level(const std::function<void(tb_pixel_rows::level)>& body)
+{
+    using tb_pixel_rows::level;
+    for (int l = int(level::plain); l <= int(tb_pixel_rows::best_level()); ++l) {
+        tb_pixel_rows::set_level(level(l));
+        ASSERT_EQ(tb_pixel_rows::current_level(), level(l));
+        body(level(l));
+    }
+    tb_pixel_rows::set_level(tb_pixel_rows::best_level());
+}
+
 std::string bytes_of(const tb_res_image& image)
 {
     return std::string(image.pixels.begin(), image.pixels.end());
@@ -70,6 +84,18 @@ TEST_F(res_image, type_none_is_invalid_whatever_the_bytes)
     EXPECT_FALSE(decode_file("a", bmp).IsValid());
 }
 
+TEST_F(res_image, bmp_rows_come_out_top_down_in_red_green_blue_at_every_level)
+{
+    // Row widths around the steps of the vector loops.
+    for_each_level([&](tb_pixel_rows::level level) {
+        for (int32_t w : {2, 10, 11, 21, 22, 23, 33, 43, 44, 64, 65, 86, 1024}) {
+            tb_res_image image = decode_file("p.bmp", make_bmp({.width = w, .height = 3}));
+            ASSERT_TRUE(image.IsValid());
+            EXPECT_EQ(bytes_of(image), pattern(w, 3)) << "level " << int(level) << " width " << w;
+        }
+    });
+}
+
 TEST_F(res_image, bmp_rows_come_out_top_down_in_red_green_blue)
 {
     const struct {
@@ -77,11 +103,6 @@ TEST_F(res_image, bmp_rows_come_out_top_down_in_red_green_blue)
         bmp_layout layout;
     } cases[] = {
         {"1 x 2, rows of four bytes", {.width = 1, .height = 2}},
-        {"widths needing 0 to 3 pad bytes", {.width = 4, .height = 3}},
-        {"", {.width = 5, .height = 3}},
-        {"", {.width = 6, .height = 1}},
-        {"", {.width = 7, .height = 4}},
-        {"wide rows", {.width = 133, .height = 9}},
         {"empty", {.width = 0, .height = 5}},
         {"palette before the pixels", {.width = 5, .height = 3, .gap = 1024}},
         {"offset field says 54", {.width = 3, .height = 2, .data_offset = 54}},
@@ -334,27 +355,31 @@ std::string reference_pixel(uint32_t format, uint8_t r, uint8_t g, uint8_t b)
     }
 }
 
-TEST(res_image_convert, every_format_matches_its_layout_for_every_pixel)
+TEST(res_image_convert, every_format_matches_its_layout_for_every_pixel_at_every_level)
 {
-    // Sizes around the widths the fast paths take at once, each colour value in each channel.
-    for (int32_t w : {1, 5, 6, 15, 16, 17, 33, 256}) {
-        const int32_t h = 3;
-        tb_res_image image(w, h, tb_format_rgb);
-        for (size_t i = 0; i < image.pixels.size(); ++i)
-            image.pixels[i] = uint8_t(i * 7 + i / 3);
-        for (uint32_t format = 0; format < 8; ++format) {
-            std::unique_ptr<tb_res_image> out = image.convert(format);
-            ASSERT_TRUE(out->IsValid());
-            EXPECT_EQ(out->format, format);
-            EXPECT_EQ(out->width, w);
-            EXPECT_EQ(out->height, h);
-            std::string expected;
-            for (size_t p = 0; p < size_t(w * h); ++p)
-                expected +=
-                    reference_pixel(format, image.pixels[3 * p], image.pixels[3 * p + 1], image.pixels[3 * p + 2]);
-            EXPECT_EQ(bytes_of(*out), expected) << "width " << w << " format " << format;
+    // Pixel counts around the steps the vector loops take, each colour value in each channel.
+    const size_t counts[] = {1,  2,  5,  6,  10, 11, 15, 16, 17, 18, 19,  21, 22,
+                             23, 24, 31, 32, 33, 42, 43, 44, 64, 65, 100, 257};
+    for_each_level([&](tb_pixel_rows::level level) {
+        for (size_t count : counts) {
+            tb_res_image image(int32_t(count), 1, tb_format_rgb);
+            for (size_t i = 0; i < image.pixels.size(); ++i)
+                image.pixels[i] = uint8_t(i * 7 + i / 3);
+            for (uint32_t format = 0; format < 8; ++format) {
+                std::unique_ptr<tb_res_image> out = image.convert(format);
+                ASSERT_TRUE(out->IsValid());
+                EXPECT_EQ(out->format, format);
+                EXPECT_EQ(out->width, int32_t(count));
+                EXPECT_EQ(out->height, 1);
+                std::string expected;
+                for (size_t p = 0; p < count; ++p)
+                    expected +=
+                        reference_pixel(format, image.pixels[3 * p], image.pixels[3 * p + 1], image.pixels[3 * p + 2]);
+                EXPECT_EQ(bytes_of(*out), expected)
+                    << "level " << int(level) << " pixels " << count << " format " << format;
+            }
         }
-    }
+    });
 }
 
 TEST(res_image_convert, red_and_green_pixels)

@@ -184,11 +184,16 @@ TEST_F(audio_converter, bad_data_is_rejected)
                      std::ios::binary);
     std::string proof((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(proof.empty());
+    std::string mp3 = make_tone(dir_, "tone.wav", "libmp3lame", 1);
+    std::string mp3_record = chunk_body(mp3, "fmt ");
+    std::string wrong_rate = mp3_record;
+    wrong_rate[5] = char(uint8_t(wrong_rate[5]) + 1); // 256 Hz more than the stream has
     const struct {
         const char* what;
         std::string record;
         std::string data;
     } cases[] = {
+        {"MPEG audio whose record gives another rate than its frames", wrong_rate, chunk_body(mp3, "data")},
         {"MS ADPCM block with predictor 7", record, bad_predictor},
         {"MS ADPCM without data", record, ""},
         {"MS ADPCM record of the overflow proof of concept", chunk_body(proof, "fmt "), chunk_body(proof, "data")},
