@@ -188,7 +188,7 @@ TEST_P(demo_disc_screens, every_config_gives_every_key_its_screen_reads)
 }
 
 // Every picture decodes, backgrounds fill the screen, and no colour other than the key itself
-// turns into the key on a 16-bit display, where near-magenta colours would vanish too.
+// turns into the key on a 16-bit display (5-6-5 or 5-5-5), where near-magenta would vanish too.
 TEST_P(demo_disc_screens, every_picture_decodes_and_only_magenta_is_keyed)
 {
     const setting& set = GetParam();
@@ -204,16 +204,18 @@ TEST_P(demo_disc_screens, every_picture_decodes_and_only_magenta_is_keyed)
             EXPECT_EQ(image->width, set.width) << name;
             EXPECT_EQ(image->height, set.height) << name;
         }
-        const auto as565 = image->convert(tb_format_565);
-        const uint16_t key = uint16_t(as565->pack_colour(255, 0, 255));
-        int near_key = 0;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x) {
-                const size_t i = (size_t(y) * size_t(image->width) + size_t(x)) * 2;
-                const uint16_t v = uint16_t(as565->pixels[i] | as565->pixels[i + 1] << 8);
-                near_key += v == key && !(pixel(*image, x, y) == rgb{255, 0, 255});
-            }
-        EXPECT_EQ(near_key, 0) << name;
+        for (uint32_t format : {tb_format_565, tb_format_555}) {
+            const auto as16 = image->convert(format);
+            const uint16_t key = uint16_t(as16->pack_colour(255, 0, 255));
+            int near_key = 0;
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x) {
+                    const size_t i = (size_t(y) * size_t(image->width) + size_t(x)) * 2;
+                    const uint16_t v = uint16_t(as16->pixels[i] | as16->pixels[i + 1] << 8);
+                    near_key += v == key && !(pixel(*image, x, y) == rgb{255, 0, 255});
+                }
+            EXPECT_EQ(near_key, 0) << name << " in format " << format;
+        }
     }
 }
 
