@@ -31,6 +31,8 @@ public:
     bool read_file(const std::string& name, std::string& out);
     void show_missing_file_warning();
     void draw_frame();
+    // One frame of the loop: the input phase, the update chain, drawing and presenting.
+    void run_frame();
 
     // The depths tried for a requested depth, in order.
     static std::vector<int> depth_trial_order(int requested_depth);
@@ -49,7 +51,6 @@ public:
 private:
     bool open_display(const std::string& title, int width, int height, int requested_depth);
     void register_builtin_files();
-    void run_frame();
     void input_phase();
 };
 

@@ -1,6 +1,7 @@
 #include "fake_interface.h"
 
 #include "tb_file.h"
+#include "tb_movie_stream.h"
 
 #include <cmath>
 #include <string>
@@ -55,3 +56,35 @@ void fake_interface::update()
     if (on_pump)
         on_pump(*this, pumps);
 }
+
+bool fake_sfx_clip::play(float start)
+{
+    if (start >= 0)
+        position = start;
+    journal_.push_back(name_ + " play " + std::to_string(start));
+    if (is_suspended()) {
+        resume_pending_ = true;
+        return false;
+    }
+    playing = true;
+    return true;
+}
+
+void fake_sfx_clip::stop()
+{
+    resume_pending_ = false;
+    playing = false;
+    journal_.push_back(name_ + " stop");
+}
+
+std::unique_ptr<tb_avclip_sfx> fake_sfx_clip::clone()
+{
+    return std::make_unique<fake_sfx_clip>(server(), journal_, name_ + "#" + std::to_string(++clones_));
+}
+
+std::unique_ptr<tb_avclip_sfx> fake_sfx_server::create_clip(tb_file* file)
+{
+    return std::make_unique<fake_sfx_clip>(*this, journal, file->name());
+}
+
+std::unique_ptr<tb_movie_sound_output> fake_sfx_server::create_movie_sound() { return nullptr; }

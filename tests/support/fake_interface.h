@@ -4,6 +4,7 @@
 #include "tb_gfx_texture.h"
 #include "tb_interface.h"
 #include "tb_server_gfx.h"
+#include "tb_sfx_server.h"
 
 #include <deque>
 #include <functional>
@@ -55,13 +56,49 @@ private:
     bool prepared_ = false;
 };
 
+// A sound clip that keeps a play position in seconds and a journal of what it was asked to do.
+class fake_sfx_clip : public tb_avclip_sfx {
+public:
+    fake_sfx_clip(tb_server_av& server, std::vector<std::string>& journal, std::string name)
+        : tb_avclip_sfx(server), journal_(journal), name_(std::move(name))
+    {
+    }
+    bool play(float start) override;
+    void stop() override;
+    void set_loop(bool on) override { loop = on; }
+    bool is_playing() override { return playing; }
+    bool load() override { return true; }
+    void unload() override {}
+    bool is_loaded() override { return true; }
+    std::unique_ptr<tb_avclip_sfx> clone() override;
+
+    bool playing = false;
+    bool loop = false;
+    float position = 0;
+
+private:
+    std::vector<std::string>& journal_;
+    std::string name_;
+    int clones_ = 0;
+};
+
+class fake_sfx_server : public tb_sfx_server {
+public:
+    ~fake_sfx_server() override { delete_clips(); }
+    bool is_valid() override { return true; }
+    std::unique_ptr<tb_avclip_sfx> create_clip(tb_file* file) override;
+    std::unique_ptr<tb_movie_sound_output> create_movie_sound() override;
+
+    std::vector<std::string> journal;
+};
+
 class fake_interface : public tb_interface {
 public:
     explicit fake_interface(const interface_settings& settings, bool ok = true);
     ~fake_interface() override;
 
     tb_server_gfx* gfx() override { return &gfx_; }
-    tb_sfx_server* sfx() override { return nullptr; }
+    tb_sfx_server* sfx() override { return &sfx_; }
     tb_device_keyboard* keyboard() override { return nullptr; }
     tb_device_mouse* mouse() override { return nullptr; }
     void set_paused(bool paused) override { pause_calls.push_back(paused); }
@@ -76,6 +113,7 @@ public:
     void move(int32_t x, int32_t y) { input().push({input_event::pointer_move, 0, x, y}); }
 
     fake_gfx& fake() { return gfx_; }
+    fake_sfx_server& fake_sfx() { return sfx_; }
     interface_settings settings;
     // Run on every message pump, with the number of pumps so far; a test's script.
     std::function<void(fake_interface&, int pump)> on_pump;
@@ -89,5 +127,6 @@ public:
 
 private:
     fake_gfx gfx_;
+    fake_sfx_server sfx_;
     bool ok_;
 };

@@ -1,0 +1,16 @@
+#include "tbd_imagenode.h"
+
+#include "tb_gfx_texture.h"
+#include "tbd_texnode.h"
+
+tbd_imagenode::tbd_imagenode(tbd_engine* engine, const std::string& name)
+    : tbd_visnode(engine, name), texture_ref(engine, "")
+{
+}
+
+void tbd_imagenode::draw(tbd_point at)
+{
+    auto tex = dynamic_cast<tbd_texnode*>(texture_ref.resolve());
+    if (tex && tex->texture)
+        tex->texture->draw(at.x, at.y, transparent);
+}

@@ -1,0 +1,11 @@
+#include "tbd_mousenode.h"
+
+#include "tbd_engine.h"
+
+void tbd_mousenode::update(float)
+{
+    position.x = engine()->pointer.x + offset.x;
+    position.y = engine()->pointer.y + offset.y;
+}
+
+void tbd_quitnode::activate() { engine()->running = false; }

@@ -1,0 +1,14 @@
+#include "tbd_wavenode.h"
+
+#include "tb_interface.h"
+#include "tb_sfx_server.h"
+#include "tbd_engine.h"
+
+tbd_wavenode::~tbd_wavenode() = default;
+
+void tbd_wavenode::load(const std::string& file_name)
+{
+    sound.reset();
+    tb_interface& platform = *engine()->interface;
+    sound = platform.sfx()->create_clip(platform.filesystem().open(file_name));
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Holds one sound, the master copy from which sound nodes make their playing instances.
+#include "tbd_node.h"
+
+#include <memory>
+
+#include "tb_sfx_server.h"
+
+class tbd_wavenode : public tbd_node {
+public:
+    using tbd_node::tbd_node;
+    ~tbd_wavenode() override;
+
+    void load(const std::string& file_name);
+
+    std::unique_ptr<tb_avclip_sfx> sound;
+};
