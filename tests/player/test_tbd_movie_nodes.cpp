@@ -1,0 +1,103 @@
+#include "real_engine_fixture.h"
+#include "test_movies.h"
+
+#include "tbd_movienode.h"
+
+namespace {
+
+constexpr uint32_t grey = 0x808080;
+
+test_rgb colour_at(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)}; }
+
+class movie_nodes : public real_engine_fixture {
+protected:
+    void SetUp() override
+    {
+        real_engine_fixture::SetUp();
+        test_movie movie;
+        movie.width = 64;
+        movie.height = 48;
+        movie.frames = 6;
+        write_picture("unused.bmp", 1, 1, grey); // makes the data directory
+        ASSERT_TRUE(write_test_movie(work_dir_.file("data/movie.avi"), movie));
+        make_engine();
+        next = new tbd_node(engine_.get(), "next");
+    }
+
+    tbd_movieplayernode* player_screen(bool fullscreen)
+    {
+        engine_->build_cursor = engine_->root.get();
+        auto player = new tbd_movieplayernode(engine_.get(), "player");
+        player->next_screen.set_path("/next");
+        player->open("movie.avi");
+        player->fullscreen = fullscreen;
+        player->position = {100, 100};
+        return player;
+    }
+
+    int frame_shown(int x, int y) const { return frame_of_colour(colour_at(shown(x, y))); }
+
+    tbd_node* next = nullptr;
+};
+
+TEST_F(movie_nodes, a_movie_screen_plays_from_the_start_each_time_it_is_entered)
+{
+    auto player = player_screen(false);
+    ASSERT_NE(player->clip, nullptr);
+    engine_->set_screen(player);
+    frames(4);
+    EXPECT_GE(frame_shown(110, 110), 2);
+    engine_->set_screen(next);
+    EXPECT_FALSE(player->is_playing());
+    engine_->set_screen(player);
+    frames(1);
+    EXPECT_EQ(frame_shown(110, 110), 0);
+    EXPECT_NE(shown(50, 50), shown(110, 110)); // drawn at its position, at its own size
+}
+
+TEST_F(movie_nodes, only_a_left_button_release_skips_the_movie)
+{
+    auto player = player_screen(true);
+    engine_->set_screen(player);
+    frames(1);
+    EXPECT_EQ(frame_shown(5, 5), 0); // full screen: its own position does not count
+    EXPECT_EQ(frame_shown(630, 470), 0);
+    release('A');
+    press(147);
+    release(147);
+    frames(1);
+    EXPECT_EQ(engine_->current_screen, player);
+    release(128); // the press happened elsewhere: a release alone skips
+    frames(1);
+    EXPECT_EQ(engine_->current_screen, next);
+}
+
+TEST_F(movie_nodes, the_end_of_a_movie_leads_to_the_next_screen_unless_it_loops)
+{
+    auto player = player_screen(true);
+    engine_->set_screen(player);
+    frames(12);
+    EXPECT_EQ(engine_->current_screen, next);
+
+    player->set_loop(true);
+    engine_->set_screen(player);
+    frames(15); // past two runs of the movie
+    EXPECT_EQ(engine_->current_screen, player);
+    EXPECT_TRUE(player->is_playing());
+}
+
+TEST_F(movie_nodes, a_movie_that_does_not_open_keeps_no_clip)
+{
+    work_dir_.write("data/still.avi", std::string(4096, 'x')); // not a movie at all
+    auto player = player_screen(false);
+    player->open("still.avi");
+    EXPECT_EQ(player->clip, nullptr);
+    player->play(0);
+    EXPECT_FALSE(player->playing);
+    EXPECT_FALSE(player->is_playing());
+    engine_->set_screen(player);
+    frames(3);
+    EXPECT_EQ(engine_->current_screen, player); // without a clip it never ends by itself
+}
+
+} // namespace
