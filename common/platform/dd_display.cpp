@@ -26,6 +26,25 @@ tb_rect whole(const dd_surface& s)
     return {0, 0, int32_t(s.width()), int32_t(s.height())};
 }
 
+// An unkeyed copy between surfaces of one format, row by row. SDL's own copy writes past the
+// cache, which costs a frame that is read again at once (to be shown) about half a copy more.
+void copy_rows(const SDL_Surface* from, const tb_rect& rect, SDL_Surface* to, int32_t x, int32_t y)
+{
+    const int bytes = from->format->BytesPerPixel;
+    const size_t row = size_t(rect.width()) * size_t(bytes);
+    const auto* in =
+        static_cast<const uint8_t*>(from->pixels) + ptrdiff_t(rect.top) * from->pitch + ptrdiff_t(rect.left) * bytes;
+    auto* out = static_cast<uint8_t*>(to->pixels) + ptrdiff_t(y) * to->pitch + ptrdiff_t(x) * bytes;
+    if (from->pixels == to->pixels && rect.top < y) {
+        // Overlapping rows of one surface: from the bottom up.
+        for (int32_t i = rect.height() - 1; i >= 0; --i)
+            std::memmove(out + ptrdiff_t(i) * to->pitch, in + ptrdiff_t(i) * from->pitch, row);
+        return;
+    }
+    for (int32_t i = 0; i < rect.height(); ++i)
+        std::memmove(out + ptrdiff_t(i) * to->pitch, in + ptrdiff_t(i) * from->pitch, row);
+}
+
 SDL_Surface* view_of(std::vector<uint8_t>& memory, uint32_t width, uint32_t height, int pitch, uint32_t format)
 {
     return SDL_CreateRGBSurfaceWithFormatFrom(memory.data(), int(width), int(height), 0, pitch, format);
@@ -207,8 +226,12 @@ void dd_display::execute(const command& c)
         SDL_FillRect(c.dest->plain_, &dest, c.colour);
         break;
     case command::copy: {
+        if (!c.keyed) {
+            copy_rows(c.source->plain_, c.source_rect, c.dest->plain_, c.dest_rect.left, c.dest_rect.top);
+            break;
+        }
         SDL_Rect source = sdl_rect(c.source_rect);
-        SDL_BlitSurface(c.keyed ? c.source->keyed_ : c.source->plain_, &source, c.dest->plain_, &dest);
+        SDL_BlitSurface(c.source->keyed_, &source, c.dest->plain_, &dest);
         break;
     }
     case command::stretch: {
