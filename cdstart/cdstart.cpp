@@ -1,0 +1,102 @@
+#include "cdstart.h"
+
+#include "tb_message_box.h"
+#include "tb_process.h"
+#include "tb_registry.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const message_installing = "The system will now install DirectX and MediaPlayer.\n"
+                                       "This may take a few minutes.";
+const char* const message_complete = "The installation is now complete.\nStart the Brimdisc CD by\n"
+                                     "selecting 'Brimdisc' in the\nstartmenu.";
+const char* const message_complete_reboot = "The installation is now complete.\nStart the Brimdisc CD by\n"
+                                            "selecting 'Brimdisc' in the\nstartmenu.\n\nNow the system will reboot!";
+// Shown where no restart command is configured, or it failed.
+const char* const message_restart_by_hand = "Please restart the computer now to finish the installation.";
+
+const std::vector<std::string> media_player_arguments = {"setup.exe", "/Q:A", "/R:N"};
+
+// A program that cannot be started counts as one that did not ask for a restart.
+bool asks_for_restart(const std::string& program, const std::vector<std::string>& args)
+{
+    int exit_code = 0;
+    return tb_run_process(program, args, exit_code) && exit_code == 1;
+}
+
+const char* media_player_installer(uint32_t code)
+{
+    if (code == 1 || code == 5)
+        return "mediaplayer\\mediaplayer64-95-nt4\\mpfull-english.exe";
+    if (code == 2)
+        return "mediaplayer\\mediaplayer64-98\\mpfull-english.exe";
+    return nullptr;
+}
+
+const char* directx_installer(uint32_t code)
+{
+    if (code == 1 || code == 2)
+        return "directx\\directx7\\dxprep.exe";
+    if (code == 3)
+        return "directx\\directx8\\dxprep.exe";
+    return nullptr;
+}
+
+void restart()
+{
+    if (tb_request_restart() != tb_restart_result::requested)
+        tb_show_message_box("", message_restart_by_hand);
+}
+
+} // namespace
+
+uint32_t windows_version_code(bool query_succeeded, const tb_os_version& version)
+{
+    if (!query_succeeded)
+        return 0;
+    if (!version.nt_platform) {
+        if (version.minor < 10)
+            return 1;
+        return (version.build & 0xffff) < 3000 ? 2 : 3;
+    }
+    if (version.major < 4)
+        return 4;
+    return version.major == 4 ? 5 : 6;
+}
+
+int run_cdstart()
+{
+    tb_os_version version;
+    bool known = tb_get_os_version(version);
+    uint32_t code = windows_version_code(known, version);
+
+    std::string start_directory;
+    if (read_registry_value(brimdisc_registry_key, "startdir", start_directory, 260)) {
+        // Installed: the launcher runs from the installation, or from here when that is gone.
+        tb_set_current_directory(start_directory);
+        tb_start_process("launcher.exe", {"launcher.exe"});
+        return 0;
+    }
+
+    int ignored = 0;
+    tb_run_process("setup\\setup.exe", {"setup.exe"}, ignored);
+    if (code == 1 || code == 2 || code == 3 || code == 5)
+        tb_show_message_box("", message_installing);
+
+    bool reboot = false;
+    if (const char* installer = media_player_installer(code))
+        reboot = asks_for_restart(installer, media_player_arguments);
+    if (const char* installer = directx_installer(code))
+        reboot = asks_for_restart(installer, {"setup.exe"}) || reboot;
+
+    if (reboot) {
+        tb_show_message_box("", message_complete_reboot);
+        restart();
+    } else {
+        tb_show_message_box("", message_complete);
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "tb_system.h"
+
+#include "tb_process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <libavcodec/version.h>
+#include <libavformat/version.h>
+#include <libavutil/version.h>
+#include <libswresample/version.h>
+#include <libswscale/version.h>
+#include <sstream>
+
+namespace {
+
+#define TB_TEXT_OF(x) #x
+#define TB_SONAME(name, major) "lib" name ".so." TB_TEXT_OF(major)
+
+// Blank-separated words, without empty ones.
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        result.push_back(word);
+    return result;
+}
+
+bool parse_number(const std::string& text, uint32_t& out)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    if (value > 0xffffffffull)
+        return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+} // namespace
+
+bool tb_parse_os_version(const std::string& text, tb_os_version& info)
+{
+    std::vector<std::string> parts = words(text);
+    if (parts.size() != 2)
+        return false;
+    tb_os_version read;
+    if (parts[0] == "nt")
+        read.nt_platform = true;
+    else if (parts[0] == "win32" || parts[0] == "win32s")
+        read.nt_platform = false;
+    else
+        return false;
+    std::string numbers = parts[1];
+    size_t first = numbers.find('.');
+    size_t second = first == std::string::npos ? std::string::npos : numbers.find('.', first + 1);
+    if (second == std::string::npos || !parse_number(numbers.substr(0, first), read.major) ||
+        !parse_number(numbers.substr(first + 1, second - first - 1), read.minor) ||
+        !parse_number(numbers.substr(second + 1), read.build))
+        return false;
+    info = read;
+    return true;
+}
+
+bool tb_get_os_version(tb_os_version& info)
+{
+    const char* given = std::getenv("BRIMDISC_WINDOWS_VERSION");
+    if (!given) {
+        info = tb_os_version{};
+        return true;
+    }
+    if (tb_parse_os_version(given, info))
+        return true;
+    std::fprintf(stderr,
+                 "BRIMDISC_WINDOWS_VERSION=\"%s\" is not \"platform major.minor.build\" (for example "
+                 "\"win32 4.10.2222\" or \"nt 4.0.1381\"); the version is unknown\n",
+                 given);
+    return false;
+}
+
+tb_restart_result tb_request_restart()
+{
+    const char* configured = std::getenv("BRIMDISC_REBOOT_COMMAND");
+    std::vector<std::string> command = words(configured ? configured : "");
+    if (command.empty())
+        return tb_restart_result::not_configured;
+    std::string program = tb_find_program_in_path(command[0]);
+    int exit_code = -1;
+    if (program.empty() || !tb_run_process(program, command, exit_code)) {
+        std::fprintf(stderr, "BRIMDISC_REBOOT_COMMAND: cannot run \"%s\"\n", command[0].c_str());
+        return tb_restart_result::failed;
+    }
+    return exit_code == 0 ? tb_restart_result::requested : tb_restart_result::failed;
+}
+
+std::vector<std::string> tb_multimedia_runtime_libraries()
+{
+    return {
+        "libSDL2-2.0.so.0",
+        TB_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR),
+        TB_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
+        TB_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR),
+        TB_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR),
+        TB_SONAME("swresample", LIBSWRESAMPLE_VERSION_MAJOR),
+    };
+}
+
+int tb_setup_multimedia_runtime()
+{
+    int result = 0;
+    for (const std::string& name : tb_multimedia_runtime_libraries()) {
+        void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* reason = dlerror();
+            std::fprintf(stderr, "%s cannot be loaded: %s\n", name.c_str(), reason ? reason : "unknown reason");
+            result = -1;
+            continue;
+        }
+        dlclose(library);
+    }
+    return result;
+}

@@ -1,0 +1,318 @@
+// The start program run whole on a disc in a temporary directory: stand-in installers record
+// how they were started, in one log with the messages the user is shown (standard error, as
+// without a display), and a stand-in restart command records that a restart was asked for.
+#include "child_process.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+#include <libavformat/version.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+#define DXPREP_TEXT_OF(x) #x
+#define DXPREP_SONAME(name, major) "lib" name ".so." DXPREP_TEXT_OF(major)
+
+const std::string m1 = "The system will now install DirectX and MediaPlayer.\nThis may take a few minutes.";
+const std::string m2 = "The installation is now complete.\nStart the Brimdisc CD by\nselecting 'Brimdisc' in the\n"
+                       "startmenu.";
+const std::string m3 = m2 + "\n\nNow the system will reboot!";
+const std::string by_hand = "Please restart the computer now to finish the installation.";
+
+const std::string setup = "cd/setup/setup.exe";
+const std::string mp95 = "cd/mediaplayer/mediaplayer64-95-nt4/mpfull-english.exe";
+const std::string mp98 = "cd/mediaplayer/mediaplayer64-98/mpfull-english.exe";
+const std::string dx7 = "cd/directx/directx7/dxprep.exe";
+const std::string dx8 = "cd/directx/directx8/dxprep.exe";
+
+// What the log holds when a program ran from the disc's root, and when a message was shown.
+std::string ran(const std::string& program, const std::string& args)
+{
+    return "ran " + program + " in cd as " + args + "\n";
+}
+std::string box(const std::string& text)
+{
+    return "\n" + text + "\n";
+}
+std::string ran_installer(const std::string& program)
+{
+    bool media_player = program.find("mediaplayer") != std::string::npos;
+    return ran(program, media_player ? "setup.exe /Q:A /R:N" : "setup.exe");
+}
+
+class cdstart_run : public ::testing::Test {
+protected:
+    // A stand-in at this path under the temporary directory, ending with this exit code.
+    void place(const std::string& path, int exit_code = 0)
+    {
+        std::filesystem::create_directories(std::filesystem::path(dir.file(path)).parent_path());
+        std::filesystem::copy_file(test_paths::binary_dir() + "/tests/helpers/stand_in", dir.file(path),
+                                   std::filesystem::copy_options::overwrite_existing);
+        dir.write(path + ".exit", std::to_string(exit_code));
+    }
+    void place_disc(const std::map<std::string, int>& exit_codes = {}, const std::vector<std::string>& missing = {})
+    {
+        for (const std::string& program : {setup, mp95, mp98, dx7, dx8}) {
+            if (std::find(missing.begin(), missing.end(), program) != missing.end())
+                continue;
+            auto it = exit_codes.find(program);
+            place(program, it == exit_codes.end() ? 0 : it->second);
+        }
+    }
+    void write_store(const std::string& values)
+    {
+        dir.write("store.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n" + values);
+    }
+    std::string reboot_command() const { return dir.file("tools/reboot") + " --reboot now"; }
+    std::string ran_reboot() const { return "ran tools/reboot in cd as " + reboot_command() + "\n"; }
+
+    // Runs the start program from the disc's root; its exit code.
+    int run(const char* version, const char* reboot = nullptr, const std::vector<std::string>& more_env = {})
+    {
+        std::filesystem::create_directories(dir.file("cd"));
+        child_options options;
+        options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "STAND_IN_ROOT=" + dir.path(),
+                           "STAND_IN_LOG=" + dir.file("log"), "SDL_VIDEODRIVER=dummy"};
+        options.set_env.insert(options.set_env.end(), more_env.begin(), more_env.end());
+        options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "BRIMDISC_WINDOWS_VERSION", "BRIMDISC_REBOOT_COMMAND"};
+        if (version)
+            options.set_env.push_back(std::string("BRIMDISC_WINDOWS_VERSION=") + version);
+        if (reboot)
+            options.set_env.push_back(std::string("BRIMDISC_REBOOT_COMMAND=") + reboot);
+        options.working_dir = dir.file("cd");
+        options.output_file = dir.file("log");
+        child_process cdstart(test_paths::binary_dir() + "/cdstart/cdstart", {"cdstart.exe"}, options);
+        int exit_code = -1;
+        EXPECT_TRUE(cdstart.wait(20000, exit_code)) << "the start program did not end";
+        return exit_code;
+    }
+
+    // The log without the notes that explain a bad setting or a missing library.
+    std::string log_without_notes() const
+    {
+        std::istringstream in(dir.read("log"));
+        std::string line, kept;
+        while (std::getline(in, line))
+            if (line.rfind("BRIMDISC_", 0) != 0 && line.find(" cannot be loaded: ") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    }
+
+    // The launcher is left running, so its line may come after the start program ended.
+    bool log_reaches(const std::string& expected) const
+    {
+        for (int i = 0; i < 300 && log_without_notes() != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return log_without_notes() == expected;
+    }
+
+    temp_dir dir;
+};
+
+TEST_F(cdstart_run, installs_what_each_system_needs)
+{
+    struct row {
+        const char* version; // nullptr: not set
+        std::string expected;
+        bool unreadable = false; // a note on standard error says so
+    };
+    const row rows[] = {
+        // Nothing given: a current system, which needs nothing.
+        {nullptr, ran(setup, "setup.exe") + box(m2)},
+        {"nt 5.0.2195", ran(setup, "setup.exe") + box(m2)},
+        {"nt 10.0.19045", ran(setup, "setup.exe") + box(m2)},
+        {"nt 3.51.1057", ran(setup, "setup.exe") + box(m2)},
+        {"nt 4.0.1381", ran(setup, "setup.exe") + box(m1) + ran_installer(mp95) + box(m2)},
+        {"win32 4.0.950", ran(setup, "setup.exe") + box(m1) + ran_installer(mp95) + ran_installer(dx7) + box(m2)},
+        {"win32 4.9.5000", ran(setup, "setup.exe") + box(m1) + ran_installer(mp95) + ran_installer(dx7) + box(m2)},
+        {"win32 4.10.1998", ran(setup, "setup.exe") + box(m1) + ran_installer(mp98) + ran_installer(dx7) + box(m2)},
+        {"win32 4.10.2999", ran(setup, "setup.exe") + box(m1) + ran_installer(mp98) + ran_installer(dx7) + box(m2)},
+        // Only the low 16 bits of the build number count: 67758 is 65536 + 2222.
+        {"win32 4.10.67758", ran(setup, "setup.exe") + box(m1) + ran_installer(mp98) + ran_installer(dx7) + box(m2)},
+        {"win32 4.10.3000", ran(setup, "setup.exe") + box(m1) + ran_installer(dx8) + box(m2)},
+        {"win32 4.90.3000", ran(setup, "setup.exe") + box(m1) + ran_installer(dx8) + box(m2)},
+        {"win32s 3.10.0", ran(setup, "setup.exe") + box(m1) + ran_installer(mp98) + ran_installer(dx7) + box(m2)},
+        // A version that cannot be read installs nothing.
+        {"windows 98", ran(setup, "setup.exe") + box(m2), true},
+        {"nt 4.0", ran(setup, "setup.exe") + box(m2), true},
+        {"nt 4.x.1381", ran(setup, "setup.exe") + box(m2), true},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove(dir.file("log"));
+        place_disc();
+        EXPECT_EQ(run(r.version, reboot_command().c_str()), 0) << (r.version ? r.version : "unset");
+        EXPECT_EQ(log_without_notes(), r.expected) << (r.version ? r.version : "unset");
+        EXPECT_EQ(dir.read("log").find("BRIMDISC_WINDOWS_VERSION=") != std::string::npos, r.unreadable)
+            << (r.version ? r.version : "unset");
+    }
+}
+
+TEST_F(cdstart_run, restarts_only_when_an_installer_asks_for_it)
+{
+    struct row {
+        const char* name;
+        const char* version;
+        std::map<std::string, int> exit_codes;
+        std::vector<std::string> missing;
+        const char* reboot; // "" for the stand-in command, nullptr for none
+        std::string expected;
+    };
+    const std::string start = ran(setup, "setup.exe") + box(m1);
+    const row rows[] = {
+        {"media player asks",
+         "win32 4.0.950",
+         {{mp95, 1}},
+         {},
+         "",
+         start + ran_installer(mp95) + ran_installer(dx7) + box(m3)},
+        {"directx asks",
+         "win32 4.0.950",
+         {{dx7, 1}},
+         {},
+         "",
+         start + ran_installer(mp95) + ran_installer(dx7) + box(m3)},
+        {"both ask",
+         "win32 4.10.2222",
+         {{mp98, 1}, {dx7, 1}},
+         {},
+         "",
+         start + ran_installer(mp98) + ran_installer(dx7) + box(m3)},
+        {"other exit codes",
+         "win32 4.10.2222",
+         {{mp98, 2}, {dx7, 255}},
+         {},
+         "",
+         start + ran_installer(mp98) + ran_installer(dx7) + box(m2)},
+        {"nt 4 media player asks", "nt 4.0.1381", {{mp95, 1}}, {}, "", start + ran_installer(mp95) + box(m3)},
+        {"me directx asks", "win32 4.90.3000", {{dx8, 1}}, {}, "", start + ran_installer(dx8) + box(m3)},
+        {"setup's answer is ignored", "nt 5.0.2195", {{setup, 1}}, {}, "", ran(setup, "setup.exe") + box(m2)},
+        {"missing programs do not ask", "win32 4.10.2222", {}, {setup, mp98, dx7}, "", box(m1) + box(m2)},
+        {"missing media player, directx asks",
+         "win32 4.0.950",
+         {{dx7, 1}},
+         {mp95},
+         "",
+         start + ran_installer(dx7) + box(m3)},
+        {"no restart command",
+         "win32 4.0.950",
+         {{mp95, 1}},
+         {},
+         nullptr,
+         start + ran_installer(mp95) + ran_installer(dx7) + box(m3) + box(by_hand)},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove_all(dir.file("cd"));
+        std::filesystem::remove(dir.file("log"));
+        place("tools/reboot");
+        place_disc(r.exit_codes, r.missing);
+        std::string command = reboot_command();
+        EXPECT_EQ(run(r.version, r.reboot ? command.c_str() : nullptr), 0) << r.name;
+        bool restarts = r.reboot && r.expected.find(box(m3)) != std::string::npos;
+        EXPECT_EQ(log_without_notes(), r.expected + (restarts ? ran_reboot() : "")) << r.name;
+    }
+}
+
+TEST_F(cdstart_run, tells_the_user_to_restart_when_the_restart_command_fails)
+{
+    struct row {
+        const char* name;
+        std::string command;
+        std::string expected_tail;
+    };
+    place("tools/reboot", 1);
+    const row rows[] = {
+        {"command fails", reboot_command(), ran_reboot() + box(by_hand)},
+        {"command missing", dir.file("tools/no-such-reboot"), box(by_hand)},
+        {"blank command", "   ", box(by_hand)},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove(dir.file("log"));
+        place_disc({{mp95, 1}});
+        EXPECT_EQ(run("win32 4.0.950", r.command.c_str()), 0) << r.name;
+        EXPECT_EQ(log_without_notes(), ran(setup, "setup.exe") + box(m1) + ran_installer(mp95) + ran_installer(dx7) +
+                                           box(m3) + r.expected_tail)
+            << r.name;
+    }
+}
+
+TEST_F(cdstart_run, an_installed_product_only_starts_its_launcher_without_waiting)
+{
+    struct row {
+        const char* version;
+        std::map<std::string, int> exit_codes;
+    };
+    const row rows[] = {{nullptr, {}}, {"win32 4.0.950", {{mp95, 1}}}, {"nt 4.0.1381", {}}, {"bad", {}}};
+    place_disc();
+    place("install/launcher");
+    write_store("\"startdir\"=\"" + dir.file("install") + "\"\n");
+    for (const row& r : rows) {
+        std::filesystem::remove(dir.file("log"));
+        // The launcher stays until we let it go; the start program must not wait for it.
+        dir.write("install/launcher.hold", "");
+        std::string name = r.version ? r.version : "unset";
+        EXPECT_EQ(run(r.version, reboot_command().c_str()), 0) << name;
+        const std::string started = "ran install/launcher in install as launcher.exe\n";
+        EXPECT_TRUE(log_reaches(started)) << name;
+        EXPECT_EQ(log_without_notes(), started) << name << ": the start program waited for the launcher";
+        std::filesystem::remove(dir.file("install/launcher.hold"));
+        EXPECT_TRUE(log_reaches(started + "released install/launcher\n")) << name;
+    }
+}
+
+TEST_F(cdstart_run, a_missing_installation_directory_starts_the_launcher_on_the_disc)
+{
+    place_disc();
+    place("cd/launcher.exe");
+    write_store("\"startdir\"=\"" + dir.file("gone") + "\"\n");
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_TRUE(log_reaches("ran cd/launcher.exe in cd as launcher.exe\n"));
+}
+
+TEST_F(cdstart_run, a_start_directory_too_long_for_its_buffer_counts_as_not_installed)
+{
+    place_disc();
+    place("install/launcher");
+    // 260 bytes with the terminating zero is the most the value may take.
+    std::string fits = dir.file("install") + std::string(259 - dir.file("install").size(), '/');
+    std::string too_long = fits + "/";
+    write_store("\"startdir\"=\"" + too_long + "\"\n");
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_EQ(log_without_notes(), ran(setup, "setup.exe") + box(m2));
+
+    std::filesystem::remove(dir.file("log"));
+    write_store("\"startdir\"=\"" + fits + "\"\n");
+    EXPECT_EQ(run(nullptr), 0);
+    EXPECT_TRUE(log_reaches("ran install/launcher in install as launcher.exe\n"));
+}
+
+TEST_F(cdstart_run, runs_the_real_installer_step_and_reads_its_answer)
+{
+    struct row {
+        const char* name;
+        std::vector<std::string> env;
+    };
+    // A library file that cannot be loaded, found before the system's own. The start program
+    // itself does not need this one.
+    const std::string library = DXPREP_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
+    dir.write("broken/" + library, "not a library");
+    const row rows[] = {{"run time present", {}}, {"run time broken", {"LD_LIBRARY_PATH=" + dir.file("broken")}}};
+    for (const row& r : rows) {
+        std::filesystem::remove(dir.file("log"));
+        place_disc({{mp98, 0}}, {dx7});
+        std::filesystem::create_directories(dir.file("cd/directx/directx7"));
+        std::filesystem::copy_file(test_paths::binary_dir() + "/dxprep/dxprep", dir.file("cd/directx/directx7/dxprep"));
+        EXPECT_EQ(run("win32 4.10.2222", reboot_command().c_str(), r.env), 0) << r.name;
+        EXPECT_EQ(log_without_notes(), ran(setup, "setup.exe") + box(m1) + ran_installer(mp98) + box(m2)) << r.name;
+        bool broken = !r.env.empty();
+        EXPECT_EQ(dir.read("log").find(library + " cannot be loaded") != std::string::npos, broken) << r.name;
+        std::filesystem::remove(dir.file("cd/directx/directx7/dxprep"));
+    }
+}
+
+} // namespace
