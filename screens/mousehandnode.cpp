@@ -1,0 +1,31 @@
+#include "mousehandnode.h"
+
+#include "tb_gfx_texture.h"
+#include "tbd_engine.h"
+#include "tbd_texnode.h"
+
+mousehandnode::mousehandnode(tbd_engine* engine, const std::string& name)
+    : tbd_visnode(engine, name), texture_link(engine, "")
+{
+}
+
+void mousehandnode::update(float dt) { hover_time += dt; }
+
+void mousehandnode::draw(tbd_point at)
+{
+    auto sheet = dynamic_cast<tbd_texnode*>(texture_link.resolve());
+    if (!sheet || !sheet->texture)
+        return;
+    int frame = 0;
+    const int state = engine()->cursor_state;
+    if (state == 1) {
+        hover_time = 0;
+    } else if (state == 2) {
+        // 100/7 frames a second in single precision, ten frames to a cycle.
+        frame = int(hover_time * 14.285714f) % 10;
+    } else {
+        return;
+    }
+    const float left = float(frame) / 24.0f;
+    sheet->texture->draw_section(at.x, at.y, left, 0, left + 1.0f / 24.0f, 0.125f, true);
+}

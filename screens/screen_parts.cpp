@@ -1,0 +1,55 @@
+#include "screen_parts.h"
+
+#include "tb_gfx_texture.h"
+#include "tbd_button_builders.h"
+#include "tbd_buttonnode.h"
+#include "tbd_engine.h"
+#include "tbd_imagenode.h"
+#include "tbd_texnode.h"
+
+std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::string& file_name)
+{
+    std::string text;
+    if (!engine->read_file(file_name, text))
+        return std::nullopt;
+    return tbd_config(text);
+}
+
+void add_background(tbd_engine* engine, const std::string& file_name)
+{
+    auto texture = new tbd_texnode(engine, "background.tex");
+    texture->load(file_name);
+    auto image = new tbd_imagenode(engine, "background.img");
+    image->set_texture("background.tex");
+}
+
+void place(tbd_visnode* node, const tbd_config& config, const std::string& pos_key)
+{
+    float pos[2];
+    if (config.get_pos(pos_key, pos))
+        node->position = {pos[0], pos[1]};
+}
+
+void place_box(tbd_selectionnode* node, const tbd_config& config, const std::string& box_key)
+{
+    float box[4];
+    if (config.get_box(box_key, box))
+        node->box = {box[0], box[1], box[2], box[3]};
+}
+
+tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& config, const std::string& name,
+                                        const std::string& key, const std::string& picture_base,
+                                        const std::string& target)
+{
+    auto button = new tbd_buttonswitchnode(engine, name);
+    add_image(button, "2", picture_base + ".2.bmp");
+    button->set_focused_image(name + "/2.img");
+    add_image(button, "3", picture_base + ".3.bmp");
+    button->set_pressed_image(name + "/3.img");
+    button->target.set_path(target);
+    place(button, config, key + "_pos");
+    place_box(button, config, key + "_box");
+    return button;
+}
+
+void add_mouse_link(tbd_engine* engine) { new tbd_linknode(engine, "mouse.lnk", "/mouse"); }

@@ -1,0 +1,33 @@
+#pragma once
+// The pieces that every screen builder puts together the same way: reading the screen's
+// config.ini, a background picture, the escape-style switch buttons with a focused and a pressed
+// picture, placing nodes from their keys, and the link to the shared cursor.
+#include "tbd_config.h"
+#include "tbd_node.h"
+
+#include <optional>
+#include <string>
+
+class tbd_engine;
+class tbd_selectionnode;
+class tbd_buttonswitchnode;
+
+// The parsed file, or nothing when read_file gave up (the user ended the run from the warning).
+std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::string& file_name);
+
+// "background.tex" loading the file and "background.img" drawing it, under the build cursor.
+void add_background(tbd_engine* engine, const std::string& file_name);
+
+// The position and box are set only when their keys read in full.
+void place(tbd_visnode* node, const tbd_config& config, const std::string& pos_key);
+void place_box(tbd_selectionnode* node, const tbd_config& config, const std::string& box_key);
+
+// A switch button under the build cursor with the pictures "2" (focused) and "3" (pressed) from
+// picture_base + ".2.bmp" and ".3.bmp", no normal picture, placed from key + "_pos" and
+// key + "_box". An empty target makes a hot zone without action.
+tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& config, const std::string& name,
+                                        const std::string& key, const std::string& picture_base,
+                                        const std::string& target);
+
+// "mouse.lnk" to the shared cursor "/mouse", so the cursor is updated and drawn on top.
+void add_mouse_link(tbd_engine* engine);

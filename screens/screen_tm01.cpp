@@ -1,0 +1,199 @@
+#include "screen_tm01.h"
+
+#include "screen_parts.h"
+#include "tb_avclip_video.h"
+#include "tb_gfx_texture.h"
+#include "tb_sfx_server.h"
+#include "tbd_application.h"
+#include "tbd_buttonnode.h"
+#include "tbd_engine.h"
+#include "tbd_imagenode.h"
+#include "tbd_movienode.h"
+#include "tbd_soundnode.h"
+#include "tbd_texnode.h"
+#include "tbd_wavenode.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+struct menu_button {
+    const char* name;
+    const char* target;
+};
+
+// The hot zones, in creation order; "but_sp01" shows the hand but leads nowhere.
+constexpr menu_button menu_buttons[] = {
+    {"but_ex01", "/screen_ex01"},       {"but_rs01", "/screen_rs01"}, {"but_dsvel01", "/screen_dsvel01"},
+    {"but_qi01", "/screen_qi02"},       {"but_sp01", ""},             {"but_dsfen01", "/screen_dsfen01"},
+    {"but_dsolb01", "/screen_dsolb01"}, {"but_ms01", "/screen_ms01"}, {"but_nt01", "/screen_nt01"},
+};
+
+struct menu_movie {
+    const char* name;  // node name without ".mov" and file name without ".avi"
+    const char* group; // the position key is "mov_" + group + "_pos"
+    bool looping;
+};
+
+constexpr menu_movie menu_movies[] = {
+    {"mov_fendrel1.1", "fendrel1", false}, {"mov_fendrel1.2", "fendrel1", false}, {"mov_goldmask", "goldmask", true},
+    {"mov_vel.1", "vel", false},           {"mov_vel.2", "vel", false},           {"mov_vel.3", "vel", false},
+    {"mov_olbarin.1", "olbarin", false},   {"mov_olbarin.2", "olbarin", false},   {"mov_olbarin.3", "olbarin", false},
+    {"mov_fendrel2.1", "fendrel2", false}, {"mov_fendrel2.2", "fendrel2", false}, {"mov_fendrel2.3", "fendrel2", false},
+};
+
+} // namespace
+
+screen_tm01::screen_tm01(tbd_engine* engine, const std::string& name, int width, int height)
+    : tbd_visnode(engine, name), screen_width(width), screen_height(height), super_width(width),
+      edge_width(width == 640 ? 70 : 112), max_scroll_speed(width == 640 ? 300 : 480)
+{
+    std::string text;
+    if (engine->read_file("gfx/tm01/config.ini", text))
+        build(text);
+}
+
+screen_tm01::~screen_tm01()
+{
+    playing_movies.clear();
+    idle_movies.clear();
+    looping_movies.clear();
+}
+
+void screen_tm01::build(const std::string& config_text)
+{
+    const tbd_config config(config_text);
+    long width = 0;
+    if (config.get_int("super_width", width))
+        super_width = int(width);
+    // The middle of the picture is shown first.
+    position = {float(-((super_width - screen_width) / 2)), 0};
+
+    tbd_engine* e = engine();
+    e->build_cursor = this;
+    for (int half = 1; half <= 2; ++half) {
+        const std::string n = std::to_string(half);
+        auto texture = new tbd_texnode(e, "background" + n + ".tex");
+        texture->load("gfx/tm01/background." + n + ".bmp");
+        auto image = new tbd_imagenode(e, "background" + n + ".img");
+        image->set_texture("background" + n + ".tex");
+        if (half == 2)
+            image->position = {float(super_width / 2), 0};
+    }
+    for (const menu_button& b : menu_buttons) {
+        auto button = new tbd_buttonswitchnode(e, std::string(b.name) + ".but");
+        button->target.set_path(b.target);
+        place(button, config, std::string(b.name) + "_pos");
+        place_box(button, config, std::string(b.name) + "_box");
+    }
+    for (const menu_movie& m : menu_movies) {
+        auto movie = new tbd_movienode(e, std::string(m.name) + ".mov");
+        movie->set_async_update(true);
+        place(movie, config, std::string("mov_") + m.group + "_pos");
+        movie->open("gfx/tm01/" + std::string(m.name) + ".avi");
+        if (m.looping) {
+            movie->set_loop(true);
+            looping_movies.push_back(movie);
+        } else {
+            movie->enabled = false;
+            idle_movies.push_back(movie);
+        }
+    }
+    auto wave = new tbd_wavenode(e, "ambient.wave");
+    wave->load("sfx/ambient.wav");
+    ambient_sound = new tbd_soundnode(e, "ambient.snd");
+    ambient_sound->set_wave("ambient.wave");
+    ambient_sound->set_loop(true);
+    e->build_cursor = parent();
+}
+
+bool screen_tm01::on_pointer()
+{
+    const float p = engine()->pointer.x;
+    const float e = float(edge_width), w = float(screen_width), m = float(max_scroll_speed);
+    if (p < e)
+        scroll_speed = (e - p) * m / e;
+    else if (p > w - e)
+        scroll_speed = ((w - e) - p) * m / e;
+    else
+        scroll_speed = 0;
+    return false;
+}
+
+void screen_tm01::update(float dt)
+{
+    scroll(dt);
+    pick_movies(dt);
+}
+
+void screen_tm01::scroll(float dt)
+{
+    if (scroll_speed == 0)
+        return;
+    position.x += dt * scroll_speed;
+    const float leftmost = float(screen_width - super_width);
+    if (scroll_speed < 0 && position.x < leftmost)
+        position = {leftmost, 0};
+    else if (scroll_speed > 0 && position.x > 0)
+        position = {0, 0};
+    // The picture moves under a still pointer: the buttons must look again.
+    engine()->pointer_dirty = true;
+}
+
+void screen_tm01::pick_movies(float dt)
+{
+    movie_pause -= dt;
+    for (size_t i = 0; i < playing_movies.size();) {
+        tbd_movienode* movie = playing_movies[i];
+        if (movie->is_playing()) {
+            ++i;
+            continue;
+        }
+        movie->enabled = false;
+        idle_movies.push_back(movie);
+        playing_movies.erase(playing_movies.begin() + long(i));
+        movie_pause = float(std::rand() % 1000) * 0.005f;
+    }
+    if (!playing_movies.empty() || movie_pause > 0 || idle_movies.empty())
+        return;
+    const size_t index = size_t(std::rand()) % idle_movies.size();
+    tbd_movienode* movie = idle_movies[index];
+    movie->enabled = true;
+    movie->play(0);
+    playing_movies.push_back(movie);
+    idle_movies.erase(idle_movies.begin() + long(index));
+}
+
+void screen_tm01::activate()
+{
+    for (tbd_movienode* movie : looping_movies)
+        movie->play(0);
+    if (ambient_sound)
+        ambient_sound->play(-1);
+}
+
+void screen_tm01::deactivate()
+{
+    for (tbd_movienode* movie : looping_movies)
+        movie->stop();
+    while (!playing_movies.empty()) {
+        tbd_movienode* movie = playing_movies.back();
+        movie->stop();
+        movie->enabled = false;
+        idle_movies.push_back(movie);
+        playing_movies.pop_back();
+    }
+    if (ambient_sound)
+        ambient_sound->stop();
+}
+
+void build_main_menu(tbd_application& application)
+{
+    tbd_engine* engine = application.engine.get();
+    auto menu = new tbd_node(engine, "screen_tm01");
+    engine->build_cursor = menu;
+    new screen_tm01(engine, "superbitmap", application.screen_width, application.screen_height);
+    add_mouse_link(engine);
+    engine->build_cursor = menu->parent();
+}

@@ -1,0 +1,268 @@
+#include "screen_fixture.h"
+
+#include "scoped_env.h"
+#include "screen_tree.h"
+#include "tb_file.h"
+#include "tb_registry.h"
+#include "tb_server_gfx_ddraw.h"
+#include "tb_window.h"
+
+#include <algorithm>
+#include <filesystem>
+
+bool test_sound::play(float start)
+{
+    starts.push_back(start);
+    playing = true;
+    return true;
+}
+
+std::unique_ptr<tb_avclip_sfx> test_sound::clone() { return std::make_unique<test_sound>(server()); }
+
+std::unique_ptr<tb_avclip_sfx> test_sound_server::create_clip(tb_file*) { return std::make_unique<test_sound>(*this); }
+
+test_movie::test_movie(test_video_server& server, const test_movie_kind& kind, const double& clock)
+    : tb_avclip_video(server), kind(kind), clock_(clock)
+{
+}
+
+bool test_movie::play(float start)
+{
+    if (start >= 0)
+        position_ = start;
+    started_ = clock_ - position_;
+    running_ = true;
+    ++plays;
+    return true;
+}
+
+void test_movie::stop()
+{
+    if (running_)
+        position_ = clock_ - started_;
+    running_ = false;
+}
+
+bool test_movie::is_playing() { return running_ && (loop || clock_ - started_ < double(kind.seconds)); }
+
+void test_movie::draw_at(tb_pixel_point p) { fill(p, {p.x + kind.width, p.y + kind.height}); }
+
+void test_movie::draw_in(tb_pixel_point p0, tb_pixel_point p1) { fill(p0, p1); }
+
+void test_movie::fill(tb_pixel_point p0, tb_pixel_point p1)
+{
+    auto gfx = static_cast<tb_server_gfx_ddraw*>(video_server.target);
+    dd_surface* surface = gfx->target();
+    if (!surface)
+        return;
+    const tb_rect r{std::max(p0.x, 0), std::max(p0.y, 0), std::min(p1.x, int32_t(surface->width())),
+                    std::min(p1.y, int32_t(surface->height()))};
+    if (r.empty())
+        return;
+    dd_blt_fx fx;
+    fx.fill_color = kind.colour;
+    surface->blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+screen_interface::screen_interface(const interface_settings& settings) : tb_interface_windows(settings)
+{
+    if (gfx())
+        video_ = std::make_unique<test_video_server>(gfx());
+}
+
+screen_interface::~screen_interface() = default;
+
+tb_avclip_video* screen_interface::create_movie(tb_file* file)
+{
+    auto kind = movie_kinds.find(file->name());
+    if (!video_ || kind == movie_kinds.end() || !file->exists())
+        return nullptr;
+    auto movie = new test_movie(*video_, kind->second, clock);
+    movies.push_back(movie);
+    return movie;
+}
+
+float screen_interface::frame_time()
+{
+    float dt = 0.01f;
+    if (!frame_times.empty()) {
+        dt = frame_times.front();
+        frame_times.pop_front();
+    }
+    clock += dt;
+    return dt;
+}
+
+void screen_interface::update()
+{
+    tb_interface_windows::update();
+    // A test that forgot a file would wait in the warning for ever: Escape ends it there.
+    if (escape_missing && filesystem().has_missing()) {
+        missing_seen = true;
+        input().push({input_event::press, key_code::escape, 0, 0});
+    }
+    ++pumps;
+    if (on_pump)
+        on_pump(pumps);
+}
+
+void screen_fixture::SetUp()
+{
+    old_dir_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(work_dir_.path());
+    store_place_ = std::make_unique<scoped_env>("BRIMDISC_REGISTRY", work_dir_.file("brimdisc.reg"));
+    tb_window::options().pacing = false;
+    tb_window::options().keep_frames = true;
+    tbd_engine::interface_factory = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+        auto made = std::make_unique<screen_interface>(settings);
+        platform_ = made.get();
+        return made;
+    };
+}
+
+void screen_fixture::TearDown()
+{
+    if (platform_)
+        EXPECT_FALSE(platform_->missing_seen) << "the missing-file warning was shown";
+    // A web button clicked in a test opens nothing.
+    if (app_ && app_->engine && app_->engine->interface)
+        app_->engine->interface->exit_address.clear();
+    app_.reset();
+    platform_ = nullptr;
+    tbd_engine::interface_factory = nullptr;
+    tbd_application::screen_builder = nullptr;
+    tb_window::options() = {};
+    store_place_.reset();
+    std::filesystem::current_path(old_dir_);
+}
+
+void screen_fixture::start(int width, int height, const std::function<void(tbd_application&)>& builder)
+{
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_resolution", std::to_string(width)));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_colordepth", "24"));
+    tbd_application::screen_builder = [this, builder](tbd_application& app) {
+        platform_->movie_kinds = movie_kinds_;
+        tb_interface& platform = *app.engine->interface;
+        for (const auto& [name, bytes] : files_)
+            platform.memory_source().add_file(name, bytes.data(), uint32_t(bytes.size()));
+        builder(app);
+    };
+    app_ = std::make_unique<tbd_application>();
+    ASSERT_TRUE(app_->ok);
+    ASSERT_EQ(app_->screen_height, height);
+}
+
+int screen_fixture::run_frames(int frames, float dt, const std::function<void(int frame)>& before_frame)
+{
+    screen_interface& p = platform();
+    // The loop discards its first call; no time passes for it here.
+    p.frame_times.assign(size_t(frames) + 1, dt);
+    p.frame_times.front() = 0;
+    const int first_pump = p.pumps + 1;
+    int started = 0;
+    bool stopped_here = false;
+    p.on_pump = [&, first_pump](int pump) {
+        const int frame = pump - first_pump;
+        if (frame >= frames) {
+            engine().running = false;
+            stopped_here = true;
+            return;
+        }
+        started = frame + 1;
+        if (before_frame)
+            before_frame(frame);
+    };
+    engine().run();
+    p.on_pump = nullptr;
+    p.frame_times.clear();
+    if (stopped_here)
+        engine().running = true;
+    return started;
+}
+
+void screen_fixture::add_picture(const std::string& name, int width, int height, uint32_t colour)
+{
+    add_file(name, make_test_bmp(width, height, [colour](int, int) { return colour; }));
+}
+
+void screen_fixture::add_movie(const std::string& name, const test_movie_kind& kind)
+{
+    add_file(name, "movie");
+    movie_kinds_[name] = kind;
+}
+
+void screen_fixture::start_tree(int width, int height)
+{
+    for (const char* dir : {"tm01", "dsvel01", "hc01", "qi02", "ex01", "dsolb01", "dsfen01", "ms01", "qi01"})
+        files_.try_emplace("gfx/" + std::string(dir) + "/config.ini", "");
+    if (!files_.count("gfx/cursors.bmp"))
+        add_file("gfx/cursors.bmp", make_test_bmp(24 * 32, 8 * 32, [](int x, int y) {
+                     return y < 32 && x < 10 * 32 && x % 32 < 16 ? hand_colour(x / 32) : magenta;
+                 }));
+    if (!files_.count("gfx/start/background.bmp"))
+        add_picture("gfx/start/background.bmp", width, height, 0x102030);
+    start(width, height, build_screen_tree);
+}
+
+uint32_t hand_colour(int frame) { return 0x0A0A0Au * uint32_t(frame + 1) + 0x800000u; }
+
+void screen_fixture::move(int x, int y) { platform().input().push({input_event::pointer_move, 0, x, y}); }
+void screen_fixture::press(uint32_t code) { platform().input().push({input_event::press, code, 0, 0}); }
+void screen_fixture::release(uint32_t code) { platform().input().push({input_event::release, code, 0, 0}); }
+
+void screen_fixture::click(int x, int y)
+{
+    move(x, y);
+    press(key_code::left_button);
+    release(key_code::left_button);
+}
+
+uint32_t screen_fixture::pixel(int x, int y) const
+{
+    const tb_window& w = *platform_->ddraw()->window;
+    return w.last_frame().at(size_t(y) * size_t(w.frame_width()) + size_t(x)) & 0xFFFFFF;
+}
+
+std::string make_test_bmp(int width, int height, const std::function<uint32_t(int x, int y)>& colour)
+{
+    const int row = (width * 3 + 3) / 4 * 4;
+    const uint32_t data_size = uint32_t(row * height);
+    std::string out(54 + data_size, '\0');
+    auto put32 = [&out](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + size_t(i)] = char(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, 54 + data_size);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    out[26] = 1;
+    out[28] = 24;
+    put32(34, data_size);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colour(x, y);
+            const size_t at = 54 + size_t(height - 1 - y) * size_t(row) + size_t(x) * 3;
+            out[at] = char(c);
+            out[at + 1] = char(c >> 8);
+            out[at + 2] = char(c >> 16);
+        }
+    return out;
+}
+
+void screen_fixture::save_frame(const std::string& path) const
+{
+    const tb_window& w = *platform_->ddraw()->window;
+    std::string out = "P6\n" + std::to_string(w.frame_width()) + " " + std::to_string(w.frame_height()) + "\n255\n";
+    for (uint32_t p : w.last_frame()) {
+        out += char(p >> 16);
+        out += char(p >> 8);
+        out += char(p);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
