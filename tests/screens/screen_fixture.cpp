@@ -74,6 +74,9 @@ screen_interface::~screen_interface() = default;
 
 tb_avclip_video* screen_interface::create_movie(tb_file* file)
 {
+    opened_movies.push_back(file->name());
+    if (on_open_movie)
+        on_open_movie(file->name());
     auto kind = movie_kinds.find(file->name());
     if (!video_ || kind == movie_kinds.end() || !file->exists())
         return nullptr;
@@ -142,6 +145,7 @@ void screen_fixture::start(int width, int height, const std::function<void(tbd_a
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_colordepth", "24"));
     tbd_application::screen_builder = [this, builder](tbd_application& app) {
         platform_->movie_kinds = movie_kinds_;
+        platform_->on_open_movie = platform_hook_;
         tb_interface& platform = *app.engine->interface;
         for (const auto& [name, bytes] : files_)
             platform.memory_source().add_file(name, bytes.data(), uint32_t(bytes.size()));
@@ -199,6 +203,11 @@ void screen_fixture::start_tree(int width, int height)
         add_file("gfx/cursors.bmp", make_test_bmp(24 * 32, 8 * 32, [](int x, int y) {
                      return y < 32 && x < 10 * 32 && x % 32 < 16 ? hand_colour(x / 32) : magenta;
                  }));
+    // The menu draws its two halves even without a config.ini.
+    for (const char* half : {"gfx/tm01/background.1.bmp", "gfx/tm01/background.2.bmp"})
+        if (!files_.count(half))
+            add_picture(half, width / 2, height, 0x203040);
+    files_.try_emplace("sfx/ambient.wav", "sound");
     if (!files_.count("gfx/start/background.bmp"))
         add_picture("gfx/start/background.bmp", width, height, 0x102030);
     start(width, height, build_screen_tree);

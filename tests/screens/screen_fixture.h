@@ -108,6 +108,9 @@ public:
     bool escape_missing = true;
     bool missing_seen = false;
     std::map<std::string, test_movie_kind> movie_kinds;
+    // Every movie file the player asked to open, in order, and a hook run at each.
+    std::vector<std::string> opened_movies;
+    std::function<void(const std::string& name)> on_open_movie;
     std::vector<test_movie*> movies;
     test_sound_server sounds;
 
@@ -152,6 +155,8 @@ protected:
     screen_interface* platform_ = nullptr;
     std::map<std::string, std::string> files_;
     std::map<std::string, test_movie_kind> movie_kinds_;
+    // Given to the interface as its on_open_movie.
+    std::function<void(const std::string& name)> platform_hook_;
 
 private:
     temp_dir work_dir_;
