@@ -1,8 +1,8 @@
 // brimdisc: the player. No command-line options; everything comes from the option store.
+#include "screen_tree.h"
 #include "tb_interface_windows.h"
 #include "tbd_application.h"
 #include "tbd_engine.h"
-#include "screen_tree.h"
 
 int main()
 {

@@ -1,6 +1,5 @@
 #include "mousehandnode.h"
 
-#include "tb_gfx_texture.h"
 #include "tbd_engine.h"
 #include "tbd_texnode.h"
 
@@ -9,7 +8,10 @@ mousehandnode::mousehandnode(tbd_engine* engine, const std::string& name)
 {
 }
 
-void mousehandnode::update(float dt) { hover_time += dt; }
+void mousehandnode::update(float dt)
+{
+    hover_time += dt;
+}
 
 void mousehandnode::draw(tbd_point at)
 {

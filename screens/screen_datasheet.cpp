@@ -1,8 +1,6 @@
 #include "screen_datasheet.h"
 
 #include "screen_parts.h"
-#include "tb_avclip_video.h"
-#include "tb_gfx_texture.h"
 #include "tbd_application.h"
 #include "tbd_button_builders.h"
 #include "tbd_engine.h"

@@ -30,7 +30,10 @@ bool screen_ex01::on_press(int code)
     return false;
 }
 
-void screen_ex01::activate() { hidden_step = 0; }
+void screen_ex01::activate()
+{
+    hidden_step = 0;
+}
 
 void build_hc01_screen(tbd_application& application)
 {

@@ -2,7 +2,6 @@
 
 #include "screen_datasheet.h"
 #include "screen_parts.h"
-#include "tb_gfx_texture.h"
 #include "tbd_button_builders.h"
 #include "tbd_engine.h"
 #include "tbd_imagenode.h"

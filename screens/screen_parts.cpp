@@ -1,6 +1,5 @@
 #include "screen_parts.h"
 
-#include "tb_gfx_texture.h"
 #include "tbd_button_builders.h"
 #include "tbd_buttonnode.h"
 #include "tbd_engine.h"
@@ -52,4 +51,7 @@ tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& co
     return button;
 }
 
-void add_mouse_link(tbd_engine* engine) { new tbd_linknode(engine, "mouse.lnk", "/mouse"); }
+void add_mouse_link(tbd_engine* engine)
+{
+    new tbd_linknode(engine, "mouse.lnk", "/mouse");
+}

@@ -1,7 +1,6 @@
 #include "screen_qi01.h"
 
 #include "screen_parts.h"
-#include "tb_gfx_texture.h"
 #include "tb_input_server.h"
 #include "tbd_application.h"
 #include "tbd_button_builders.h"
@@ -161,7 +160,8 @@ void screen_qi01::judge()
     }
 }
 
-submit::submit(tbd_engine* engine, const std::string& name, screen_qi01* quiz) : tbd_buttonnode(engine, name), quiz(quiz)
+submit::submit(tbd_engine* engine, const std::string& name, screen_qi01* quiz)
+    : tbd_buttonnode(engine, name), quiz(quiz)
 {
 }
 

@@ -1,9 +1,6 @@
 #include "screen_tm01.h"
 
 #include "screen_parts.h"
-#include "tb_avclip_video.h"
-#include "tb_gfx_texture.h"
-#include "tb_sfx_server.h"
 #include "tbd_application.h"
 #include "tbd_buttonnode.h"
 #include "tbd_engine.h"
@@ -25,9 +22,15 @@ struct menu_button {
 
 // The hot zones, in creation order; "but_sp01" shows the hand but leads nowhere.
 constexpr menu_button menu_buttons[] = {
-    {"but_ex01", "/screen_ex01"},       {"but_rs01", "/screen_rs01"}, {"but_dsvel01", "/screen_dsvel01"},
-    {"but_qi01", "/screen_qi02"},       {"but_sp01", ""},             {"but_dsfen01", "/screen_dsfen01"},
-    {"but_dsolb01", "/screen_dsolb01"}, {"but_ms01", "/screen_ms01"}, {"but_nt01", "/screen_nt01"},
+    {"but_ex01", "/screen_ex01"},
+    {"but_rs01", "/screen_rs01"},
+    {"but_dsvel01", "/screen_dsvel01"},
+    {"but_qi01", "/screen_qi02"},
+    {"but_sp01", ""},
+    {"but_dsfen01", "/screen_dsfen01"},
+    {"but_dsolb01", "/screen_dsolb01"},
+    {"but_ms01", "/screen_ms01"},
+    {"but_nt01", "/screen_nt01"},
 };
 
 struct menu_movie {

@@ -7,8 +7,6 @@
 #include "screen_parts.h"
 #include "screen_qi01.h"
 #include "screen_tm01.h"
-#include "tb_avclip_video.h"
-#include "tb_gfx_texture.h"
 #include "tbd_application.h"
 #include "tbd_button_builders.h"
 #include "tbd_buttonnode.h"

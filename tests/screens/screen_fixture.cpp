@@ -17,9 +17,15 @@ bool test_sound::play(float start)
     return true;
 }
 
-std::unique_ptr<tb_avclip_sfx> test_sound::clone() { return std::make_unique<test_sound>(server()); }
+std::unique_ptr<tb_avclip_sfx> test_sound::clone()
+{
+    return std::make_unique<test_sound>(server());
+}
 
-std::unique_ptr<tb_avclip_sfx> test_sound_server::create_clip(tb_file*) { return std::make_unique<test_sound>(*this); }
+std::unique_ptr<tb_avclip_sfx> test_sound_server::create_clip(tb_file*)
+{
+    return std::make_unique<test_sound>(*this);
+}
 
 test_movie::test_movie(test_video_server& server, const test_movie_kind& kind, const double& clock)
     : tb_avclip_video(server), kind(kind), clock_(clock)
@@ -43,11 +49,20 @@ void test_movie::stop()
     running_ = false;
 }
 
-bool test_movie::is_playing() { return running_ && (loop || clock_ - started_ < double(kind.seconds)); }
+bool test_movie::is_playing()
+{
+    return running_ && (loop || clock_ - started_ < double(kind.seconds));
+}
 
-void test_movie::draw_at(tb_pixel_point p) { fill(p, {p.x + kind.width, p.y + kind.height}); }
+void test_movie::draw_at(tb_pixel_point p)
+{
+    fill(p, {p.x + kind.width, p.y + kind.height});
+}
 
-void test_movie::draw_in(tb_pixel_point p0, tb_pixel_point p1) { fill(p0, p1); }
+void test_movie::draw_in(tb_pixel_point p0, tb_pixel_point p1)
+{
+    fill(p0, p1);
+}
 
 void test_movie::fill(tb_pixel_point p0, tb_pixel_point p1)
 {
@@ -125,8 +140,9 @@ void screen_fixture::SetUp()
 
 void screen_fixture::TearDown()
 {
-    if (platform_)
+    if (platform_) {
         EXPECT_FALSE(platform_->missing_seen) << "the missing-file warning was shown";
+    }
     // A web button clicked in a test opens nothing.
     if (app_ && app_->engine && app_->engine->interface)
         app_->engine->interface->exit_address.clear();
@@ -213,11 +229,23 @@ void screen_fixture::start_tree(int width, int height)
     start(width, height, build_screen_tree);
 }
 
-uint32_t hand_colour(int frame) { return 0x0A0A0Au * uint32_t(frame + 1) + 0x800000u; }
+uint32_t hand_colour(int frame)
+{
+    return 0x0A0A0Au * uint32_t(frame + 1) + 0x800000u;
+}
 
-void screen_fixture::move(int x, int y) { platform().input().push({input_event::pointer_move, 0, x, y}); }
-void screen_fixture::press(uint32_t code) { platform().input().push({input_event::press, code, 0, 0}); }
-void screen_fixture::release(uint32_t code) { platform().input().push({input_event::release, code, 0, 0}); }
+void screen_fixture::move(int x, int y)
+{
+    platform().input().push({input_event::pointer_move, 0, x, y});
+}
+void screen_fixture::press(uint32_t code)
+{
+    platform().input().push({input_event::press, code, 0, 0});
+}
+void screen_fixture::release(uint32_t code)
+{
+    platform().input().push({input_event::release, code, 0, 0});
+}
 
 void screen_fixture::click(int x, int y)
 {

@@ -3,9 +3,9 @@
 // pixels), with a scripted frame time, movies that play for a set time and paint one colour, and
 // sounds that remember whether they play. Files come from memory: small config texts and
 // one-colour pictures, so each pixel tells which picture is on top.
-#include "tb_avclip_video.h"
-#include "tb_interface_windows.h"
 #include "scoped_env.h"
+#include "tb_interface_windows.h"
+#include "tb_server_av_video.h"
 #include "tb_sfx_server.h"
 #include "tbd_application.h"
 #include "temp_dir.h"
@@ -18,8 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-
 
 // A sound that plays until stopped; it keeps the start positions it was given.
 class test_sound : public tb_avclip_sfx {

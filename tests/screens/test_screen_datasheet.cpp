@@ -8,10 +8,22 @@ namespace {
 constexpr uint32_t sheet_background = 0x181818;
 const char* const parts[] = {"body", "mask", "tool"};
 
-uint32_t highlight_colour(int part) { return 0x600000u + 0x2000u * uint32_t(part + 1); }
-uint32_t text_colour(int part, int sheet) { return 0x006000u + 0x20u * uint32_t(part + 1) + 0x100000u * uint32_t(sheet); }
-uint32_t movie_button_colour(int n) { return 0x0000C0u + 0x080000u * uint32_t(n); }
-uint32_t movie_colour(int n) { return 0xC00000u + 0x0800u * uint32_t(n); }
+uint32_t highlight_colour(int part)
+{
+    return 0x600000u + 0x2000u * uint32_t(part + 1);
+}
+uint32_t text_colour(int part, int sheet)
+{
+    return 0x006000u + 0x20u * uint32_t(part + 1) + 0x100000u * uint32_t(sheet);
+}
+uint32_t movie_button_colour(int n)
+{
+    return 0x0000C0u + 0x080000u * uint32_t(n);
+}
+uint32_t movie_colour(int n)
+{
+    return 0xC00000u + 0x0800u * uint32_t(n);
+}
 
 const char* const sheet_dirs[] = {"dsvel01", "dsolb01", "dsfen01"};
 const char* const vel_movies[] = {"mov_ixtarn.avi", "mov_sulvat.avi", "mov_brennik.avi",
@@ -28,14 +40,13 @@ protected:
                              "img_body_box = 0 0 60 60\nimg_mask_box = 0 60 60 120\nimg_tool_box = 0 120 60 180\n"
                              "but_esc_pos = 0 440\nbut_esc_box = 0 0 40 40\n";
         for (int n = 1; n <= 6; ++n)
-            config += "but_movie" + std::to_string(n) + "_pos = " + std::to_string(250 + 60 * n) +
-                      " 300\nbut_movie" + std::to_string(n) + "_box = 0 0 40 40\n";
+            config += "but_movie" + std::to_string(n) + "_pos = " + std::to_string(250 + 60 * n) + " 300\nbut_movie" +
+                      std::to_string(n) + "_box = 0 0 40 40\n";
         add_file(dir + "/config.ini", config);
         add_picture(dir + "/background.bmp", 640, 480, sheet_background);
         for (int p = 0; p < 3; ++p) {
-            add_file(dir + "/img_vel_" + parts[p] + ".bmp", make_test_bmp(60, 180, [p](int, int y) {
-                         return y / 60 == p ? highlight_colour(p) : magenta;
-                     }));
+            add_file(dir + "/img_vel_" + parts[p] + ".bmp",
+                     make_test_bmp(60, 180, [p](int, int y) { return y / 60 == p ? highlight_colour(p) : magenta; }));
             add_picture(dir + "/img_text_" + parts[p] + ".bmp", 200, 100, text_colour(p, sheet));
         }
         for (int s = 2; s <= 3; ++s)
@@ -149,9 +160,8 @@ TEST_F(data_sheet, the_mask_screen_shows_the_text_of_the_last_mask_pressed)
         const std::string d = std::to_string(n);
         config += "but_mask" + d + "_pos = " + std::to_string(60 * n) + " 100\nbut_mask" + d + "_box = 0 0 50 50\n";
         // Opaque: the magenta half is drawn as it is.
-        add_file("gfx/ms01/but_mask" + d + ".2.bmp", make_test_bmp(50, 50, [n](int x, int) {
-                     return x < 25 ? highlight_colour(n) : magenta;
-                 }));
+        add_file("gfx/ms01/but_mask" + d + ".2.bmp",
+                 make_test_bmp(50, 50, [n](int x, int) { return x < 25 ? highlight_colour(n) : magenta; }));
         add_picture("gfx/ms01/img_textmask" + d + ".bmp", 100, 60, text_colour(n, 0));
     }
     add_file("gfx/ms01/config.ini", config);

@@ -73,9 +73,8 @@ TEST_F(exit_screen, a_web_button_shows_its_pictures_ends_the_run_and_leaves_its_
         keys += base + "_pos = " + std::to_string(x) + " 50\n" + base + "_box = 0 0 60 30\n";
         add_picture("gfx/ex01/" + base + ".2.bmp", 60, 30, 0x0000F0);
         // Keyed: the pressed look is an outline with a transparent middle.
-        add_file("gfx/ex01/" + base + ".3.bmp", make_test_bmp(60, 30, [](int px, int py) {
-                     return px < 4 || py < 4 ? 0x0000A0u : magenta;
-                 }));
+        add_file("gfx/ex01/" + base + ".3.bmp",
+                 make_test_bmp(60, 30, [](int px, int py) { return px < 4 || py < 4 ? 0x0000A0u : magenta; }));
         x += 100;
     }
     start_exit(keys);
@@ -148,8 +147,9 @@ TEST_F(exit_screen, the_hidden_sequence_and_what_resets_it)
             run_frames(1);
         }
         EXPECT_EQ(current(), r.hidden ? "/screen_hc01" : "/screen_ex01") << r.what;
-        if (r.hidden)
+        if (r.hidden) {
             EXPECT_EQ(pixel(400, 300), hidden_colour) << r.what;
+        }
     }
 }
 

@@ -9,10 +9,19 @@ namespace {
 constexpr uint32_t quiz_background = 0x202020, tryagain_colour = 0xE0E000;
 constexpr uint32_t url_normal = 0x00E0E0, url_focused = 0x00A0A0;
 
-uint32_t overlay_colour(int q, int a, int v) { return uint32_t((q + 1) * 0x300000 + (a + 1) * 0x003000 + (v + 1) * 0x30); }
-uint32_t result_colour(int q, bool right) { return right ? 0x00F000u + uint32_t(q) : 0xF00000u + uint32_t(q); }
+uint32_t overlay_colour(int q, int a, int v)
+{
+    return uint32_t((q + 1) * 0x300000 + (a + 1) * 0x003000 + (v + 1) * 0x30);
+}
+uint32_t result_colour(int q, bool right)
+{
+    return right ? 0x00F000u + uint32_t(q) : 0xF00000u + uint32_t(q);
+}
 
-int anchor_y(int q) { return 40 + 90 * q; }
+int anchor_y(int q)
+{
+    return 40 + 90 * q;
+}
 
 class quiz : public screen_fixture {
 protected:
@@ -39,9 +48,8 @@ protected:
         }
         add_file("gfx/qi01/config.ini", config);
         add_picture("gfx/qi01/background.bmp", 640, 480, quiz_background);
-        add_file("gfx/qi01/img_tryagain.bmp", make_test_bmp(200, 40, [](int x, int) {
-                     return x < 100 ? tryagain_colour : magenta;
-                 }));
+        add_file("gfx/qi01/img_tryagain.bmp",
+                 make_test_bmp(200, 40, [](int x, int) { return x < 100 ? tryagain_colour : magenta; }));
         add_picture("gfx/qi01/img_url.1.bmp", 60, 40, url_normal);
         add_picture("gfx/qi01/img_url.2.bmp", 60, 40, url_focused);
         for (const char* b : {"esc", "submit"})

@@ -14,13 +14,16 @@ constexpr uint32_t left_colour = 0x204060, right_colour = 0x406020;
 constexpr uint32_t far_left_colour = 0xF0F000, far_right_colour = 0x00F0F0;
 constexpr uint32_t goldmask_colour = 0xFFD700;
 
-const char* const random_names[] = {"mov_fendrel1.1", "mov_fendrel1.2", "mov_vel.1",      "mov_vel.2",
-                                    "mov_vel.3",      "mov_olbarin.1",  "mov_olbarin.2",  "mov_olbarin.3",
+const char* const random_names[] = {"mov_fendrel1.1", "mov_fendrel1.2", "mov_vel.1",     "mov_vel.2",
+                                    "mov_vel.3",      "mov_olbarin.1",  "mov_olbarin.2", "mov_olbarin.3",
                                     "mov_fendrel2.1", "mov_fendrel2.2", "mov_fendrel2.3"};
 
-uint32_t random_colour(size_t i) { return 0x100000u * uint32_t(i + 1) + 0x3Fu; }
+uint32_t random_colour(size_t i)
+{
+    return 0x100000u * uint32_t(i + 1) + 0x3Fu;
+}
 
-const char* const zone_names[] = {"but_ex01", "but_rs01",    "but_dsvel01", "but_qi01", "but_sp01",
+const char* const zone_names[] = {"but_ex01",    "but_rs01",    "but_dsvel01", "but_qi01", "but_sp01",
                                   "but_dsfen01", "but_dsolb01", "but_ms01",    "but_nt01"};
 
 class main_menu : public screen_fixture {
@@ -31,16 +34,15 @@ protected:
     {
         const int sw = super_width ? std::atoi(super_width) : width;
         const int half = sw / 2;
-        add_file("gfx/tm01/background.1.bmp", make_test_bmp(half, height, [](int x, int) {
-                     return x < 10 ? far_left_colour : left_colour;
-                 }));
+        add_file("gfx/tm01/background.1.bmp",
+                 make_test_bmp(half, height, [](int x, int) { return x < 10 ? far_left_colour : left_colour; }));
         add_file("gfx/tm01/background.2.bmp", make_test_bmp(sw - half, height, [&](int x, int) {
                      return x >= sw - half - 10 ? far_right_colour : right_colour;
                  }));
         std::string config = super_width ? std::string("super_width = ") + super_width + "\n" : "";
         for (int i = 0; i < 9; ++i)
-            config += std::string(zone_names[i]) + "_pos = " + std::to_string(560 + 50 * i) + " 100\n" +
-                      zone_names[i] + "_box = 0 0 40 40\n";
+            config += std::string(zone_names[i]) + "_pos = " + std::to_string(560 + 50 * i) + " 100\n" + zone_names[i] +
+                      "_box = 0 0 40 40\n";
         config += "mov_goldmask_pos = 900 300\n";
         for (const char* group : {"fendrel1", "vel", "olbarin", "fendrel2"})
             config += std::string("mov_") + group + "_pos = 700 300\n";
@@ -71,7 +73,10 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
 
-    tbd_movienode* movie(const std::string& name) { return node_as<tbd_movienode>("/screen_tm01/superbitmap/" + name + ".mov"); }
+    tbd_movienode* movie(const std::string& name)
+    {
+        return node_as<tbd_movienode>("/screen_tm01/superbitmap/" + name + ".mov");
+    }
     test_movie* clip_of(tbd_movienode* m) { return m ? dynamic_cast<test_movie*>(m->clip.get()) : nullptr; }
     test_sound* ambient() { return dynamic_cast<test_sound*>(menu->ambient_sound->clip.get()); }
 
@@ -94,9 +99,9 @@ TEST_F(main_menu, scroll_speed_follows_the_pointer_in_the_edge_zones)
         float speed;
     };
     const row rows[] = {
-        {640, 480, 0, 300},     {640, 480, 35, 150},    {640, 480, 69, 300.0f / 70}, {640, 480, 70, 0},
-        {640, 480, 320, 0},     {640, 480, 570, 0},     {640, 480, 605, -150},       {640, 480, 640, -300},
-        {1024, 768, 0, 480},    {1024, 768, 56, 240},   {1024, 768, 112, 0},         {1024, 768, 912, 0},
+        {640, 480, 0, 300},     {640, 480, 35, 150},     {640, 480, 69, 300.0f / 70}, {640, 480, 70, 0},
+        {640, 480, 320, 0},     {640, 480, 570, 0},      {640, 480, 605, -150},       {640, 480, 640, -300},
+        {1024, 768, 0, 480},    {1024, 768, 56, 240},    {1024, 768, 112, 0},         {1024, 768, 912, 0},
         {1024, 768, 968, -240}, {1024, 768, 1024, -480},
     };
     for (int width : {640, 1024}) {

@@ -12,7 +12,10 @@ constexpr uint32_t start_colour = 0x3060C0;
 
 const char* const screen_dirs[] = {"tm01", "dsvel01", "dsolb01", "dsfen01", "ms01", "qi01", "qi02", "ex01", "hc01"};
 
-uint32_t background_of(size_t i) { return 0x101010u * uint32_t(i + 1); }
+uint32_t background_of(size_t i)
+{
+    return 0x101010u * uint32_t(i + 1);
+}
 
 class screen_tree : public screen_fixture {
 protected:
@@ -35,10 +38,10 @@ TEST_F(screen_tree, children_of_the_root_in_the_order_they_are_built)
     for (tbd_node* child : engine().root->children())
         names.push_back(child->name());
     const std::vector<std::string> expected = {
-        "start.tex",      "start.img",      "screen_tm01",    "screen_dsvel01", "screen_vel01",   "screen_vel02",
-        "screen_vel03",   "screen_vel04",   "screen_vel05",   "screen_vel06",   "screen_hc01",    "screen_qi02",
-        "quit",           "screen_ex01",    "screen_dsolb01", "screen_dsfen01", "screen_ms01",    "screen_qi01",
-        "screen_rs01",    "screen_nt01",    "mouse",          "screen_it01"};
+        "start.tex",    "start.img",    "screen_tm01",    "screen_dsvel01", "screen_vel01", "screen_vel02",
+        "screen_vel03", "screen_vel04", "screen_vel05",   "screen_vel06",   "screen_hc01",  "screen_qi02",
+        "quit",         "screen_ex01",  "screen_dsolb01", "screen_dsfen01", "screen_ms01",  "screen_qi01",
+        "screen_rs01",  "screen_nt01",  "mouse",          "screen_it01"};
     EXPECT_EQ(names, expected);
     EXPECT_NE(node("/mouse/hand/hand.tex"), nullptr);
     EXPECT_EQ(engine().build_cursor, engine().root.get());
@@ -46,7 +49,8 @@ TEST_F(screen_tree, children_of_the_root_in_the_order_they_are_built)
         auto player = node_as<tbd_movieplayernode>(movie);
         ASSERT_NE(player, nullptr) << movie;
         EXPECT_TRUE(player->fullscreen) << movie;
-        EXPECT_EQ(player->next_screen.path(), std::string(movie) == "/screen_vel03" ? "/screen_dsvel01" : "/screen_tm01");
+        EXPECT_EQ(player->next_screen.path(),
+                  std::string(movie) == "/screen_vel03" ? "/screen_dsvel01" : "/screen_tm01");
     }
 }
 
@@ -86,13 +90,15 @@ TEST_F(screen_tree, the_resume_movie_follows_the_language)
 {
     for (bool german : {false, true}) {
         add_backgrounds();
-        if (german)
+        if (german) {
             ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", "/nowhere/lang_german/"));
+        }
         start_tree();
         const auto& opened = platform().opened_movies;
         const std::string wanted = german ? "mov_resume_german.avi" : "mov_resume_english.avi";
         EXPECT_EQ(std::count(opened.begin(), opened.end(), wanted), 1) << wanted;
-        EXPECT_EQ(std::count(opened.begin(), opened.end(), german ? "mov_resume_english.avi" : "mov_resume_german.avi"), 0);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), german ? "mov_resume_english.avi" : "mov_resume_german.avi"),
+                  0);
         TearDown();
         SetUp();
     }
