@@ -380,27 +380,6 @@ SDL_Surface* dd_surface::shown_view()
     return client_view_;
 }
 
-uint32_t dd_surface::used_bits() const
-{
-    const SDL_PixelFormat* f = keyed_->format;
-    return f->BytesPerPixel == 4 ? f->Rmask | f->Gmask | f->Bmask | f->Amask : 0xFFFFFFFFu;
-}
-
-// A colour key compares colour bits only, as a display does: the unused byte of X8R8G8B8 pixels
-// (which the picture conversion fills with 255) must not keep a pixel from matching the key.
-void dd_surface::clear_unused_bits()
-{
-    const uint32_t used = used_bits();
-    if (used == 0xFFFFFFFFu || SDL_LockSurface(keyed_) != 0)
-        return;
-    for (int y = 0; y < keyed_->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(keyed_->pixels) + ptrdiff_t(y) * keyed_->pitch);
-        for (int x = 0; x < keyed_->w; ++x)
-            row[x] &= used;
-    }
-    SDL_UnlockSurface(keyed_);
-}
-
 void dd_surface::touch()
 {
     if (!display_)
@@ -451,8 +430,6 @@ uint32_t dd_surface::unlock()
         return DDERR_NOTLOCKED;
     locked_ = false;
     SDL_UnlockSurface(keyed_);
-    if (has_key_)
-        clear_unused_bits();
     touch();
     if (is_visible())
         return display_->present(*this);
@@ -467,8 +444,7 @@ uint32_t dd_surface::set_color_key(uint32_t flags, const dd_color_key& key)
         return DDERR_UNSUPPORTED;
     display_->flush();
     has_key_ = true;
-    key_ = key.low & used_bits();
-    clear_unused_bits();
+    key_ = key.low;
     SDL_SetColorKey(keyed_, SDL_TRUE, key_);
     SDL_SetSurfaceRLE(keyed_, 1);
     touch();

@@ -160,8 +160,6 @@ private:
     tb_rect client_area() const;
     SDL_Surface* shown_view();
     void touch();
-    uint32_t used_bits() const;
-    void clear_unused_bits();
     void sync_front();
 
     dd_display* display_;
