@@ -204,9 +204,17 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
         return;
     video_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    const uint32_t flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS : 0u;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags | SDL_WINDOW_HIDDEN);
+    // Full screen covers the desktop from the start, so that it does so even where no window
+    // manager carries out the full-screen request.
+    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
+    uint32_t flags = 0;
+    if (fullscreen) {
+        flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+        SDL_Rect desktop;
+        if (SDL_GetDisplayBounds(0, &desktop) == 0)
+            place = desktop;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags | SDL_WINDOW_HIDDEN);
     if (!window_)
         return;
     SDL_SetWindowData(window_, "tb_window", this);
