@@ -212,6 +212,7 @@ int main(int argc, char** argv)
 {
     return run_with_ratios(argc, argv,
                            {{"BM_pack_lookup", "BM_pread_4k", 4.0},
+                            {"BM_pack_lookup_and_go_to", "BM_pread_4k", 4.0},
                             {"BM_reader_own_search", "BM_pread_4k", 1000, true},
                             {"BM_reader_own_search", "BM_pack_lookup_and_go_to", 1000, true},
                             {"BM_pack_read_bitmap", "BM_inflate_crc", 1.1}});

@@ -1,8 +1,9 @@
 #pragma once
 // Runs the registered benchmarks and then prints, for each pair, the subject's time per
 // iteration over its reference's, measured in the same run, beside the target ratio: a limit
-// the subject must stay under, or (at_least) a gain it must reach. With repetitions, the
-// fastest repetition of each counts, the one least disturbed by other work on the machine.
+// the subject must stay under, or (at_least) a gain it must reach. Times are CPU times (user and
+// system), which other work on a busy machine disturbs far less than wall-clock times; with
+// repetitions, the fastest repetition of each counts.
 //
 //     int main(int argc, char** argv)
 //     {
@@ -28,7 +29,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                double seconds = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+                double seconds = run.GetAdjustedCPUTime() * multiplier(run.time_unit);
                 auto [it, added] = times_.emplace(run.run_name.function_name, seconds);
                 if (!added && seconds < it->second)
                     it->second = seconds;

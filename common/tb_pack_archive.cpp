@@ -1,9 +1,12 @@
 #include "tb_pack_archive.h"
 
+#include "tb_disk.h"
 #include "tb_name_fold.h"
 
 #include <algorithm>
+#include <memory>
 #include <minizip/unzip.h>
+#include <vector>
 
 namespace {
 // First read of an entry; each further read asks for as much again as has arrived.
@@ -14,6 +17,91 @@ constexpr uLong flag_encrypted = 1;
 constexpr size_t max_chunk = size_t(1) << 30;
 // Names are stored with a 16-bit length.
 constexpr size_t max_name = 65535;
+
+// The reader's file access, over our own read-only file: positioned reads with a small cache
+// that a seek does not throw away, so the many small reads of a directory entry cost one read
+// of the disk, and large reads go straight into the reader's buffer.
+class archive_stream {
+public:
+    static constexpr size_t cache_size = 4096;
+
+    bool open(const char* path) { return file_.open(path) && file_.size(size_); }
+
+    uLong read(void* out, uLong length)
+    {
+        char* to = static_cast<char*>(out);
+        uLong done = 0;
+        while (done < length) {
+            if (position_ >= cache_start_ && position_ < cache_start_ + cache_.size()) {
+                size_t part = size_t(std::min<uint64_t>(length - done, cache_start_ + cache_.size() - position_));
+                std::copy_n(cache_.data() + (position_ - cache_start_), part, to + done);
+                done += uLong(part);
+                position_ += part;
+                continue;
+            }
+            if (length - done >= cache_size) {
+                size_t got = file_.read_some(position_, length - done, to + done);
+                if (got == 0)
+                    break;
+                done += uLong(got);
+                position_ += got;
+                continue;
+            }
+            cache_.resize(cache_size);
+            cache_.resize(file_.read_some(position_, cache_size, cache_.data()));
+            cache_start_ = position_;
+            if (cache_.empty())
+                break;
+        }
+        return done;
+    }
+
+    long seek(ZPOS64_T offset, int origin)
+    {
+        uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? position_ : size_;
+        if (offset > UINT64_MAX - base)
+            return -1;
+        position_ = base + offset;
+        return 0;
+    }
+
+    ZPOS64_T tell() const { return position_; }
+
+private:
+    tb_disk_file file_;
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+    std::vector<char> cache_;
+    uint64_t cache_start_ = 0;
+};
+
+archive_stream* stream_of(voidpf stream)
+{
+    return static_cast<archive_stream*>(stream);
+}
+
+zlib_filefunc64_def archive_functions()
+{
+    zlib_filefunc64_def f{};
+    f.zopen64_file = [](voidpf, const void* path, int mode) -> voidpf {
+        if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+            return nullptr;
+        auto stream = std::make_unique<archive_stream>();
+        return stream->open(static_cast<const char*>(path)) ? stream.release() : nullptr;
+    };
+    f.zread_file = [](voidpf, voidpf stream, void* out, uLong length) { return stream_of(stream)->read(out, length); };
+    f.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    f.ztell64_file = [](voidpf, voidpf stream) { return stream_of(stream)->tell(); };
+    f.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+        return stream_of(stream)->seek(offset, origin);
+    };
+    f.zclose_file = [](voidpf, voidpf stream) {
+        delete stream_of(stream);
+        return 0;
+    };
+    f.zerror_file = [](voidpf, voidpf) { return 0; };
+    return f;
+}
 
 bool read_all(unzFile file, uint64_t size, std::string& out)
 {
@@ -37,7 +125,8 @@ bool read_all(unzFile file, uint64_t size, std::string& out)
 
 tb_pack_archive::tb_pack_archive(const std::string& native)
 {
-    handle_ = unzOpen64(native.c_str());
+    zlib_filefunc64_def functions = archive_functions();
+    handle_ = unzOpen2_64(native.c_str(), &functions);
     if (handle_)
         index();
 }

@@ -134,6 +134,18 @@ bool tb_disk_file::read_at(uint64_t offset, size_t length, char* out) const
     return true;
 }
 
+size_t tb_disk_file::read_some(uint64_t offset, size_t length, char* out) const
+{
+    if (fd_ < 0 || length == 0)
+        return 0;
+    for (;;) {
+        ssize_t got = ::pread(fd_, out, length, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 ? 0 : size_t(got);
+    }
+}
+
 bool tb_disk_finder::find(const std::string& path, std::string& found)
 {
     found.clear();

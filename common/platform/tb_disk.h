@@ -32,6 +32,8 @@ public:
     bool size(uint64_t& out) const;
     // Exactly length bytes from offset into out; false when the file ends first.
     bool read_at(uint64_t offset, size_t length, char* out) const;
+    // Up to length bytes from offset into out: the count read, 0 at the end or on an error.
+    size_t read_some(uint64_t offset, size_t length, char* out) const;
 
 private:
     int fd_ = -1;
