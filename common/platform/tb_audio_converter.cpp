@@ -182,7 +182,19 @@ struct tb_audio_converter::state {
             if (swr_init(s) < 0)
                 return false;
         }
+        // Interleaved 16-bit frames (the ADPCM and G.711 decoders give them) need only a copy.
+        if (frame->format == AV_SAMPLE_FMT_S16)
+            return copy_samples(frame->data[0], size_t(frame->nb_samples));
         return append(frame->extended_data, frame->nb_samples);
+    }
+
+    bool copy_samples(const uint8_t* samples, size_t count)
+    {
+        size_t bytes = count * size_t(out_layout.nb_channels) * 2;
+        if (pcm->size() + bytes > max_pcm_bytes)
+            return false;
+        pcm->append(reinterpret_cast<const char*>(samples), bytes);
+        return true;
     }
 
     // Converts count input samples (none to flush what the resampler holds) onto the output.
@@ -250,20 +262,18 @@ struct tb_audio_converter::state {
     // Feeds the data to the decoder in packets: through the parser, or in whole chunks.
     bool feed(const std::string& data)
     {
-        const uint8_t* at = reinterpret_cast<const uint8_t*>(data.data());
-        size_t left = data.size();
         // The decoders read a few bytes past a packet's end; the copy gives them zeros there.
-        std::string padded;
+        std::string padded = data;
+        padded.append(AV_INPUT_BUFFER_PADDING_SIZE, '\0');
+        const uint8_t* at = reinterpret_cast<const uint8_t*>(padded.data());
+        size_t left = data.size();
         while (left > 0 || parser) {
             size_t take = std::min(left, chunk);
-            padded.assign(reinterpret_cast<const char*>(at), take);
-            padded.append(AV_INPUT_BUFFER_PADDING_SIZE, '\0');
-            const uint8_t* piece = reinterpret_cast<const uint8_t*>(padded.data());
             if (parser) {
                 uint8_t* out = nullptr;
                 int out_size = 0;
-                int used = av_parser_parse2(parser.get(), codec.get(), &out, &out_size, take ? piece : nullptr,
-                                            int(take), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+                int used = av_parser_parse2(parser.get(), codec.get(), &out, &out_size, take ? at : nullptr, int(take),
+                                            AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
                 if (used < 0)
                     return false;
                 if (out_size > 0 && !decode(out, size_t(out_size)))
@@ -271,7 +281,7 @@ struct tb_audio_converter::state {
                 if (take == 0 && out_size == 0)
                     break; // the parser has given up its last frame
                 take = size_t(used);
-            } else if (!decode(piece, take)) {
+            } else if (!decode(at, take)) {
                 return false;
             }
             at += take;
@@ -291,6 +301,7 @@ tb_audio_converter::tb_audio_converter(const std::string& format_record)
         return;
     channels_ = f.channels;
     rate_ = f.rate;
+    bits_ = f.bits;
     state_ = std::move(s);
 }
 
@@ -302,6 +313,9 @@ bool tb_audio_converter::convert(const std::string& data, std::string& pcm)
     if (!state_)
         return false;
     state_->pcm = &pcm;
+    // Room for what the coded bits per sample promise, as far as the data's own size backs it.
+    if (bits_ >= 4 && bits_ <= 16)
+        pcm.reserve(std::min(max_pcm_bytes, data.size() * 16 / bits_));
     bool ok = state_->feed(data) && state_->resampler && state_->append(nullptr, 0) && !pcm.empty();
     state_->pcm = nullptr;
     // One conversion per stream, as the data is converted whole.

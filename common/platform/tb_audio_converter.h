@@ -28,4 +28,5 @@ private:
     std::unique_ptr<state> state_;
     uint16_t channels_ = 0;
     uint32_t rate_ = 0;
+    uint16_t bits_ = 0;
 };
