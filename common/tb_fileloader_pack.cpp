@@ -15,12 +15,10 @@ tb_fileloader_pack::tb_fileloader_pack(const std::string& base) : base_(base)
     tb_disk_finder finder;
     for (uint32_t i = 0; i < max_archives; ++i) {
         std::string native = tb_disk::native_path(archive_name(base, i));
+        auto archive = std::make_unique<tb_pack_archive>(native);
         std::string found;
-        tb_disk_file probe;
-        // Only regular files: the reader's own open would wait forever on a pipe.
-        if (!probe.open(native) && !(finder.find(native, found) && probe.open(found)))
-            break;
-        auto archive = std::make_unique<tb_pack_archive>(found.empty() ? native : found);
+        if (!archive->is_valid() && finder.find(native, found) && found != native)
+            archive = std::make_unique<tb_pack_archive>(found);
         if (!archive->is_valid())
             break;
         archives_.push_back(std::move(archive));

@@ -16,7 +16,8 @@ public:
         bool encrypted = false;
     };
 
-    // native is a disk path with "/" separators.
+    // native is a disk path with "/" separators; only a regular file opens (never a pipe, which
+    // would wait for a writer).
     explicit tb_pack_archive(const std::string& native);
     tb_pack_archive(const tb_pack_archive&) = delete;
     tb_pack_archive& operator=(const tb_pack_archive&) = delete;

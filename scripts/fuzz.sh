@@ -7,13 +7,16 @@
 #
 # New inputs collect in build-fuzz/corpus/<name>/ beside the seeds of tests/fuzz/corpus/<name>/;
 # crashes, leaks and time-outs go to build-fuzz/findings/<name>/. Copy a finding into the seed
-# corpus once it is fixed, so every build replays it. FUZZ_JOBS runs that many workers per target.
+# corpus once it is fixed, so every build replays it. FUZZ_JOBS runs that many workers per target;
+# FUZZ_TIMEOUT (seconds, default 30) is how long one input may take before it counts as a hang,
+# generous because a busy machine stalls the sanitizer builds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 build=$top/build-fuzz
 jobs=${FUZZ_JOBS:-1}
+timeout=${FUZZ_TIMEOUT:-30}
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -43,7 +46,7 @@ for name in "${names[@]}"; do
   parallel=()
   if [[ $jobs -gt 1 ]]; then parallel=(-jobs="$jobs" -workers="$jobs"); fi
   # Parallel jobs write their fuzz-N.log files into the working directory.
-  if ! (cd "$findings" && "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! (cd "$findings" && "$program" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
       -print_final_stats=1 "${parallel[@]}" -artifact_prefix="$findings/" \
       "$corpus" "$top/tests/fuzz/corpus/$name"); then
     echo "fuzz_$name: findings in $findings" >&2

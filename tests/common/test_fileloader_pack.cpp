@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 std::string read_all(tb_fileloader& loader, const std::string& name, bool* ok = nullptr)
@@ -305,6 +306,17 @@ TEST(pack_source, an_archive_cut_short_or_not_a_zip_ends_the_series)
         tb_fileloader_pack pack(series.file("data"));
         EXPECT_EQ(pack.count(), 1u) << cut;
         EXPECT_EQ(read_all(pack, "a.txt"), "zero") << cut;
+    }
+}
+
+TEST(pack_source, a_pipe_or_directory_in_place_of_an_archive_ends_the_series_without_waiting)
+{
+    temp_dir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe00.pak").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.file("dir00.pak"));
+    for (const char* base : {"pipe", "dir"}) {
+        ASSERT_TRUE(tb_write_pack(tb_fileloader_pack::archive_name(dir.file(base), 1), {{"a", "one"}}));
+        EXPECT_EQ(tb_fileloader_pack(dir.file(base)).count(), 0u) << base;
     }
 }
 
