@@ -116,9 +116,9 @@ int tb_setup_multimedia_runtime()
             const char* reason = dlerror();
             std::fprintf(stderr, "%s cannot be loaded: %s\n", name.c_str(), reason ? reason : "unknown reason");
             result = -1;
-            continue;
         }
-        dlclose(library);
+        // Loaded libraries stay until the process ends: unloading them would only throw away
+        // what their start-up code set up, and the step ends right after the check.
     }
     return result;
 }
