@@ -4,8 +4,9 @@
 #include "tb_res_image.h"
 #include "tb_res_sound.h"
 
-#include "temp_dir.h"
+#include "test_images.h"
 #include "test_paths.h"
+#include "work_dir_test.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
-#include <map>
 #include <set>
 
 // After jpeglib.h, which it needs.
@@ -105,19 +105,6 @@ void close_to_original(const tb_res_image& image, double mean, int most)
     EXPECT_LE(d.most, most);
 }
 
-// The JPEG library's own text for an error, as its standard error manager words it.
-std::string library_message(int code, int first = 0)
-{
-    jpeg_error_mgr err;
-    jpeg_decompress_struct cinfo{};
-    cinfo.err = jpeg_std_error(&err);
-    err.msg_code = code;
-    err.msg_parm.i[0] = first;
-    char text[JMSG_LENGTH_MAX];
-    err.format_message(reinterpret_cast<j_common_ptr>(&cinfo), text);
-    return text;
-}
-
 const char* const proof_of_concept = "wav-pocs/drwav-issue295-msadpcm-overflow.wav";
 
 struct corpus_case {
@@ -168,10 +155,10 @@ const std::vector<corpus_case>& cases()
          "a lower-quality coding of the original; the same coefficients as the progressive copy"},
         {"libjpeg-turbo/testimgp.jpg", [](const tb_res_image& image) { close_to_original(image, 1.0, 20); },
          "progressive JPEG"},
-        {"libjpeg-turbo/testimgari.jpg", nullptr, "arithmetic coding", library_message(JERR_ARITH_NOTIMPL)},
+        {"libjpeg-turbo/testimgari.jpg", nullptr, "arithmetic coding", test_images::jpeg_message(JERR_ARITH_NOTIMPL)},
         {"libjpeg-turbo/testimggray.jpg", nullptr, "one component", "cinfo.output_components != 3"},
-        {"libjpeg-turbo/testorig12.jpg", nullptr, "12-bit samples", library_message(JERR_BAD_PRECISION, 12)},
-        {"libjpeg-turbo/monkey12.jpg", nullptr, "12-bit samples", library_message(JERR_BAD_PRECISION, 12)},
+        {"libjpeg-turbo/testorig12.jpg", nullptr, "12-bit samples", test_images::jpeg_message(JERR_BAD_PRECISION, 12)},
+        {"libjpeg-turbo/monkey12.jpg", nullptr, "12-bit samples", test_images::jpeg_message(JERR_BAD_PRECISION, 12)},
         {"libjpeg-turbo/testorig.ppm",
          [](const tb_res_image& image) { is_file_tail("libjpeg-turbo/testorig.ppm", image); }, "raw PPM"},
         {"libjpeg-turbo/LICENSE.txt", nullptr, "not a picture's name"},
@@ -189,18 +176,7 @@ const std::vector<corpus_case>& cases()
     return table;
 }
 
-class decoder_corpus : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_dir_); }
-
-    temp_dir dir_;
-    std::filesystem::path old_dir_;
-};
+using decoder_corpus = work_dir_test;
 
 TEST_F(decoder_corpus, every_picture_decodes_rightly_or_is_rejected)
 {

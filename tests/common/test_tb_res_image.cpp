@@ -1,8 +1,8 @@
 #include "tb_pixel_rows.h"
 #include "tb_res_image.h"
 
-#include "temp_dir.h"
 #include "test_images.h"
+#include "work_dir_test.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,26 +20,13 @@ using test_images::make_bmp;
 using test_images::make_ppm;
 using test_images::pattern;
 
-// Runs in a fresh working directory, so each test sees only its own log.txt, and decodes files
-// written to and read back from that directory.
-class res_image : public ::testing::Test {
+class res_image : public work_dir_test {
 protected:
-    void SetUp() override
-    {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_dir_); }
-
     tb_res_image decode_file(const std::string& name, const std::string& bytes)
     {
         dir_.write(name, bytes);
         return tb_res_image(dir_.read(name), tb_res_image::image_type(name));
     }
-    std::string log() const { return dir_.read("log.txt"); }
-
-    temp_dir dir_;
-    std::filesystem::path old_dir_;
 };
 
 // Runs the body once with every instruction-set level the processor has, then goes back to the best.
@@ -265,20 +252,6 @@ TEST_F(res_image, jpeg_decodes_to_the_encoded_picture)
     EXPECT_TRUE(error_lines(log()).empty());
 }
 
-// The JPEG library's own text for an error, as its standard error manager words it.
-std::string library_message(int code, int first, int second = 0)
-{
-    jpeg_error_mgr err;
-    jpeg_decompress_struct cinfo{};
-    cinfo.err = jpeg_std_error(&err);
-    err.msg_code = code;
-    err.msg_parm.i[0] = first;
-    err.msg_parm.i[1] = second;
-    char text[JMSG_LENGTH_MAX];
-    err.format_message(reinterpret_cast<j_common_ptr>(&cinfo), text);
-    return text;
-}
-
 TEST_F(res_image, jpeg_damage_gives_an_invalid_image_and_the_error_line)
 {
     std::string rgb = pattern(32, 24);
@@ -297,8 +270,8 @@ TEST_F(res_image, jpeg_damage_gives_an_invalid_image_and_the_error_line)
         {"cut before the frame", good.substr(0, 30), "Premeture end of jpeg file"},
         {"no data", "", "Premeture end of jpeg file"},
         {"grey", test_images::encode_jpeg(rgb, 32, 24, 1), "cinfo.output_components != 3"},
-        {"not a jpeg", make_bmp({.width = 2, .height = 2}), library_message(JERR_NO_SOI, 'B', 'M')},
-        {"12-bit precision", bad_precision, library_message(JERR_BAD_PRECISION, 12)},
+        {"not a jpeg", make_bmp({.width = 2, .height = 2}), test_images::jpeg_message(JERR_NO_SOI, 'B', 'M')},
+        {"12-bit precision", bad_precision, test_images::jpeg_message(JERR_BAD_PRECISION, 12)},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("log.txt");

@@ -1,6 +1,6 @@
 #include "tb_res_sound.h"
 
-#include "temp_dir.h"
+#include "work_dir_test.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -46,24 +46,13 @@ std::string sample_bytes(size_t n)
     return s;
 }
 
-class res_sound : public ::testing::Test {
+class res_sound : public work_dir_test {
 protected:
-    void SetUp() override
-    {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_dir_); }
-
     tb_res_sound decode_file(const std::string& bytes)
     {
         dir_.write("s.wav", bytes);
         return tb_res_sound(dir_.read("s.wav"));
     }
-    std::string log() const { return dir_.read("log.txt"); }
-
-    temp_dir dir_;
-    std::filesystem::path old_dir_;
 };
 
 TEST_F(res_sound, uncompressed_files_give_their_samples_unchanged)

@@ -1,8 +1,8 @@
 #include "tb_audio_converter.h"
 #include "tb_res_sound.h"
 
-#include "temp_dir.h"
 #include "test_paths.h"
+#include "work_dir_test.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -81,18 +81,7 @@ tone measure(const std::vector<int16_t>& s)
     return {rises > 1 ? periods * rate / double(last - first) : 0, std::sqrt(energy / double(end - begin))};
 }
 
-class audio_converter : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
-    }
-    void TearDown() override { std::filesystem::current_path(old_dir_); }
-
-    temp_dir dir_;
-    std::filesystem::path old_dir_;
-};
+using audio_converter = work_dir_test;
 
 TEST_F(audio_converter, compressed_tones_keep_pitch_level_and_length)
 {

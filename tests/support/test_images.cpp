@@ -110,4 +110,17 @@ std::string encode_jpeg(const std::string& rgb, int32_t width, int32_t height, i
     return bytes;
 }
 
+std::string jpeg_message(int code, int first, int second)
+{
+    jpeg_error_mgr err;
+    jpeg_decompress_struct cinfo{};
+    cinfo.err = jpeg_std_error(&err);
+    err.msg_code = code;
+    err.msg_parm.i[0] = first;
+    err.msg_parm.i[1] = second;
+    char text[JMSG_LENGTH_MAX];
+    err.format_message(reinterpret_cast<j_common_ptr>(&cinfo), text);
+    return text;
+}
+
 } // namespace test_images

@@ -34,4 +34,7 @@ std::string make_ppm(int32_t width, int32_t height, const std::string& rgb, cons
 std::string encode_jpeg(const std::string& rgb, int32_t width, int32_t height, int components = 3, int quality = 95,
                         bool progressive = false);
 
+// The JPEG library's own text for an error code and its numbers, as its error manager words it.
+std::string jpeg_message(int code, int first = 0, int second = 0);
+
 } // namespace test_images
