@@ -8,6 +8,7 @@
 #include "tb_log.h"
 #include "tb_message_box.h"
 #include "tb_process.h"
+#include "tb_window.h"
 #include "tb_server_av_video_dshow.h"
 #include "tb_server_av_video_qt.h"
 #include "tb_server_gfx_ddraw.h"
@@ -99,6 +100,9 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings)
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
+    // The window appeared before anyone listened: tell the devices where the pointer is now.
+    if (gfx_->window)
+        gfx_->window->queue_pointer_position();
     ok_ = true;
 }
 

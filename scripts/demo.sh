@@ -129,10 +129,12 @@ click() { xdotool mousemove "$1" "$2" click 1 mousemove $((width / 2)) $((height
 click_button() { click $(centre "$@"); }
 alive() { kill -0 "$player_pid" 2>/dev/null || stop "the player ended during the walk (see $disc/log.txt); screenshots so far are in $shots"; }
 
-settings=$top/player/tbd_settings.h
-first_key=$(sed -n "s/.*first_hidden_key = '\(.\)'.*/\1/p" "$settings" | tr 'A-Z' 'a-z')
-second_key=$(sed -n "s/.*second_hidden_key = '\(.\)'.*/\1/p" "$settings" | tr 'A-Z' 'a-z')
-answers=$(sed -n 's/.*correct_answers = {\(.*\)};.*/\1/p' "$settings" | tr -d ' ' | tr ',' ' ')
+# The build's fixed settings, as this build was configured with them.
+setting() { sed -n "s/^$1:STRING=//p" "$top/build/CMakeCache.txt"; }
+hidden_keys=$(setting BRIMDISC_HIDDEN_KEYS | tr 'A-Z' 'a-z')
+first_key=${hidden_keys:0:1}
+second_key=${hidden_keys:1:1}
+answers=$(setting BRIMDISC_QUIZ_ANSWERS | tr ',' ' ')
 super_width=$(cfg tm01 super_width)
 middle=$(( -((super_width - width) / 2) ))
 right_end=$((width - super_width))

@@ -431,6 +431,27 @@ void tb_window::queue(uint32_t message, uint32_t wparam, int32_t lparam)
     message_queue.push_back({this, message, wparam, lparam});
 }
 
+// A move to (x, y) in window coordinates.
+void tb_window::queue_move(int32_t x, int32_t y)
+{
+    last_move_ = {x, y};
+    to_frame(x, y);
+    queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
+    queue(WM_MOUSEMOVE, buttons_, pack_position(x, y));
+}
+
+// A window that appears under the pointer, or gets it back, learns where the pointer is at once,
+// as a Win32 window does, without waiting for the pointer to move.
+void tb_window::queue_pointer_position()
+{
+    if (!window_)
+        return;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    queue_move(gx - wx, gy - wy);
+}
+
 void tb_window::translate(const SDL_Event& event)
 {
     switch (event.type) {
@@ -439,6 +460,11 @@ void tb_window::translate(const SDL_Event& event)
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             queue(WM_SETFOCUS, 0, 0);
             queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
+            queue_pointer_position();
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_ENTER:
+            queue_pointer_position();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             queue(WM_KILLFOCUS, 0, 0);
@@ -474,13 +500,9 @@ void tb_window::translate(const SDL_Event& event)
         queue(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP), vk, int32_t(flags));
         break;
     }
-    case SDL_MOUSEMOTION: {
-        int32_t x = event.motion.x, y = event.motion.y;
-        to_frame(x, y);
-        queue(WM_SETCURSOR, 0, int32_t(HTCLIENT | WM_MOUSEMOVE << 16));
-        queue(WM_MOUSEMOVE, buttons_, pack_position(x, y));
+    case SDL_MOUSEMOTION:
+        queue_move(event.motion.x, event.motion.y);
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
@@ -498,8 +520,11 @@ void tb_window::translate(const SDL_Event& event)
         default:
             return;
         }
-        buttons_ = down ? buttons_ | flag : buttons_ & ~flag;
         int32_t x = event.button.x, y = event.button.y;
+        // The pointer is where the button went, even if no motion was reported on the way.
+        if (!last_move_ || last_move_->first != x || last_move_->second != y)
+            queue_move(x, y);
+        buttons_ = down ? buttons_ | flag : buttons_ & ~flag;
         to_frame(x, y);
         queue(message, buttons_, pack_position(x, y));
         break;

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -101,6 +103,9 @@ public:
     // Waits for the next refresh without showing anything new (the frame on screen is current).
     void wait_refresh();
 
+    // Queues a WM_MOUSEMOVE to where the pointer is now, as when the window appears under it.
+    void queue_pointer_position();
+
     // The calling thread's message queue: posted messages first, then translated window events.
     static bool peek_message(tb_message& out);
     static int32_t dispatch_message(const tb_message& message);
@@ -126,6 +131,7 @@ private:
     void to_frame(int32_t& x, int32_t& y) const;
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
+    void queue_move(int32_t x, int32_t y);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -139,6 +145,7 @@ private:
     bool cursor_visible_ = true;
     bool shown_once_ = false;
     uint32_t buttons_ = 0;
+    std::optional<std::pair<int32_t, int32_t>> last_move_; // in window coordinates
     std::chrono::steady_clock::duration refresh_period_;
     std::chrono::steady_clock::time_point next_refresh_;
     std::vector<uint32_t> last_frame_;
