@@ -147,7 +147,8 @@ TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_retu
     EXPECT_EQ(drain().size(), 3u);
     window_event(SDL_WINDOWEVENT_FOCUS_LOST);
     window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-    EXPECT_TRUE(drain().empty());
+    for (const input_event& e : drain()) // the window tells where the pointer is, nothing more
+        EXPECT_EQ(e.kind, input_event::pointer_move);
     EXPECT_EQ(iface->keyboard()->is_key_down(65), 0) << "no release came, but the focus returned";
 }
 

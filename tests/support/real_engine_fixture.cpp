@@ -30,6 +30,11 @@ void real_engine_fixture::make_engine(int depth, int width, int height)
     engine_ = std::make_unique<tbd_engine>("Brimdisc", width, height, depth);
     ASSERT_TRUE(engine_->ok);
     engine_->interface->add_path_loader(work_dir_.file("data") + "/");
+    // Takes in what the new window reported (where the pointer is), before the test's own input.
+    engine_->interface->update();
+    input_event ignored;
+    while (engine_->interface->input().pop(ignored)) {
+    }
 }
 
 void real_engine_fixture::write_picture(const std::string& name, int width, int height, uint32_t rgb)
