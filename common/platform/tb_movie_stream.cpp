@@ -8,6 +8,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -18,6 +19,17 @@ extern "C" {
 namespace {
 
 using steady = std::chrono::steady_clock;
+
+// The clock the streams run on: the monotonic clock, or the tests' own that moves only when told.
+std::atomic<bool> manual_clock{false};
+std::atomic<int64_t> manual_now{0};
+
+int64_t clock_ns()
+{
+    if (manual_clock)
+        return manual_now;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
+}
 constexpr int64_t units_per_second = 10000000; // stream time is in 100 ns
 constexpr AVRational stream_units{1, 10000000};
 // Decoded pictures kept ready; more only while the sound still needs packets read.
@@ -94,7 +106,7 @@ struct tb_movie_stream::decoder {
     int64_t duration = 0;
     bool running = false;
     int64_t base = 0;
-    steady::time_point started;
+    int64_t started = 0; // clock_ns when the stream time was base
     tb_movie_convert convert;
     bool sought = false;           // a seek was made
     bool shown_since_seek = false; // a frame was taken since
@@ -118,13 +130,21 @@ struct tb_movie_stream::decoder {
     {
         if (!running)
             return base;
-        auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now() - started).count();
-        return base + elapsed / 100;
+        return base + (clock_ns() - started) / 100;
     }
 
-    steady::time_point instant_of(int64_t time) const
+    // Waits until the stream time reaches time, or the decoder has news.
+    void wait_for_time(std::unique_lock<std::mutex>& guard, int64_t time)
     {
-        return started + std::chrono::nanoseconds((time - base) * 100);
+        const int64_t at = started + (time - base) * 100;
+        if (manual_clock) {
+            // The tests' clock: waiting for a frame is moving the clock to it.
+            int64_t now = manual_now;
+            while (now < at && !manual_now.compare_exchange_weak(now, at)) {
+            }
+            return;
+        }
+        to_caller.wait_for(guard, std::chrono::nanoseconds(at - clock_ns()));
     }
 
     // Frames that a later, already due frame replaces are never shown: the pictures keep up
@@ -378,7 +398,7 @@ uint32_t tb_movie_stream::set_running(bool running)
     if (running == d_->running)
         return S_OK;
     if (running) {
-        d_->started = steady::now();
+        d_->started = clock_ns();
         d_->running = true;
     } else {
         d_->base = d_->now();
@@ -422,7 +442,7 @@ uint32_t tb_movie_stream::seek(int64_t time)
     }
     d_->to_thread.notify_all();
     d_->base = time;
-    d_->started = steady::now();
+    d_->started = clock_ns();
     return S_OK;
 }
 
@@ -440,7 +460,7 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
         int64_t due = d.frames.front().start;
         if (due <= d.now())
             break;
-        d.to_caller.wait_until(guard, d.instant_of(due));
+        d.wait_for_time(guard, due);
     }
     frame_entry shown = std::move(d.frames.front());
     d.frames.pop_front();
@@ -511,4 +531,15 @@ int64_t tb_movie_stream::time_scale() const
         return 0;
     const AVRational base = d_->video_stream->time_base;
     return (base.den + base.num / 2) / base.num;
+}
+
+void tb_movie_test_clock::use(bool manual)
+{
+    manual_now = std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
+    manual_clock = manual;
+}
+
+void tb_movie_test_clock::advance(int64_t nanoseconds)
+{
+    manual_now += nanoseconds;
 }

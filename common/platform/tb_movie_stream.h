@@ -114,3 +114,10 @@ private:
 
     std::unique_ptr<decoder> d_;
 };
+
+// Tests: run every stream on a clock that moves only when advanced (a paced update moves it to
+// its frame's time at once), so which frame shows does not depend on the machine's speed.
+struct tb_movie_test_clock {
+    static void use(bool manual);
+    static void advance(int64_t nanoseconds);
+};

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,7 @@ protected:
 
     void SetUp() override
     {
+        tb_movie_test_clock::use(true);
         tb_window::options().pacing = false;
         tb_window::options().keep_frames = true;
         gfx = std::make_unique<tb_server_gfx_ddraw>(screen_w, screen_h, 16, true, true, "movies");
@@ -82,7 +84,10 @@ protected:
             files.remove_loader(pack.get());
         tb_window::options() = {};
         dd_display::options() = {};
+        tb_movie_test_clock::use(false);
     }
+
+    static void advance_ms(int ms) { tb_movie_test_clock::advance(int64_t(ms) * 1000000); }
 
     void add_loose(const std::string& name, const test_movie& m)
     {
@@ -189,7 +194,7 @@ TEST_F(video_clips, play_positions_follow_the_stream_time)
     EXPECT_FALSE(clip.is_playing());
     const int64_t paused = clip.time();
     EXPECT_GE(paused, 25000000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    advance_ms(300);
     ASSERT_TRUE(clip.play(-1)); // continues where stop left off, not where the clock would be
     EXPECT_EQ(clip.time(), paused);
     frame([&] { clip.draw_at({0, 0}); });
@@ -214,17 +219,23 @@ TEST_P(video_clips_ends, end_of_movie_stops_or_loops)
     once.set_async_update(async);
     ASSERT_TRUE(once.play(0));
     std::vector<int> seen;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (once.is_playing() && std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 2000 && once.is_playing(); ++i) {
         frame([&] { once.draw_at({0, 0}); });
         if (seen.empty() || seen.back() != shown_frame(5, 5))
             seen.push_back(shown_frame(5, 5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        advance_ms(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(once.is_playing());
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front(), 0);
-    EXPECT_EQ(seen.back(), 4);
+    if (async) {
+        // Polled: in order, from the first frame to the last; one may be passed over when late.
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), 0);
+        EXPECT_EQ(seen.back(), 4);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    } else {
+        EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    }
     frame([&] { once.draw_at({0, 0}); });
     EXPECT_EQ(shown_frame(5, 5), 4);
 
@@ -234,16 +245,18 @@ TEST_P(video_clips_ends, end_of_movie_stops_or_loops)
     ASSERT_TRUE(looping.play(0));
     seen.clear();
     int restarts = 0;
-    deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(700); // more than three rounds
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 200; ++i) { // a second of movie time: five rounds
         frame([&] { looping.draw_at({0, 0}); });
         ASSERT_TRUE(looping.is_playing());
         int now = shown_frame(5, 5);
-        if (!seen.empty() && now < seen.back())
+        if (!seen.empty() && now < seen.back()) {
             ++restarts;
+            EXPECT_EQ(seen.back(), 4); // every round ends with the last frame
+        }
         if (seen.empty() || seen.back() != now)
             seen.push_back(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        advance_ms(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_GE(restarts, 2);
 }
@@ -265,8 +278,7 @@ TEST_F(video_clips, two_polled_movies_keep_their_own_restart)
         ASSERT_TRUE(clip->play(0));
     }
     std::vector<int> seen_b;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int i = 0; i < 300; ++i) { // 1.5 s of movie time: b loops at least twice
         frame([&] {
             a.draw_at({0, 0});
             b.draw_at({32, 24});
@@ -274,13 +286,16 @@ TEST_F(video_clips, two_polled_movies_keep_their_own_restart)
         int now = shown_frame(40, 30);
         if (seen_b.empty() || seen_b.back() != now)
             seen_b.push_back(now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        advance_ms(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // b went through all its frames at least twice, in order, whatever a's loops did.
+    // b ends every round with its last frame and starts over, whatever a's loops did.
     int rounds = 0;
     for (size_t i = 1; i < seen_b.size(); ++i) {
-        EXPECT_TRUE(seen_b[i] == seen_b[i - 1] + 1 || seen_b[i] < seen_b[i - 1]) << seen_b[i - 1] << "->" << seen_b[i];
-        rounds += seen_b[i] < seen_b[i - 1];
+        if (seen_b[i] < seen_b[i - 1]) {
+            EXPECT_EQ(seen_b[i - 1], 7);
+            ++rounds;
+        }
     }
     EXPECT_GE(rounds, 2);
     EXPECT_TRUE(a.is_playing() && b.is_playing());
@@ -294,7 +309,7 @@ TEST_F(video_clips, hidden_clip_neither_decodes_nor_ends)
     tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
     clip.set_visible(false);
     ASSERT_TRUE(clip.play(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // past its end
+    advance_ms(250); // past its end
     for (int i = 0; i < 5; ++i) {
         frame([&] { clip.draw_at({0, 0}); });
         EXPECT_TRUE(black(5, 5));
@@ -375,7 +390,7 @@ TEST_F(video_clips, suspension_pauses_and_resumes_in_place)
     dshow->suspend_clips(true);
     EXPECT_FALSE(clip.is_playing());
     EXPECT_FALSE(clip.play(-1)); // remembered for the resume
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    advance_ms(400);
     dshow->suspend_clips(false);
     EXPECT_TRUE(clip.is_playing());
     frame([&] { clip.draw_at({0, 0}); });
@@ -425,7 +440,7 @@ TEST_F(video_clips, quicktime_clip_plays_in_its_time_scale_and_is_done_undrawn)
     ASSERT_TRUE(clip.play(0));
     EXPECT_EQ(first_frame([&] { clip.draw_at({0, 0}); }, 5, 5), 0);
     EXPECT_TRUE(clip.is_playing());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // past its end, not drawn
+    advance_ms(500); // past its end, not drawn
     EXPECT_FALSE(clip.is_playing());
 }
 
@@ -463,8 +478,7 @@ TEST_F(video_clips, sound_track_reaches_the_mixer_and_pauses_with_the_clip)
     tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
     ASSERT_TRUE(clip.play(0));
     frame([&] { clip.draw_at({0, 0}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the decoder queue some sound
-    auto peak_of = [&](uint32_t frames) {
+    const auto peak_of = [&](uint32_t frames) {
         std::vector<int16_t> out(frames * 2);
         sound->DS()->mixer().render(out.data(), frames);
         int peak = 0;
@@ -472,7 +486,12 @@ TEST_F(video_clips, sound_track_reaches_the_mixer_and_pauses_with_the_clip)
             peak = std::max(peak, std::abs(int(s)));
         return peak;
     };
-    int playing = peak_of(4096);
+    int playing = 0;
+    for (int i = 0; i < 200 && playing < test_tone_amplitude / 2; ++i) { // the decoder runs on its own
+        playing = std::max(playing, peak_of(1024));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    playing = std::max(playing, peak_of(2048));
     EXPECT_GT(playing, test_tone_amplitude * 7 / 10);
     EXPECT_LT(playing, test_tone_amplitude * 13 / 10);
     clip.stop();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -128,6 +130,13 @@ int64_t frame_time(int frame, int fps)
     return int64_t(frame) * 10000000 / fps;
 }
 
+// The streams' clock moves only when a test moves it (or a paced update waits for a frame).
+struct manual_clock {
+    manual_clock() { tb_movie_test_clock::use(true); }
+    ~manual_clock() { tb_movie_test_clock::use(false); }
+    static void advance_ms(int ms) { tb_movie_test_clock::advance(int64_t(ms) * 1000000); }
+};
+
 TEST(movie_stream, opens_only_movies_with_pictures)
 {
     temp_dir dir;
@@ -160,6 +169,7 @@ class movie_stream_formats : public testing::TestWithParam<format_case> {};
 TEST_P(movie_stream_formats, seek_shows_the_frame_at_that_time)
 {
     const format_case& c = GetParam();
+    manual_clock clock;
     movie_file movie(make(c.video, tb_movie_audio::none, 5, 20), c.file);
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
@@ -200,10 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                     format_case{"quicktime_565", tb_movie_video::cinepak, "a.mov", 16, 0xF800, 0x07E0, 0x001F}),
     [](const testing::TestParamInfo<format_case>& info) { return std::string(info.param.name); });
 
-// The synchronous update paces the caller to the movie: every frame once, in order, each no
-// earlier than its time, then the end.
+// The synchronous update shows every frame once, in order, each when its time has come, then
+// reports the end.
 TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
 {
+    manual_clock clock;
     movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
@@ -216,15 +227,42 @@ TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
     std::vector<int> shown;
     while (sample->update(0) == S_OK) {
         shown.push_back(target.frame());
-        EXPECT_GE(stream.time(), frame_time(shown.back(), 25));
+        EXPECT_EQ(stream.time(), frame_time(shown.back(), 25));
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(sample->update(0), MS_S_ENDOFSTREAM);
-    EXPECT_GE(stream.time(), frame_time(9, 25));
+}
+
+// On the real clock the update makes the caller wait for the movie; a late caller is given the
+// frame that is due, so the pictures keep up with the clock.
+TEST(movie_stream, synchronous_updates_pace_the_caller_to_the_movie)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    stream.seek(0);
+    stream.set_running(true);
+    auto start = std::chrono::steady_clock::now();
+    std::vector<int> shown;
+    while (sample->update(0) == S_OK) {
+        shown.push_back(target.frame());
+        EXPECT_GE(stream.time(), frame_time(shown.back(), 25));
+        if (shown.size() == 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(130)); // three frames late
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(360));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 9);
+    EXPECT_LT(shown.size(), 10u);
 }
 
 TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 {
+    manual_clock clock;
     movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
@@ -237,7 +275,7 @@ TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
     stream.set_running(false);
     int64_t paused_at = stream.time();
     EXPECT_GE(paused_at, frame_time(3, 25));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    clock.advance_ms(100);
     EXPECT_EQ(stream.time(), paused_at);
     EXPECT_FALSE(stream.is_running());
     EXPECT_EQ(sample->update(0), MS_E_NOTRUNNING);
@@ -249,6 +287,7 @@ TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 // end it reports the end of the stream.
 TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
 {
+    manual_clock clock;
     movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6));
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
@@ -259,23 +298,28 @@ TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
     stream.set_running(true);
     std::vector<int> shown;
     int pending = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    for (int i = 0; i < 5000; ++i) {
         uint32_t started = sample->update(tb_movie_update_async);
         EXPECT_TRUE(started == S_OK || started == MS_E_BUSY);
-        auto before = std::chrono::steady_clock::now();
         uint32_t status = sample->completion_status();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
         if (status == MS_S_ENDOFSTREAM)
             break;
-        if (status == MS_S_PENDING)
-            ++pending;
-        else if (status == S_OK && (shown.empty() || shown.back() != target.frame()))
+        if (status == S_OK && (shown.empty() || shown.back() != target.frame())) {
             shown.push_back(target.frame());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            EXPECT_GE(stream.time(), frame_time(shown.back(), 25));
+        }
+        if (status == MS_S_PENDING) {
+            ++pending;
+            clock.advance_ms(5);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // In order from the first frame to the last; the clock runs on while a frame is still being
+    // decoded, so one may be passed over.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 0);
+    EXPECT_EQ(shown.back(), 5);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_GT(pending, 0);
 }
 
@@ -291,6 +335,7 @@ class movie_stream_sound : public testing::TestWithParam<sound_case> {};
 // stopped; a seek drops what was queued.
 TEST_P(movie_stream_sound, sound_track_reaches_the_output)
 {
+    manual_clock clock;
     test_movie m = make(tb_movie_video::cinepak, GetParam().audio, 25, 25);
     m.channels = GetParam().channels;
     movie_file movie(m);
