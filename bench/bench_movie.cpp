@@ -2,17 +2,22 @@
 // 32-bit surface is measured against the decoder alone on the same frames (counter x_decode,
 // target at most 1.5); a 15 fps movie played full screen at 1024 x 768 reports the process's
 // CPU time per second of movie (counter cpu_share, target at most 0.10).
+#include "tb_fileloader_path.h"
+#include "tb_filesystem.h"
 #include "tb_movie_convert.h"
 #include "tb_movie_stream.h"
 #include "tb_movie_writer.h"
 #include "tb_result_codes.h"
+#include "tb_server_av_video_dshow.h"
+#include "tb_server_gfx_ddraw.h"
+#include "tb_sfx_server_dsound.h"
+#include "tb_window.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -131,8 +136,6 @@ struct packets {
     }
 };
 
-double decode_seconds_per_frame = 0; // the reference, from the first benchmark
-
 void BM_decode_only(benchmark::State& state)
 {
     packets movie(the_movie().path);
@@ -141,15 +144,19 @@ void BM_decode_only(benchmark::State& state)
         return;
     }
     int64_t frames = 0;
-    std::clock_t cpu = std::clock();
     for (auto _ : state)
         frames += movie.decode_all([](AVFrame* f) { benchmark::DoNotOptimize(f->data[0][0]); });
-    decode_seconds_per_frame = double(std::clock() - cpu) / CLOCKS_PER_SEC / double(frames);
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_decode_only)->Unit(benchmark::kMillisecond);
 
-// Decoding plus writing each picture into a surface of the display's format.
+double cpu_now()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Decoding plus writing each picture into a surface of the display's format. Each iteration
+// also decodes the frames alone, so the ratio x_decode compares the two under the same load.
 void BM_decode_and_show(benchmark::State& state)
 {
     packets movie(the_movie().path);
@@ -170,69 +177,60 @@ void BM_decode_and_show(benchmark::State& state)
     surface.data = memory.data();
     tb_movie_convert convert;
     int64_t frames = 0;
-    std::clock_t cpu = std::clock();
-    for (auto _ : state)
+    double own = 0, reference = 0;
+    for (auto _ : state) {
+        double t0 = cpu_now();
         frames += movie.decode_all([&](AVFrame* f) { convert.convert(f, surface); });
+        double t1 = cpu_now();
+        state.PauseTiming();
+        movie.decode_all([](AVFrame* f) { benchmark::DoNotOptimize(f->data[0][0]); });
+        reference += cpu_now() - t1;
+        state.ResumeTiming();
+        own += t1 - t0;
+    }
     benchmark::DoNotOptimize(memory.data());
-    double own = double(std::clock() - cpu) / CLOCKS_PER_SEC / double(frames);
     state.SetItemsProcessed(frames);
-    if (decode_seconds_per_frame > 0)
-        state.counters["x_decode"] = own / decode_seconds_per_frame;
+    if (reference > 0)
+        state.counters["x_decode"] = own / reference;
 }
 BENCHMARK(BM_decode_and_show)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// A surface the stream writes into: an SDL surface in the display's format, as the movie
-// surfaces are.
-struct sdl_target : tb_movie_target {
-    SDL_Surface* surface;
-    explicit sdl_target(SDL_Surface* s) : surface(s) {}
-    bool lock(tb_pixels& out) override
-    {
-        if (SDL_LockSurface(surface) != 0)
-            return false;
-        out.data = static_cast<uint8_t*>(surface->pixels);
-        out.pitch = surface->pitch;
-        out.width = surface->w;
-        out.height = surface->h;
-        out.bits = surface->format->BitsPerPixel;
-        out.red_mask = surface->format->Rmask;
-        out.green_mask = surface->format->Gmask;
-        out.blue_mask = surface->format->Bmask;
-        return true;
-    }
-    void unlock() override { SDL_UnlockSurface(surface); }
-};
-
-// Plays the movie in real time as the player does: one paced update per frame, then the
-// stretched copy onto a 1024 x 768 back buffer.
+// Plays the movie as the player does: a DirectShow clip on the real display and sound output
+// (SDL's dummy drivers unless others are chosen), one paced draw per frame stretched over the
+// 1024 x 768 back buffer, then the present.
 void BM_fullscreen_15fps(benchmark::State& state)
 {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     const bench_movie& movie = the_movie();
-    auto format = static_cast<uint32_t>(state.range(0) == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888);
-    SDL_Surface* back = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 0, format);
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, movie_width, movie_height, 0, format);
-    sdl_target target(frame);
+    const auto bits = int32_t(state.range(0));
+    tb_window::options().pacing = false; // the movie paces the loop, as in the player
+    tb_server_gfx_ddraw gfx(1024, 768, bits, true, true, "bench");
+    tb_sfx_server_dsound sound(gfx.window);
+    tb_server_av_video_dshow video(&gfx, &sound);
+    tb_filesystem files;
+    std::filesystem::path folder = std::filesystem::path(movie.path).parent_path();
+    tb_fileloader_path source(folder.string() + "/");
+    files.add_loader(&source);
     double cpu_seconds = 0;
     double movie_seconds = 0;
     for (auto _ : state) {
-        tb_movie_stream stream;
-        if (stream.open(movie.path, nullptr) != S_OK) {
+        tb_avclip_video_dshow clip(video, files.open("movie.avi"));
+        if (!clip.is_valid() || !gfx.is_valid()) {
             state.SkipWithError("no movie");
             break;
         }
-        uint32_t result;
-        auto sample = stream.create_sample(target, result);
         std::clock_t cpu = std::clock();
-        stream.seek(0);
-        stream.set_running(true);
-        SDL_Rect whole{0, 0, 1024, 768};
-        while (sample->update(0) == S_OK)
-            SDL_BlitScaled(frame, nullptr, back, &whole);
+        clip.play(0);
+        while (clip.is_playing()) {
+            gfx.pump_messages();
+            clip.draw_in({0, 0}, {1024, 768});
+            gfx.present();
+        }
         cpu_seconds += double(std::clock() - cpu) / CLOCKS_PER_SEC;
-        movie_seconds += double(stream.time()) / 1e7;
+        movie_seconds += double(clip.time()) / 1e7;
     }
-    SDL_FreeSurface(frame);
-    SDL_FreeSurface(back);
+    files.remove_loader(&source);
     if (movie_seconds > 0)
         state.counters["cpu_share"] = cpu_seconds / movie_seconds;
 }
