@@ -1,5 +1,7 @@
 #include "tb_movie_stream.h"
 
+#include "tb_av_ptr.h"
+
 #include "tb_result_codes.h"
 
 extern "C" {
@@ -36,18 +38,9 @@ constexpr AVRational stream_units{1, 10000000};
 constexpr size_t frames_ahead = 3;
 constexpr size_t frames_most = 16;
 
-struct codec_deleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct frame_deleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct packet_deleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using codec_ptr = std::unique_ptr<AVCodecContext, codec_deleter>;
-using frame_ptr = std::unique_ptr<AVFrame, frame_deleter>;
-using packet_ptr = std::unique_ptr<AVPacket, packet_deleter>;
+using codec_ptr = tb_av_codec_ptr;
+using frame_ptr = tb_av_frame_ptr;
+using packet_ptr = tb_av_packet_ptr;
 
 struct frame_entry {
     frame_ptr frame;
@@ -154,6 +147,22 @@ struct tb_movie_stream::decoder {
         while (frames.size() >= 2 && frames[1].start <= time)
             frames.pop_front();
         to_thread.notify_all();
+    }
+
+    // Takes the first frame off the queue (the decoder may fill its place) and writes it into
+    // the surface.
+    void show_front(std::unique_lock<std::mutex>& guard, tb_movie_target& target)
+    {
+        frame_entry shown = std::move(frames.front());
+        frames.pop_front();
+        shown_since_seek = true;
+        guard.unlock();
+        to_thread.notify_all();
+        tb_pixels pixels;
+        if (target.lock(pixels)) {
+            convert.convert(shown.frame.get(), pixels);
+            target.unlock();
+        }
     }
 
     bool wants_more()
@@ -462,16 +471,7 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
             break;
         d.wait_for_time(guard, due);
     }
-    frame_entry shown = std::move(d.frames.front());
-    d.frames.pop_front();
-    d.shown_since_seek = true;
-    guard.unlock();
-    d.to_thread.notify_all();
-    tb_pixels pixels;
-    if (target.lock(pixels)) {
-        d.convert.convert(shown.frame.get(), pixels);
-        target.unlock();
-    }
+    d.show_front(guard, target);
     return S_OK;
 }
 
@@ -486,16 +486,7 @@ uint32_t tb_movie_stream::poll(tb_movie_target& target)
     d.drop_late(d.now());
     if (d.frames.front().start > d.now())
         return MS_S_PENDING;
-    frame_entry shown = std::move(d.frames.front());
-    d.frames.pop_front();
-    d.shown_since_seek = true;
-    guard.unlock();
-    d.to_thread.notify_all();
-    tb_pixels pixels;
-    if (target.lock(pixels)) {
-        d.convert.convert(shown.frame.get(), pixels);
-        target.unlock();
-    }
+    d.show_front(guard, target);
     return S_OK;
 }
 

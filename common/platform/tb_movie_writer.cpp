@@ -1,5 +1,7 @@
 #include "tb_movie_writer.h"
 
+#include "tb_av_ptr.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,18 +15,9 @@ extern "C" {
 
 namespace {
 
-struct codec_deleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct frame_deleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct packet_deleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using codec_ptr = std::unique_ptr<AVCodecContext, codec_deleter>;
-using frame_ptr = std::unique_ptr<AVFrame, frame_deleter>;
-using packet_ptr = std::unique_ptr<AVPacket, packet_deleter>;
+using codec_ptr = tb_av_codec_ptr;
+using frame_ptr = tb_av_frame_ptr;
+using packet_ptr = tb_av_packet_ptr;
 
 AVCodecID video_codec_id(tb_movie_video video)
 {

@@ -130,6 +130,20 @@ int64_t frame_time(int frame, int fps)
     return int64_t(frame) * 10000000 / fps;
 }
 
+// A movie written, opened without sound, with a sample on a 16-bit surface of its size.
+struct opened {
+    movie_file file;
+    tb_movie_stream stream;
+    memory_target target = rgb565(32, 24);
+    std::unique_ptr<tb_movie_sample> sample;
+    explicit opened(const test_movie& m) : file(m)
+    {
+        uint32_t result = E_FAIL;
+        if (stream.open(file.path, nullptr) == S_OK)
+            sample = stream.create_sample(target, result);
+    }
+};
+
 // The streams' clock moves only when a test moves it (or a paced update waits for a frame).
 struct manual_clock {
     manual_clock() { tb_movie_test_clock::use(true); }
@@ -215,12 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
 {
     manual_clock clock;
-    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
-    tb_movie_stream stream;
-    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
-    memory_target target = rgb565(32, 24);
-    uint32_t result;
-    auto sample = stream.create_sample(target, result);
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
     EXPECT_EQ(sample->update(0), MS_E_NOTRUNNING);
     stream.seek(0);
     stream.set_running(true);
@@ -237,12 +248,9 @@ TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
 // frame that is due, so the pictures keep up with the clock.
 TEST(movie_stream, synchronous_updates_pace_the_caller_to_the_movie)
 {
-    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
-    tb_movie_stream stream;
-    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
-    memory_target target = rgb565(32, 24);
-    uint32_t result;
-    auto sample = stream.create_sample(target, result);
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
     stream.seek(0);
     stream.set_running(true);
     auto start = std::chrono::steady_clock::now();
@@ -263,12 +271,9 @@ TEST(movie_stream, synchronous_updates_pace_the_caller_to_the_movie)
 TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 {
     manual_clock clock;
-    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
-    tb_movie_stream stream;
-    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
-    memory_target target = rgb565(32, 24);
-    uint32_t result;
-    auto sample = stream.create_sample(target, result);
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
     stream.seek(frame_time(3, 25));
     stream.set_running(true);
     ASSERT_EQ(sample->update(0), S_OK);
@@ -288,12 +293,9 @@ TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
 {
     manual_clock clock;
-    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6));
-    tb_movie_stream stream;
-    ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
-    memory_target target = rgb565(32, 24);
-    uint32_t result;
-    auto sample = stream.create_sample(target, result);
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6));
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
     stream.seek(0);
     stream.set_running(true);
     std::vector<int> shown;
