@@ -1,0 +1,282 @@
+#include "player_walk.h"
+
+#include "tb_registry.h"
+#include "tb_res_image.h"
+#include "test_paths.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t magenta = 0xFF00FF;
+// Pixels this close to the pointer may show the hand.
+constexpr int cursor_reach = 40;
+
+void sleep_ms(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string resolution_tag(int width)
+{
+    return width == 1024 ? "res_1024x768" : "res_640x480";
+}
+
+} // namespace
+
+void player_walk::TearDown()
+{
+    player_.reset();
+    x_.reset();
+    store_.reset();
+}
+
+void player_walk::start_player(int width, int height, const std::string& disc)
+{
+    width_ = width;
+    height_ = height;
+    store_ = std::make_unique<scoped_env>("BRIMDISC_REGISTRY", dir_.file("brimdisc.reg"));
+    const std::pair<const char*, std::string> values[] = {{"data_lang_none", disc + "/lang_none/"},
+                                                          {"data_lang_specific", disc + "/lang_english/"},
+                                                          {"data_movie", disc + "/movies/"},
+                                                          {"option_resolution", std::to_string(width)},
+                                                          {"option_colordepth", "24"},
+                                                          {"option_moviesize", "1"}};
+    for (const auto& [name, value] : values)
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, name, value));
+    view_ = std::make_unique<disc_view>(disc, resolution_tag(width), "lang_english", "res_small");
+    build_menu_picture();
+
+    x_ = std::make_unique<x_session>(width, height);
+    ASSERT_TRUE(x_->is_valid());
+    child_options options = x_->env();
+    options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));
+    options.set_env.push_back("XDG_RUNTIME_DIR=" + dir_.path());
+    options.set_env.push_back("SDL_AUDIODRIVER=dummy");
+    options.unset_env.push_back("SDL_VIDEODRIVER");
+    options.working_dir = dir_.path();
+    options.output_file = dir_.file("player.out");
+    player_ = std::make_unique<child_process>(test_paths::binary_dir() + "/player/brimdisc",
+                                              std::vector<std::string>{"brimdisc"}, options);
+    ASSERT_TRUE(player_->started());
+    window_ = x_->find_window("Brimdisc");
+    ASSERT_FALSE(window_.empty()) << log_text();
+}
+
+std::optional<int> player_walk::wait_for_exit(int timeout_ms)
+{
+    int code = 0;
+    if (player_ && player_->wait(timeout_ms, code))
+        return code;
+    return std::nullopt;
+}
+
+const tbd_config& player_walk::config(const std::string& screen)
+{
+    auto found = configs_.find(screen);
+    if (found == configs_.end()) {
+        bool ok = false;
+        found = configs_.emplace(screen, tbd_config(view_->read("gfx/" + screen + "/config.ini", ok))).first;
+        EXPECT_TRUE(ok) << screen;
+    }
+    return found->second;
+}
+
+const disc_picture& player_walk::picture(const std::string& name)
+{
+    auto found = pictures_.find(name);
+    if (found != pictures_.end())
+        return found->second;
+    disc_picture& p = pictures_[name];
+    std::unique_ptr<tb_res_image> image = view_->image(name);
+    EXPECT_TRUE(image && image->IsValid()) << name;
+    if (!image || !image->IsValid())
+        return p;
+    p.width = image->width;
+    p.height = image->height;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const rgb c = pixel(*image, x, y);
+            p.pixels.push_back(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b));
+        }
+    return p;
+}
+
+screen_point player_walk::button(const std::string& screen, const std::string& key)
+{
+    float pos[2] = {0, 0}, box[4] = {0, 0, 0, 0};
+    const tbd_config& c = config(screen);
+    EXPECT_TRUE(c.get_pos(key + "_pos", pos)) << screen << " " << key;
+    EXPECT_TRUE(c.get_box(key + "_box", box)) << screen << " " << key;
+    return {int(pos[0] + (box[0] + box[2]) / 2), int(pos[1] + (box[1] + box[3]) / 2)};
+}
+
+void player_walk::click(screen_point p)
+{
+    const screen_point r = rest();
+    x_->move(p.x, p.y);
+    x_->xdotool({"click", "1", "mousemove", std::to_string(r.x), std::to_string(r.y)});
+    pointer_ = r;
+}
+
+bool player_walk::wait_until(const std::function<bool(const x_frame&)>& test, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        frame_ = x_->screenshot();
+        if (frame_.valid() && test(frame_))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            keep_frame();
+            return false;
+        }
+        sleep_ms(50);
+    }
+}
+
+void player_walk::keep_frame()
+{
+    if (!frame_.valid())
+        return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string path =
+        test_paths::binary_dir() + "/tests/e2e-frames/" + name + "." + std::to_string(++kept_frames_) + ".ppm";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << frame_.width << " " << frame_.height << "\n255\n";
+    for (uint32_t c : frame_.pixels)
+        out << char(c >> 16) << char(c >> 8) << char(c);
+    std::cerr << "the frame that did not pass: " << path << "\n";
+}
+
+double player_walk::likeness(const x_frame& frame, const disc_picture& p, int ox, int oy, bool keyed) const
+{
+    int counted = 0, same = 0;
+    for (int y = 1; y < p.height; y += 4)
+        for (int x = 1; x < p.width; x += 4) {
+            const int sx = ox + x, sy = oy + y;
+            if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height)
+                continue;
+            if (std::abs(sx - pointer_.x) < cursor_reach && std::abs(sy - pointer_.y) < cursor_reach)
+                continue;
+            const uint32_t want = p.at(x, y);
+            if (keyed && want == magenta)
+                continue;
+            ++counted;
+            same += frame.at(sx, sy) == want;
+        }
+    return counted ? double(same) / counted : 0;
+}
+
+bool player_walk::shows(const x_frame& frame, const std::string& name, int x, int y, bool keyed, double need)
+{
+    return likeness(frame, picture(name), x, y, keyed) >= need;
+}
+
+bool player_walk::shows_warning(const x_frame& frame)
+{
+    // Black but for the text, which starts at (30, 30).
+    int samples = 0, lit = 0, stray = 0;
+    for (int y = 0; y < frame.height; y += 2)
+        for (int x = 0; x < frame.width; x += 2) {
+            ++samples;
+            if (frame.at(x, y) == 0)
+                continue;
+            ++lit;
+            stray += x < 28 || y < 28;
+        }
+    return stray == 0 && lit > 100 && lit < samples / 4;
+}
+
+void player_walk::build_menu_picture()
+{
+    long super_width = width_;
+    config("tm01").get_int("super_width", super_width);
+    const disc_picture& left = picture("gfx/tm01/background.1.bmp");
+    const disc_picture& right = picture("gfx/tm01/background.2.bmp");
+    menu_.width = int(super_width);
+    menu_.height = height_;
+    menu_.pixels.assign(size_t(menu_.width) * size_t(menu_.height), 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < menu_.width; ++x) {
+            const int half = menu_.width / 2;
+            const disc_picture& from = x < half ? left : right;
+            const int fx = x < half ? x : x - half;
+            if (fx < from.width && y < from.height)
+                menu_.pixels[size_t(y) * size_t(menu_.width) + size_t(x)] = from.at(fx, y);
+        }
+    // The movies play over their places: a generous box around each.
+    for (const char* group : {"fendrel1", "goldmask", "vel", "olbarin", "fendrel2"}) {
+        float pos[2];
+        if (config("tm01").get_pos(std::string("mov_") + group + "_pos", pos))
+            menu_movies_.push_back({int(pos[0]), int(pos[1]), int(pos[0]) + width_ / 4, int(pos[1]) + height_ / 4});
+    }
+}
+
+std::optional<int> player_walk::menu_position(const x_frame& frame)
+{
+    int best = 1, best_same = -1, counted_at_best = 0;
+    for (int offset = width_ - menu_.width; offset <= 0; ++offset) {
+        int counted = 0, same = 0;
+        for (int y = height_ / 10; y < height_; y += height_ / 10)
+            for (int x = 0; x < width_; x += 3) {
+                const int mx = x - offset;
+                if (std::abs(x - pointer_.x) < cursor_reach && std::abs(y - pointer_.y) < cursor_reach)
+                    continue;
+                if (std::any_of(menu_movies_.begin(), menu_movies_.end(), [&](const std::array<int, 4>& b) {
+                        return mx >= b[0] && mx < b[2] && y >= b[1] && y < b[3];
+                    }))
+                    continue;
+                ++counted;
+                same += frame.at(x, y) == menu_.at(mx, y);
+            }
+        if (same > best_same) {
+            best_same = same;
+            best = offset;
+            counted_at_best = counted;
+        }
+    }
+    if (counted_at_best == 0 || best_same < counted_at_best * 95 / 100)
+        return std::nullopt;
+    return best;
+}
+
+void player_walk::click_menu_zone(const std::string& zone)
+{
+    const screen_point c = button("tm01", zone);
+    const int edge = width_ == 640 ? 70 : 112;
+    auto offset_ok = [&](int offset) { return offset + c.x >= edge + 20 && offset + c.x < width_ - edge - 20; };
+    std::optional<int> position;
+    ASSERT_TRUE(wait_until([&](const x_frame& f) { return (position = menu_position(f)).has_value(); }))
+        << "no main menu before " << zone;
+    if (!offset_ok(*position)) {
+        // The pointer on the edge the zone lies beyond; the picture moves until it comes in.
+        const bool left = *position + c.x < edge + 20;
+        x_->move(left ? 0 : width_ - 1, height_ / 2);
+        pointer_ = {left ? 0 : width_ - 1, height_ / 2};
+        ASSERT_TRUE(wait_until([&](const x_frame& f) {
+            position = menu_position(f);
+            return position && offset_ok(*position);
+        })) << "the menu does not scroll to "
+            << zone;
+        x_->move(rest().x, rest().y);
+        pointer_ = rest();
+    }
+    // Where it stopped: two screenshots in a row agree.
+    std::optional<int> before;
+    ASSERT_TRUE(wait_until([&](const x_frame& f) {
+        std::optional<int> now = menu_position(f);
+        const bool still = now && before == now;
+        before = now;
+        return still;
+    }));
+    ASSERT_TRUE(offset_ok(*before)) << zone;
+    click({*before + c.x, c.y});
+}

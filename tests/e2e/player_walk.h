@@ -1,0 +1,99 @@
+#pragma once
+// The real brimdisc on the demo disc, on a private X server, driven with xdotool as a person
+// would drive it and watched through screenshots that are compared with the disc's own pictures.
+#include "child_process.h"
+#include "demo_disc_fixture.h"
+#include "scoped_env.h"
+#include "tbd_config.h"
+#include "temp_dir.h"
+#include "x_session.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// A decoded picture of the disc, 0xRRGGBB.
+struct disc_picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+struct screen_point {
+    int x = 0;
+    int y = 0;
+};
+
+class player_walk : public ::testing::Test {
+protected:
+    void TearDown() override;
+
+    // Sets the disc up in an option store of the test's own and starts the player on it.
+    void start_player(int width, int height, const std::string& disc);
+    // The exit code once the player ended within timeout_ms, else nullopt.
+    std::optional<int> wait_for_exit(int timeout_ms);
+    std::string log_text() const { return dir_.read("log.txt"); }
+
+    const tbd_config& config(const std::string& screen);
+    const disc_picture& picture(const std::string& name);
+    // The middle of a button: its "_pos" plus the middle of its "_box", both from the screen's config.
+    screen_point button(const std::string& screen, const std::string& key);
+
+    // Clicks there and moves the pointer on to a resting place where nothing scrolls.
+    void click(screen_point p);
+    void click_button(const std::string& screen, const std::string& key) { click(button(screen, key)); }
+
+    // Screenshots until the test holds or timeout_ms has passed; the last one stays in frame_.
+    bool wait_until(const std::function<bool(const x_frame&)>& test, int timeout_ms = 8000);
+    // The share of sampled pixels of the picture, placed at (x, y), that the frame shows exactly,
+    // away from the pointer; keyed pictures leave out their magenta pixels.
+    double likeness(const x_frame& frame, const disc_picture& p, int x, int y, bool keyed = false) const;
+    bool shows(const x_frame& frame, const std::string& name, int x = 0, int y = 0, bool keyed = false,
+               double need = 0.97);
+    // Waits for the screen's background picture, gfx/<code>/background.bmp, of which a text panel
+    // or a highlight may cover a part.
+    bool shows_screen(const std::string& code, int timeout_ms = 8000)
+    {
+        return wait_until([&](const x_frame& f) { return shows_background(f, code); }, timeout_ms);
+    }
+    bool shows_background(const x_frame& f, const std::string& code)
+    {
+        return shows(f, "gfx/" + code + "/background.bmp", 0, 0, false, 0.75);
+    }
+    // The black screen with the white text of the missing-file warning.
+    static bool shows_warning(const x_frame& frame);
+
+    // The main menu's scroll position, found by matching its picture against the frame.
+    std::optional<int> menu_position(const x_frame& frame);
+    // Scrolls the menu until the zone is well inside the screen, then clicks its middle.
+    void click_menu_zone(const std::string& zone);
+
+    int width_ = 640;
+    int height_ = 480;
+    temp_dir dir_;
+    std::unique_ptr<x_session> x_;
+    std::unique_ptr<child_process> player_;
+    std::string window_;
+    x_frame frame_;
+    screen_point pointer_;
+
+private:
+    void build_menu_picture();
+    // Saves frame_ under the build tree for a person to look at.
+    void keep_frame();
+    int kept_frames_ = 0;
+    screen_point rest() const { return {width_ / 2, height_ - 12}; }
+
+    std::unique_ptr<scoped_env> store_;
+    std::unique_ptr<disc_view> view_;
+    std::map<std::string, tbd_config> configs_;
+    std::map<std::string, disc_picture> pictures_;
+    disc_picture menu_;
+    std::vector<std::array<int, 4>> menu_movies_; // boxes in the picture's coordinates
+};
