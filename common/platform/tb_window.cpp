@@ -355,10 +355,19 @@ bool tb_window::show_texture()
     return true;
 }
 
-bool tb_window::present(SDL_Surface* frame)
+void tb_window::keep_frame(const void* pixels, int pitch)
 {
-    if (!window_ || !frame || frame->w != width_ || frame->h != height_ || !ensure_texture())
-        return false;
+    last_frame_.resize(size_t(width_) * size_t(height_));
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&last_frame_[size_t(y) * size_t(width_)],
+                    static_cast<const uint8_t*>(pixels) + ptrdiff_t(y) * pitch, size_t(width_) * 4);
+    for (uint32_t& p : last_frame_)
+        p |= 0xFF000000u;
+}
+
+// 16 and 24-bit frames are converted straight into the locked texture, in one pass.
+bool tb_window::convert_into_texture(const SDL_Surface* frame)
+{
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0)
@@ -373,20 +382,30 @@ bool tb_window::present(SDL_Surface* frame)
             tb_convert_555_to_xrgb(reinterpret_cast<const uint16_t*>(in), out, size_t(width_));
         else if (format == SDL_PIXELFORMAT_BGR24)
             tb_convert_bgr24_to_xrgb(in, out, size_t(width_));
-        else if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888)
-            std::memcpy(out, in, size_t(width_) * 4);
         else
             SDL_ConvertPixels(width_, 1, format, in, frame->pitch, SDL_PIXELFORMAT_RGB888, out, pitch);
     }
-    if (options().keep_frames) {
-        last_frame_.resize(size_t(width_) * size_t(height_));
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&last_frame_[size_t(y) * size_t(width_)], static_cast<uint8_t*>(pixels) + ptrdiff_t(y) * pitch,
-                        size_t(width_) * 4);
-        for (uint32_t& p : last_frame_)
-            p |= 0xFF000000u;
-    }
+    if (options().keep_frames)
+        keep_frame(pixels, pitch);
     SDL_UnlockTexture(texture_);
+    return true;
+}
+
+bool tb_window::present(SDL_Surface* frame)
+{
+    if (!window_ || !frame || frame->w != width_ || frame->h != height_ || !ensure_texture())
+        return false;
+    const uint32_t format = frame->format->format;
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        // A 32-bit frame goes up as it is: where the texture lives on a graphics card, this saves
+        // the copy into a locked buffer.
+        if (SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch) != 0)
+            return false;
+        if (options().keep_frames)
+            keep_frame(frame->pixels, frame->pitch);
+    } else if (!convert_into_texture(frame)) {
+        return false;
+    }
     const bool shown = show_texture();
     wait_refresh();
     return shown;

@@ -128,6 +128,8 @@ private:
     bool ensure_texture();
     tb_rect output_rect() const;
     bool show_texture();
+    bool convert_into_texture(const SDL_Surface* frame);
+    void keep_frame(const void* pixels, int pitch);
     void to_frame(int32_t& x, int32_t& y) const;
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
