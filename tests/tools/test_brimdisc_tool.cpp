@@ -1,22 +1,19 @@
 // brimdisc-tool as a user runs it: arguments in, files, standard output, standard error and the
 // exit code out.
+#include "child_process.h"
 #include "tb_fileloader_pack.h"
 #include "tb_pack_writer.h"
 #include "tb_registry.h"
 #include "tb_registry_text.h"
 #include "temp_dir.h"
+#include "test_images.h"
 #include "test_paths.h"
 #include "zip_builder.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 struct run_result {
@@ -27,38 +24,15 @@ struct run_result {
 // Runs the tool in dir with extra environment entries, capturing both output streams.
 run_result run_tool(const temp_dir& dir, std::vector<std::string> args, const std::vector<std::string>& env = {})
 {
-    std::string program = test_paths::binary_dir() + "/tools/brimdisc-tool";
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text(env);
-    for (char** e = environ; *e; ++e)
-        env_text.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env_text)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string out_path = dir.file(".tool-out"), err_path = dir.file(".tool-err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-    pid_t child = 0;
+    args.insert(args.begin(), test_paths::binary_dir() + "/tools/brimdisc-tool");
+    child_options options;
+    options.set_env = env;
+    options.working_dir = dir.path();
+    options.error_file = dir.file(".tool-err");
     run_result result;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = dir.read(".tool-out");
+    result.code = run_and_capture(args, options, result.out);
     result.err = dir.read(".tool-err");
-    std::filesystem::remove(out_path);
-    std::filesystem::remove(err_path);
+    std::filesystem::remove(options.error_file);
     return result;
 }
 
@@ -224,36 +198,13 @@ TEST(brimdisc_tool, cat_writes_the_bytes_the_player_reads)
     EXPECT_NE(damaged.err.find("cannot be read"), std::string::npos);
 }
 
-// A 24-bit bitmap, rows bottom up and padded to 4 bytes, of the given red-green-blue pixels.
-std::string bitmap(int width, int height, const std::string& rgb)
-{
-    int row = (width * 3 + 3) / 4 * 4;
-    std::string bmp(54 + row * height, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = char(v >> (8 * i));
-    };
-    bmp[0] = 'B', bmp[1] = 'M';
-    put32(2, uint32_t(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    bmp[26] = 1, bmp[28] = 24;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 3; ++c)
-                bmp[54 + (height - 1 - y) * row + x * 3 + c] = rgb[(y * width + x) * 3 + 2 - c];
-    return bmp;
-}
-
 TEST(brimdisc_tool, decode_image_writes_the_decoded_pixels_as_ppm)
 {
     temp_dir dir;
-    const std::string rgb = pattern_bytes(5 * 3 * 3, 4);
-    dir.write("pic.BMP", bitmap(5, 3, rgb));
-    ASSERT_TRUE(tb_write_pack(dir.file("data00.pak"), {{"gfx/pic.bmp", bitmap(5, 3, rgb)}}));
-    const std::string expected = "P6\n5 3\n255\n" + rgb;
+    const std::string bmp = test_images::make_bmp({5, 3});
+    dir.write("pic.BMP", bmp);
+    ASSERT_TRUE(tb_write_pack(dir.file("data00.pak"), {{"gfx/pic.bmp", bmp}}));
+    const std::string expected = "P6\n5 3\n255\n" + test_images::pattern(5, 3);
 
     run_result disk = run_tool(dir, {"decode-image", "pic.BMP", "out.ppm"});
     EXPECT_EQ(disk.code, 0) << disk.err;
@@ -263,7 +214,7 @@ TEST(brimdisc_tool, decode_image_writes_the_decoded_pixels_as_ppm)
     EXPECT_EQ(dir.read("packed.ppm"), expected);
 
     dir.write("bad.jpg", "not a jpeg at all");
-    dir.write("short.bmp", bitmap(5, 3, rgb).substr(0, 60));
+    dir.write("short.bmp", bmp.substr(0, 60));
     dir.write("pic.gif", "GIF89a");
     for (const char* name : {"bad.jpg", "short.bmp", "pic.gif", "absent.bmp"}) {
         run_result r = run_tool(dir, {"decode-image", name, "rejected.ppm"});
