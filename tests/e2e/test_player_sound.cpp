@@ -1,0 +1,78 @@
+// What the real player plays, heard through SDL's disk audio driver: the intro movie's sound
+// track, a quiet stretch of the intro, then the main menu's looping ambient sound.
+#include "child_process.h"
+#include "demo_disc_fixture.h"
+#include "scoped_env.h"
+#include "tb_registry.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The device's format: 48000 Hz, 16-bit stereo.
+constexpr double frame_rate = 48000;
+
+int peak_between(const std::vector<int16_t>& stereo, double from_s, double to_s)
+{
+    const size_t first = size_t(from_s * frame_rate) * 2, last = std::min(stereo.size(), size_t(to_s * frame_rate) * 2);
+    int peak = 0;
+    for (size_t i = first; i < last; ++i)
+        peak = std::max(peak, std::abs(int(stereo[i])));
+    return peak;
+}
+
+// The first time, in seconds, at which a sample is louder than the level; -1 if none is.
+double first_louder_than(const std::vector<int16_t>& stereo, int level)
+{
+    for (size_t i = 0; i < stereo.size(); ++i)
+        if (std::abs(int(stereo[i])) > level)
+            return double(i / 2) / frame_rate;
+    return -1;
+}
+
+TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
+{
+    const std::string& disc = shared_disc();
+    ASSERT_FALSE(disc.empty());
+    temp_dir dir;
+    {
+        scoped_env store("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", disc + "/lang_none/"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", disc + "/lang_english/"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
+    }
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
+                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
+                       "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")};
+    options.working_dir = dir.path();
+    options.output_file = dir.file("player.out");
+    {
+        child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, options);
+        ASSERT_TRUE(player.started());
+        int code = 0;
+        // The intro runs 4 s; the player keeps running in the menu until it is ended here.
+        EXPECT_FALSE(player.wait(9000, code)) << "ended early with " << code << ": " << dir.read("log.txt");
+    }
+    const std::string bytes = dir.read("heard.raw");
+    std::vector<int16_t> heard(bytes.size() / 2);
+    std::copy_n(bytes.data(), heard.size() * 2, reinterpret_cast<char*>(heard.data()));
+
+    // Building the screens takes a moment before the intro starts, so times count from its tone.
+    const double end = double(heard.size() / 2) / frame_rate;
+    const double intro = first_louder_than(heard, 3000);
+    ASSERT_GE(intro, 0) << "the intro's tone is not heard";
+    ASSERT_GT(end, intro + 5.0) << "too little sound was written";
+    EXPECT_LT(peak_between(heard, intro + 0.6, intro + 3.2), 300) << "the intro is quiet after its tone";
+    EXPECT_GT(peak_between(heard, end - 1.0, end), 1500) << "the menu's ambient sound";
+    EXPECT_EQ(dir.read("log.txt").find("LOG_WARNING"), std::string::npos) << dir.read("log.txt");
+}
+
+} // namespace
