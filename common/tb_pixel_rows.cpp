@@ -216,11 +216,16 @@ inline uint64_t first_bytes(size_t n)
     return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
 }
 
-// Byte indices for the two-register byte permutes, built once.
+// Byte indices for the two-register byte permutes, built once. A step of 64 pixels reads three
+// registers (192 bytes); each output vector permutes the two registers that hold its pixels.
 struct vbmi_tables {
-    uint8_t swap[3][64];                    // output vector k % 3 from the 128 bytes starting 2 before it
-    uint8_t spread_rgb[64], spread_bgr[64]; // 16 pixels into 32-bit lanes
-    uint8_t blue_red[64], green[64];        // 32 pixels into 16-bit lanes: blue low, red high; green high
+    uint8_t swap[3][64]; // output vector k % 3 from the 128 bytes starting 2 before it
+    // Sixteen pixels into 32-bit lanes, for the four output vectors of a step; the first also
+    // serves one vector of sixteen.
+    uint8_t spread_rgb[4][64], spread_bgr[4][64];
+    // Thirty-two pixels into 16-bit lanes (blue low, red high; green high) for the two output
+    // vectors of a step.
+    uint8_t blue_red[2][64], green[2][64];
     vbmi_tables()
     {
         for (int v = 0; v < 3; ++v)
@@ -228,12 +233,18 @@ struct vbmi_tables {
                 int c = (64 * v + j) % 3; // byte of its pixel; bytes 0 and 2 trade places
                 swap[v][j] = uint8_t(j + 2 + (c == 0 ? 2 : c == 2 ? -2 : 0));
             }
+        // Where each output vector's first pixel lies in its pair of registers.
+        const int spread_start[4] = {0, 48, 32, 80}, pack_start[2] = {0, 32};
         for (int j = 0; j < 64; ++j) {
             int p = j / 4, c = j % 4;
-            spread_rgb[j] = uint8_t(3 * p + (c == 3 ? 0 : c));
-            spread_bgr[j] = uint8_t(3 * p + (c == 3 ? 0 : 2 - c));
-            blue_red[j] = uint8_t(3 * (j / 2) + (j % 2 ? 0 : 2));
-            green[j] = uint8_t(3 * (j / 2) + 1);
+            for (int v = 0; v < 4; ++v) {
+                spread_rgb[v][j] = uint8_t(spread_start[v] + 3 * p + (c == 3 ? 0 : c));
+                spread_bgr[v][j] = uint8_t(spread_start[v] + 3 * p + (c == 3 ? 0 : 2 - c));
+            }
+            for (int v = 0; v < 2; ++v) {
+                blue_red[v][j] = uint8_t(pack_start[v] + 3 * (j / 2) + (j % 2 ? 0 : 2));
+                green[v][j] = uint8_t(pack_start[v] + 3 * (j / 2) + 1);
+            }
         }
     }
 };
@@ -273,12 +284,17 @@ TB_VBMI void swap_vbmi(const uint8_t* src, uint8_t* dst, size_t count)
     const size_t last = bytes - 64;
     size_t at = 3;
     __m512i behind = _mm512_loadu_si512(src + 1);
-    for (; at + 64 <= last; at += 64) {
-        __m512i ahead = _mm512_loadu_si512(src + at + 62);
-        _mm512_storeu_si512(dst + at, _mm512_permutex2var_epi8(behind, order[at % 3], ahead));
-        behind = ahead;
+    // Three vectors a step, so that each uses the same byte order every time (at % 3 is 0).
+    for (; at + 3 * 64 <= last; at += 3 * 64) {
+        __m512i a = _mm512_loadu_si512(src + at + 62);
+        __m512i b = _mm512_loadu_si512(src + at + 126);
+        __m512i c = _mm512_loadu_si512(src + at + 190);
+        _mm512_storeu_si512(dst + at, _mm512_permutex2var_epi8(behind, order[0], a));
+        _mm512_storeu_si512(dst + at + 64, _mm512_permutex2var_epi8(a, order[1], b));
+        _mm512_storeu_si512(dst + at + 128, _mm512_permutex2var_epi8(b, order[2], c));
+        behind = c;
     }
-    if (at < last)
+    for (; at < last; at += 64)
         swap64(src, dst, at, bytes, order);
     swap64(src, dst, last, bytes, order);
 }
@@ -297,46 +313,57 @@ TB_VBMI inline void widen16(const uint8_t* src, uint8_t* dst, __m512i order, __m
 
 template <bool swap> TB_VBMI void widen_vbmi(const uint8_t* src, uint8_t* dst, size_t count)
 {
-    const __m512i order = load_table(swap ? tables().spread_bgr : tables().spread_rgb);
+    const auto& t = swap ? tables().spread_bgr : tables().spread_rgb;
+    const __m512i o0 = load_table(t[0]), o1 = load_table(t[1]), o2 = load_table(t[2]), o3 = load_table(t[3]);
     const __m512i alpha = _mm512_set1_epi32(int32_t(0xFF000000u));
     size_t i = 0;
+    for (; i + 64 <= count; i += 64, src += 192, dst += 256) {
+        __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 64), c = _mm512_loadu_si512(src + 128);
+        _mm512_storeu_si512(dst, _mm512_or_si512(_mm512_permutex2var_epi8(a, o0, b), alpha));
+        _mm512_storeu_si512(dst + 64, _mm512_or_si512(_mm512_permutex2var_epi8(a, o1, b), alpha));
+        _mm512_storeu_si512(dst + 128, _mm512_or_si512(_mm512_permutex2var_epi8(b, o2, c), alpha));
+        _mm512_storeu_si512(dst + 192, _mm512_or_si512(_mm512_permutex2var_epi8(b, o3, c), alpha));
+    }
     // A whole 64-byte load needs 22 pixels' bytes from the start of the sixteen.
     for (; i + 22 <= count; i += 16, src += 48, dst += 64)
-        widen16<false>(src, dst, order, alpha, 16);
+        widen16<false>(src, dst, o0, alpha, 16);
     for (; i < count; i += 16, src += 48, dst += 64)
-        widen16<true>(src, dst, order, alpha, count - i < 16 ? count - i : 16);
+        widen16<true>(src, dst, o0, alpha, count - i < 16 ? count - i : 16);
 }
 
-// Thirty-two pixels into 64 bytes of 16-bit values; n (at most 32) pixels are read and written.
-template <bool five_six_five, bool masked> TB_VBMI inline void to_16_32(const uint8_t* src, uint8_t* dst, size_t n)
+// The 16-bit values from lanes of blue (low byte) and red (high), and of green (high byte).
+template <bool five_six_five> TB_VBMI inline __m512i pack16_vbmi(__m512i br, __m512i g)
 {
-    const __m512i blue_red = load_table(tables().blue_red), green = load_table(tables().green);
-    __m512i low = masked ? _mm512_maskz_loadu_epi8(first_bytes(3 * n), src) : _mm512_loadu_si512(src);
-    __m512i high = !masked      ? _mm512_loadu_si512(src + 64)
-                   : 3 * n > 64 ? _mm512_maskz_loadu_epi8(first_bytes(3 * n - 64), src + 64)
-                                : _mm512_setzero_si512();
-    __m512i br = _mm512_permutex2var_epi8(low, blue_red, high); // blue low, red high
-    __m512i g = _mm512_permutex2var_epi8(low, green, high);     // green high
     __m512i r = _mm512_and_si512(five_six_five ? br : _mm512_srli_epi16(br, 1),
                                  _mm512_set1_epi16(five_six_five ? 0xF800 : 0x7C00));
     g = _mm512_and_si512(_mm512_srli_epi16(g, five_six_five ? 5 : 6),
                          _mm512_set1_epi16(five_six_five ? 0x07E0 : 0x03E0));
     __m512i b = _mm512_and_si512(_mm512_srli_epi16(br, 3), _mm512_set1_epi16(0x001F));
-    __m512i out = _mm512_or_si512(_mm512_or_si512(r, g), b);
-    if (masked)
-        _mm512_mask_storeu_epi8(dst, first_bytes(2 * n), out);
-    else
-        _mm512_storeu_si512(dst, out);
+    return _mm512_or_si512(_mm512_or_si512(r, g), b);
 }
 
 template <bool five_six_five> TB_VBMI void to_16_vbmi(const uint8_t* src, uint8_t* dst, size_t count)
 {
+    const vbmi_tables& t = tables();
+    const __m512i br0 = load_table(t.blue_red[0]), g0 = load_table(t.green[0]);
+    const __m512i br1 = load_table(t.blue_red[1]), g1 = load_table(t.green[1]);
     size_t i = 0;
-    // Two whole 64-byte loads need 43 pixels' bytes from the start of the thirty-two.
-    for (; i + 43 <= count; i += 32, src += 96, dst += 64)
-        to_16_32<five_six_five, false>(src, dst, 32);
-    for (; i < count; i += 32, src += 96, dst += 64)
-        to_16_32<five_six_five, true>(src, dst, count - i < 32 ? count - i : 32);
+    for (; i + 64 <= count; i += 64, src += 192, dst += 128) {
+        __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 64), c = _mm512_loadu_si512(src + 128);
+        _mm512_storeu_si512(
+            dst, pack16_vbmi<five_six_five>(_mm512_permutex2var_epi8(a, br0, b), _mm512_permutex2var_epi8(a, g0, b)));
+        _mm512_storeu_si512(dst + 64, pack16_vbmi<five_six_five>(_mm512_permutex2var_epi8(b, br1, c),
+                                                                 _mm512_permutex2var_epi8(b, g1, c)));
+    }
+    // The rest thirty-two at a time, with masked loads and stores for what the picture holds.
+    for (; i < count; i += 32, src += 96, dst += 64) {
+        size_t n = count - i < 32 ? count - i : 32;
+        __m512i low = _mm512_maskz_loadu_epi8(first_bytes(3 * n), src);
+        __m512i high = 3 * n > 64 ? _mm512_maskz_loadu_epi8(first_bytes(3 * n - 64), src + 64) : _mm512_setzero_si512();
+        __m512i out = pack16_vbmi<five_six_five>(_mm512_permutex2var_epi8(low, br0, high),
+                                                 _mm512_permutex2var_epi8(low, g0, high));
+        _mm512_mask_storeu_epi8(dst, first_bytes(2 * n), out);
+    }
 }
 
 level detect()
