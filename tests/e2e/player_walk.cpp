@@ -58,6 +58,9 @@ void player_walk::start_player(int width, int height, const std::string& disc)
     options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));
     options.set_env.push_back("XDG_RUNTIME_DIR=" + dir_.path());
     options.set_env.push_back("SDL_AUDIODRIVER=dummy");
+    // In the sanitizer build: the X11 and D-Bus libraries keep memory to the end of the process;
+    // our own code's leaks are found by the screen tests on the headless driver.
+    options.set_env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     options.unset_env.push_back("SDL_VIDEODRIVER");
     options.working_dir = dir_.path();
     options.output_file = dir_.file("player.out");

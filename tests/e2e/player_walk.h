@@ -39,6 +39,8 @@ protected:
     // The exit code once the player ended within timeout_ms, else nullopt.
     std::optional<int> wait_for_exit(int timeout_ms);
     std::string log_text() const { return dir_.read("log.txt"); }
+    // What the player wrote to its standard output and error.
+    std::string player_output() const { return dir_.read("player.out"); }
 
     const tbd_config& config(const std::string& screen);
     const disc_picture& picture(const std::string& name);

@@ -61,7 +61,7 @@ TEST_F(disc_removal, the_warning_waits_for_the_disc_and_escape_ends_the_program)
     x_->keys(window_, {"Escape"});
     const std::optional<int> code = wait_for_exit(10000);
     ASSERT_TRUE(code.has_value()) << "Escape in the warning did not end the player";
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << player_output();
     put_back();
 }
 

@@ -160,7 +160,7 @@ TEST_P(walkthrough, the_whole_screen_map)
     click_button("ex01", "but_esc");
     const std::optional<int> code = wait_for_exit(10000);
     ASSERT_TRUE(code.has_value()) << "the escape button did not end the player";
-    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(*code, 0) << player_output();
 
     const std::string log = log_text();
     EXPECT_EQ(log.find("file.Read"), std::string::npos) << log;
