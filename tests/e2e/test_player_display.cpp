@@ -44,11 +44,7 @@ TEST(player_display, with_no_data_it_asks_for_the_disc_and_escape_ends_it)
     temp_dir dir;
     child_options env;
     env.set_env = {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                   "XDG_RUNTIME_DIR=" + dir.path(), "BRIMDISC_REGISTRY=" + dir.file("none.reg"),
-                   // In the sanitizer build: the X11, GL and D-Bus libraries keep memory to the end of
-                   // the process, which would fail the run; our own code's leaks are found by the
-                   // tests on the headless driver.
-                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+                   "XDG_RUNTIME_DIR=" + dir.path(), "BRIMDISC_REGISTRY=" + dir.file("none.reg")};
     env.working_dir = dir.path();
     env.output_file = dir.file("output");
     child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, env);

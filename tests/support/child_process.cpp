@@ -35,6 +35,12 @@ std::vector<std::string> child_environment(const child_options& options)
         if (!overridden(*e))
             env.emplace_back(*e);
     env.insert(env.end(), options.set_env.begin(), options.set_env.end());
+    // Programs run by tests open real windows, and the X11, GL and D-Bus libraries keep memory to
+    // the end of the process, which the sanitizer build's leak check would fail; leaks of our
+    // own code are found by the tests that run in-process on the headless driver.
+    for (std::string& entry : env)
+        if (entry.starts_with("ASAN_OPTIONS=") && entry.find("detect_leaks=0") == std::string::npos)
+            entry += ":detect_leaks=0";
     return env;
 }
 
