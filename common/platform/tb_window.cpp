@@ -268,7 +268,6 @@ void tb_window::destroy()
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    destroyed_ = true;
 }
 
 tb_rect tb_window::client_rect() const

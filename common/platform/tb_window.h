@@ -84,7 +84,6 @@ public:
     // Destroys the window if it still exists.
     ~tb_window();
 
-    bool is_valid() const { return window_ != nullptr || destroyed_; }
     // False once the window was destroyed (by the program or when the user closed it).
     bool exists() const { return window_ != nullptr; }
     // Sends WM_DESTROY to the procedure, then takes the window off the screen.
@@ -142,7 +141,6 @@ private:
     int32_t width_;
     int32_t height_;
     bool fullscreen_;
-    bool destroyed_ = false;
     bool video_ = false;
     bool cursor_visible_ = true;
     bool shown_once_ = false;
