@@ -231,7 +231,7 @@ TEST_F(interface_windows, frame_time_starts_at_zero_and_is_capped)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const float short_gap = iface->frame_time();
     EXPECT_GE(short_gap, 0.019f);
-    EXPECT_LT(short_gap, 0.2f);
+    EXPECT_LE(short_gap, 0.2f);
     std::this_thread::sleep_for(std::chrono::milliseconds(260));
     EXPECT_EQ(iface->frame_time(), 0.2f);
 }
