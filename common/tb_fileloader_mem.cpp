@@ -37,4 +37,7 @@ bool tb_fileloader_mem::get_size(const std::string& name, uint32_t& size)
     return true;
 }
 
-bool tb_fileloader_mem::get_path(const std::string&, std::string&) { return false; }
+bool tb_fileloader_mem::get_path(const std::string&, std::string&)
+{
+    return false;
+}

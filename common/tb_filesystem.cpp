@@ -2,11 +2,20 @@
 
 #include <algorithm>
 
-tb_filesystem::~tb_filesystem() { files_.clear(); }
+tb_filesystem::~tb_filesystem()
+{
+    files_.clear();
+}
 
-void tb_filesystem::add_loader(tb_fileloader* loader) { loaders_.insert(loaders_.begin(), loader); }
+void tb_filesystem::add_loader(tb_fileloader* loader)
+{
+    loaders_.insert(loaders_.begin(), loader);
+}
 
-void tb_filesystem::remove_loader(tb_fileloader* loader) { std::erase(loaders_, loader); }
+void tb_filesystem::remove_loader(tb_fileloader* loader)
+{
+    std::erase(loaders_, loader);
+}
 
 tb_file* tb_filesystem::open(const std::string& name)
 {

@@ -12,7 +12,10 @@ tb_gfx_texture::tb_gfx_texture(tb_server_gfx* server, tb_file* file) : server_(s
     server_->textures.push_back(this);
 }
 
-tb_gfx_texture::~tb_gfx_texture() { std::erase(server_->textures, this); }
+tb_gfx_texture::~tb_gfx_texture()
+{
+    std::erase(server_->textures, this);
+}
 
 tb_res_image* tb_gfx_texture::get_image()
 {
@@ -42,4 +45,7 @@ void tb_gfx_texture::drop_image()
     file_->drop_cache();
 }
 
-void tb_gfx_texture::release() { drop_image(); }
+void tb_gfx_texture::release()
+{
+    drop_image();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The queue of input events that the devices fill and the engine drains once per frame.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 struct input_event {
@@ -16,7 +16,7 @@ struct input_event {
 namespace key_code {
 constexpr uint32_t left_button = 128;
 constexpr uint32_t escape = 147;
-}
+} // namespace key_code
 
 class tb_input_server {
 public:

@@ -30,7 +30,10 @@ void tb_interface::add_path_loader(const std::string& directory)
     add_source(std::make_unique<tb_fileloader_path>(directory));
 }
 
-void tb_interface::add_pack_loader(const std::string& base) { add_source(std::make_unique<tb_fileloader_pack>(base)); }
+void tb_interface::add_pack_loader(const std::string& base)
+{
+    add_source(std::make_unique<tb_fileloader_pack>(base));
+}
 
 bool tb_interface::check_inactive()
 {

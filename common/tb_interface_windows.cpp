@@ -8,12 +8,12 @@
 #include "tb_log.h"
 #include "tb_message_box.h"
 #include "tb_process.h"
-#include "tb_window.h"
 #include "tb_server_av_video_dshow.h"
 #include "tb_server_av_video_qt.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
 #include "tb_sfx_server_null.h"
+#include "tb_window.h"
 
 #include <algorithm>
 #include <cctype>

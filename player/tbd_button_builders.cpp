@@ -8,8 +8,7 @@
 namespace {
 
 // Texture name + ".tex" loading the file and image name + ".img" on it, under the build cursor.
-tbd_imagenode* add_picture(tbd_engine* engine, const std::string& name, const std::string& file_name,
-                           bool transparent)
+tbd_imagenode* add_picture(tbd_engine* engine, const std::string& name, const std::string& file_name, bool transparent)
 {
     auto tex = new tbd_texnode(engine, name + ".tex");
     tex->load(file_name);

@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename Own>
-bool input_chain(tbd_node* node, Own own)
+template <typename Own> bool input_chain(tbd_node* node, Own own)
 {
     if (!node->enabled)
         return false;

@@ -33,8 +33,8 @@ tbd_engine::tbd_engine(const std::string& title, int width, int height, int requ
     set_screen(root.get());
     register_builtin_files();
     tb_filesystem& files = interface->filesystem();
-    font = std::make_unique<tb_gfx_font>(interface->gfx(), files.open("gfx/general.fnt"),
-                                         files.open("gfx/general.ppm"));
+    font =
+        std::make_unique<tb_gfx_font>(interface->gfx(), files.open("gfx/general.fnt"), files.open("gfx/general.ppm"));
     ok = true;
 }
 

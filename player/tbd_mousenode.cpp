@@ -8,4 +8,7 @@ void tbd_mousenode::update(float)
     position.y = engine()->pointer.y + offset.y;
 }
 
-void tbd_quitnode::activate() { engine()->running = false; }
+void tbd_quitnode::activate()
+{
+    engine()->running = false;
+}

@@ -1,12 +1,15 @@
 #include "tbd_movienode.h"
 
-#include "tb_server_av_video.h"
 #include "tb_input_server.h"
 #include "tb_interface.h"
+#include "tb_server_av_video.h"
 #include "tb_server_gfx.h"
 #include "tbd_engine.h"
 
-tbd_movienode::~tbd_movienode() { clip.reset(); }
+tbd_movienode::~tbd_movienode()
+{
+    clip.reset();
+}
 
 void tbd_movienode::open(const std::string& file_name)
 {
@@ -50,7 +53,10 @@ void tbd_movienode::stop()
     playing = false;
 }
 
-bool tbd_movienode::is_playing() { return clip && clip->is_playing(); }
+bool tbd_movienode::is_playing()
+{
+    return clip && clip->is_playing();
+}
 
 void tbd_movienode::update(float)
 {
@@ -79,11 +85,20 @@ tbd_movieplayernode::tbd_movieplayernode(tbd_engine* engine, const std::string& 
 {
 }
 
-void tbd_movieplayernode::activate() { play(0); }
+void tbd_movieplayernode::activate()
+{
+    play(0);
+}
 
-void tbd_movieplayernode::deactivate() { stop(); }
+void tbd_movieplayernode::deactivate()
+{
+    stop();
+}
 
-void tbd_movieplayernode::on_movie_end() { engine()->set_screen(next_screen.resolve()); }
+void tbd_movieplayernode::on_movie_end()
+{
+    engine()->set_screen(next_screen.resolve());
+}
 
 bool tbd_movieplayernode::on_release(int code)
 {

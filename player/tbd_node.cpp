@@ -28,12 +28,24 @@ tbd_node::~tbd_node()
     }
 }
 
-void tbd_node::remove_child(tbd_node* child) { std::erase(children_, child); }
+void tbd_node::remove_child(tbd_node* child)
+{
+    std::erase(children_, child);
+}
 
 void tbd_node::update(float) {}
-bool tbd_node::on_press(int) { return false; }
-bool tbd_node::on_release(int) { return false; }
-bool tbd_node::on_pointer() { return false; }
+bool tbd_node::on_press(int)
+{
+    return false;
+}
+bool tbd_node::on_release(int)
+{
+    return false;
+}
+bool tbd_node::on_pointer()
+{
+    return false;
+}
 void tbd_node::activate() {}
 void tbd_node::deactivate() {}
 
@@ -68,9 +80,15 @@ void tbd_node::move_to_back()
 
 void tbd_visnode::draw(tbd_point) {}
 
-tbd_noderef::tbd_noderef(tbd_engine* engine, const std::string& path) : engine_(engine) { set_path(path); }
+tbd_noderef::tbd_noderef(tbd_engine* engine, const std::string& path) : engine_(engine)
+{
+    set_path(path);
+}
 
-tbd_noderef::~tbd_noderef() { forget(); }
+tbd_noderef::~tbd_noderef()
+{
+    forget();
+}
 
 void tbd_noderef::forget()
 {

@@ -2,9 +2,8 @@
 // The fixed settings of a build: the web addresses of the web buttons, the contest page, the
 // two keys of the exit screen's hidden sequence and the quiz's right answers. They live here
 // and nowhere else; each can be set when the build is configured (the BRIMDISC_* cache
-// variables of player/CMakeLists.txt), which every target that includes this header passes on. The demo-disc generator reads
-// the quiz answers from here too, so its question pictures always mark the answers the quiz
-// accepts.
+// variables of player/CMakeLists.txt), which every target that includes this header passes on. The demo-disc generator
+// reads the quiz answers from here too, so its question pictures always mark the answers the quiz accepts.
 #include <array>
 
 #if !defined(BRIMDISC_URL_QUORVANE) || !defined(BRIMDISC_QUIZ_ANSWERS) || !defined(BRIMDISC_FIRST_HIDDEN_KEY)

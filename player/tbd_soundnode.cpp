@@ -3,12 +3,14 @@
 #include "tb_sfx_server.h"
 #include "tbd_wavenode.h"
 
-tbd_soundnode::tbd_soundnode(tbd_engine* engine, const std::string& name)
-    : tbd_node(engine, name), wave_ref(engine, "")
+tbd_soundnode::tbd_soundnode(tbd_engine* engine, const std::string& name) : tbd_node(engine, name), wave_ref(engine, "")
 {
 }
 
-tbd_soundnode::~tbd_soundnode() { clip.reset(); }
+tbd_soundnode::~tbd_soundnode()
+{
+    clip.reset();
+}
 
 void tbd_soundnode::set_wave(const std::string& path)
 {

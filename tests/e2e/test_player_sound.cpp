@@ -50,8 +50,7 @@ TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
     }
     child_options options;
     options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
-                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk",
-                       "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")};
+                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")};
     options.working_dir = dir.path();
     options.output_file = dir.file("player.out");
     {

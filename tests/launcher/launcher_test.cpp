@@ -69,7 +69,8 @@ protected:
     {
         ASSERT_TRUE(x.is_valid());
         env.set_env = {"DISPLAY=" + x.display(), "BRIMDISC_REGISTRY=" + store_path(),
-                       "LSAN_OPTIONS=suppressions=" + test_paths::source_dir() + "/tests/launcher/lsan_suppressions.txt"};
+                       "LSAN_OPTIONS=suppressions=" + test_paths::source_dir() +
+                           "/tests/launcher/lsan_suppressions.txt"};
         env.unset_env = {"XAUTHORITY", "WAYLAND_DISPLAY"};
         env.working_dir = dir.file("install");
         // Nothing a program leaves running may hold the test runner's output open.

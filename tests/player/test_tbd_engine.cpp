@@ -107,11 +107,10 @@ TEST_F(engine_loop, press_and_release_of_one_frame_come_before_its_update)
     fake().press(128);
     fake().release(128);
     run_frames(1);
-    strings expected = {"c press 128", "b press 128", "a press 128", "screen press 128",
-                        "c release 128", "b release 128", "a release 128", "screen release 128",
-                        "c pointer", "b pointer", "a pointer", "screen pointer",
-                        "screen update", "a update", "b update", "c update",
-                        "screen draw 0,0", "a draw 0,0", "b draw 0,0", "c draw 0,0"};
+    strings expected = {"c press 128",   "b press 128",     "a press 128",        "screen press 128", "c release 128",
+                        "b release 128", "a release 128",   "screen release 128", "c pointer",        "b pointer",
+                        "a pointer",     "screen pointer",  "screen update",      "a update",         "b update",
+                        "c update",      "screen draw 0,0", "a draw 0,0",         "b draw 0,0",       "c draw 0,0"};
     EXPECT_EQ(events_, expected);
 }
 
@@ -163,8 +162,8 @@ TEST_F(engine_loop, set_screen_deactivates_the_old_and_activates_the_new)
     auto other = new recorder_node(engine_.get(), "other", events_);
     a->enabled = false;
     engine_->set_screen(other);
-    EXPECT_EQ(events_, (strings{"screen deactivate", "b deactivate", "c deactivate", "other activate",
-                                "other pointer"}));
+    EXPECT_EQ(events_,
+              (strings{"screen deactivate", "b deactivate", "c deactivate", "other activate", "other pointer"}));
 }
 
 TEST_F(engine_loop, leaving_on_destruction_deactivates_before_destroying)
@@ -189,8 +188,8 @@ TEST_F(engine_loop, update_and_draw_follow_links_with_the_position_unchanged)
     engine_->build_cursor = engine_->root.get();
     tbd_update_chain(a, 0.1f);
     tbd_draw_chain(screen, {0, 0});
-    strings expected = {"a update", "shared update", "screen draw 10,20", "a draw 10,20", "shared draw 11,22",
-                        "b draw 10,20", "c draw 10,20"};
+    strings expected = {"a update",          "shared update", "screen draw 10,20", "a draw 10,20",
+                        "shared draw 11,22", "b draw 10,20",  "c draw 10,20"};
     EXPECT_EQ(events_, expected);
     events_.clear();
     EXPECT_FALSE(tbd_press_chain(a, 128)); // input does not follow links

@@ -74,7 +74,7 @@ TEST_F(missing_file_warning, swallows_input_until_escape_ends_the_run)
     EXPECT_TRUE(warning_text_was_drawn());
     EXPECT_NE(std::find(fake().fake().clears.begin(), fake().fake().clears.end(), 0u), fake().fake().clears.end());
     EXPECT_NE(std::find(fake().sleeps.begin(), fake().sleeps.end(), 300u), fake().sleeps.end());
-    EXPECT_TRUE(events_.empty()); // the screen below saw nothing
+    EXPECT_TRUE(events_.empty());                             // the screen below saw nothing
     EXPECT_EQ(fake().pause_calls, (std::vector<bool>{true})); // sound stays paused: the run is ending
 }
 
@@ -101,7 +101,7 @@ TEST_F(missing_file_warning, escape_while_reading_fails_every_later_read)
     int pumps = fake().pumps;
     EXPECT_FALSE(engine_->read_file("gfx/tm01/config.ini", text));
     EXPECT_EQ(fake().pumps, pumps + 1); // no warning shown again
-    engine_->run();                      // the loop ends before its first frame
+    engine_->run();                     // the loop ends before its first frame
     EXPECT_TRUE(events_.empty());
 }
 

@@ -110,9 +110,9 @@ TEST_F(sound_nodes, play_continues_or_restarts_on_one_instance)
     EXPECT_FLOAT_EQ(first->position, 1.25f);
     node->play(0);
     EXPECT_FLOAT_EQ(first->position, 0);
-    EXPECT_EQ(journal(), (std::vector<std::string>{"sfx/ambient.wav#1 play 0.000000", "sfx/ambient.wav#1 stop",
-                                                   "sfx/ambient.wav#1 play -1.000000",
-                                                   "sfx/ambient.wav#1 play 0.000000"}));
+    EXPECT_EQ(journal(),
+              (std::vector<std::string>{"sfx/ambient.wav#1 play 0.000000", "sfx/ambient.wav#1 stop",
+                                        "sfx/ambient.wav#1 play -1.000000", "sfx/ambient.wav#1 play 0.000000"}));
 }
 
 TEST_F(sound_nodes, set_wave_makes_a_fresh_instance_and_an_unresolved_wave_plays_nothing)

@@ -7,7 +7,10 @@ namespace {
 
 constexpr uint32_t grey = 0x808080;
 
-test_rgb colour_at(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)}; }
+test_rgb colour_at(uint32_t rgb)
+{
+    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
+}
 
 class movie_nodes : public real_engine_fixture {
 protected:

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <string>
 
-tb_gfx_texture* fake_gfx::create_texture(tb_file* file) { return new fake_texture(this, file); }
+tb_gfx_texture* fake_gfx::create_texture(tb_file* file)
+{
+    return new fake_texture(this, file);
+}
 
 bool fake_texture::prepare()
 {
@@ -23,7 +26,10 @@ uint32_t fake_texture::blit_rect(int32_t x, int32_t y, const tb_rect& source, bo
     return 0;
 }
 
-uint32_t fake_texture::blit(int32_t x, int32_t y, bool keyed) { return blit_rect(x, y, {0, 0, width_, height_}, keyed); }
+uint32_t fake_texture::blit(int32_t x, int32_t y, bool keyed)
+{
+    return blit_rect(x, y, {0, 0, width_, height_}, keyed);
+}
 
 uint32_t fake_texture::draw(float x, float y, bool keyed)
 {
@@ -87,4 +93,7 @@ std::unique_ptr<tb_avclip_sfx> fake_sfx_server::create_clip(tb_file* file)
     return std::make_unique<fake_sfx_clip>(*this, journal, file->name());
 }
 
-std::unique_ptr<tb_movie_sound_output> fake_sfx_server::create_movie_sound() { return nullptr; }
+std::unique_ptr<tb_movie_sound_output> fake_sfx_server::create_movie_sound()
+{
+    return nullptr;
+}

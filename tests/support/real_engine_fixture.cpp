@@ -84,7 +84,10 @@ void real_engine_fixture::move_pointer(int x, int y)
     engine_->interface->input().push({input_event::pointer_move, 0, x, y});
 }
 
-void real_engine_fixture::press(uint32_t code) { engine_->interface->input().push({input_event::press, code, 0, 0}); }
+void real_engine_fixture::press(uint32_t code)
+{
+    engine_->interface->input().push({input_event::press, code, 0, 0});
+}
 
 void real_engine_fixture::release(uint32_t code)
 {

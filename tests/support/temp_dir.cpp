@@ -17,12 +17,14 @@ temp_dir::temp_dir()
 temp_dir::~temp_dir()
 {
     std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string temp_dir::file(const std::string& name) const { return path_ + "/" + name; }
+std::string temp_dir::file(const std::string& name) const
+{
+    return path_ + "/" + name;
+}
 
 void temp_dir::write(const std::string& name, const std::string& bytes) const
 {

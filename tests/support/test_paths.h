@@ -6,4 +6,4 @@ namespace test_paths {
 std::string source_dir();
 std::string binary_dir();
 std::string shared_dir();
-}
+} // namespace test_paths

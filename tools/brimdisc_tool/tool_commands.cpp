@@ -25,8 +25,9 @@ const std::vector<tool_command>& tool_commands()
          "with \"/\" separators. N is 0 to 99 (default 0); --store keeps the entries uncompressed\n"
          "instead of deflating them. The archive is read back and checked once written.\n",
          run_pack},
-        {"setup", "DISC [--language english|german] [--startdir DIR] [--resolution 640|1024]\n"
-                  "                           [--colordepth 16|24] [--moviesize 1|2]",
+        {"setup",
+         "DISC [--language english|german] [--startdir DIR] [--resolution 640|1024]\n"
+         "                           [--colordepth 16|24] [--moviesize 1|2]",
          "set a disc up for the player in the option store",
          "Writes what the disc's set-up program wrote on Windows: \"data_lang_none\", \"data_lang_specific\"\n"
          "(the English set unless --language german) and \"data_movie\" as absolute prefixes of DISC's\n"
