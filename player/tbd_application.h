@@ -28,7 +28,6 @@ public:
 
 private:
     void read_options();
-    void add_data_sources(const std::string& prefix);
 };
 
 // The single-instance name of the player.

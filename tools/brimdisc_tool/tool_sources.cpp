@@ -5,25 +5,10 @@
 #include "tb_fileloader_path.h"
 #include "tb_registry.h"
 #include "tbd_builtin_files.h"
+#include "tbd_disc_sources.h"
 #include "tool_command.h"
 
 #include <algorithm>
-
-namespace {
-// The option store's limit for directory prefixes, with the terminating NUL.
-constexpr size_t prefix_capacity = 260;
-
-bool read_prefix(const char* name, std::string& out)
-{
-    return read_registry_value(brimdisc_registry_key, name, out, prefix_capacity);
-}
-
-bool store_option_is(const char* name, int wanted)
-{
-    int value = 0;
-    return read_registry_int(brimdisc_registry_key, name, value) && value == wanted;
-}
-} // namespace
 
 std::string tool_sources::help()
 {
@@ -115,35 +100,24 @@ bool tool_sources::add_disc(tool_args& args, std::string& error)
         error = "--resolution takes 640 or 1024, --movie-size 1 or 2";
         return false;
     }
-    bool large_screen = has_resolution ? resolution == "1024" : store_option_is("option_resolution", 1024);
-    bool large_movies = has_movie_size ? movie_size == "2" : store_option_is("option_moviesize", 2);
+    bool large_screen = has_resolution ? resolution == "1024" : tbd_option_is("option_resolution", 1024);
+    bool large_movies = has_movie_size ? movie_size == "2" : tbd_option_is("option_moviesize", 2);
     std::string resolution_tag = large_screen ? "res_1024x768" : "res_640x480";
     std::string movie_tag = large_movies ? "res_large\\" : "res_small\\";
 
     size_t before = sources_.size();
-    std::string prefix;
-    if (read_prefix("data_lang_none", prefix))
-        add_data_sources(prefix, resolution_tag);
-    if (read_prefix("data_lang_specific", prefix))
-        add_data_sources(prefix, resolution_tag);
-    if (read_prefix("data_movie", prefix))
-        add(std::make_unique<tb_fileloader_path>(prefix + movie_tag), prefix + movie_tag, kind::directory);
+    for (const tbd_disc_source& s : tbd_disc_sources(resolution_tag, movie_tag).sources) {
+        if (s.pack)
+            add(std::make_unique<tb_fileloader_pack>(s.name), s.name, kind::pack);
+        else
+            add(std::make_unique<tb_fileloader_path>(s.name), s.name, kind::directory);
+    }
     if (sources_.size() == before) {
         error = "the option store " + registry_store_path() + " names no data directories";
         return false;
     }
     disc_sources_ += sources_.size() - before;
     return true;
-}
-
-void tool_sources::add_data_sources(const std::string& prefix, const std::string& resolution_tag)
-{
-    const std::string resolution_data = prefix + resolution_tag + "\\data";
-    const std::string neutral_data = prefix + "res_none\\data";
-    add(std::make_unique<tb_fileloader_pack>(resolution_data), resolution_data, kind::pack);
-    add(std::make_unique<tb_fileloader_path>(resolution_data + "\\"), resolution_data + "\\", kind::directory);
-    add(std::make_unique<tb_fileloader_pack>(neutral_data), neutral_data, kind::pack);
-    add(std::make_unique<tb_fileloader_path>(neutral_data + "\\"), neutral_data + "\\", kind::directory);
 }
 
 std::vector<const tool_sources::source*> tool_sources::search_order() const

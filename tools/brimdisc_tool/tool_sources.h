@@ -39,7 +39,6 @@ public:
 private:
     void add(std::unique_ptr<tb_fileloader> loader, const std::string& label, kind type);
     bool add_disc(tool_args& args, std::string& error);
-    void add_data_sources(const std::string& prefix, const std::string& resolution_tag);
 
     std::vector<std::unique_ptr<tb_fileloader>> owned_;
     std::vector<source> sources_; // in the order added
