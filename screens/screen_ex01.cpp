@@ -37,14 +37,5 @@ void screen_ex01::activate()
 
 void build_hc01_screen(tbd_application& application)
 {
-    tbd_engine* engine = application.engine.get();
-    std::optional<tbd_config> config = read_screen_config(engine, "gfx/hc01/config.ini");
-    if (!config)
-        return;
-    auto screen = new tbd_node(engine, "screen_hc01");
-    engine->build_cursor = screen;
-    add_background(engine, "gfx/hc01/background.bmp");
-    add_switch_button(engine, *config, "esc.but", "but_esc", "gfx/hc01/but_esc", "/quit");
-    add_mouse_link(engine);
-    engine->build_cursor = screen->parent();
+    build_plain_screen(application.engine.get(), "hc01", {{"esc.but", "but_esc", "/quit"}});
 }

@@ -55,3 +55,18 @@ void add_mouse_link(tbd_engine* engine)
 {
     new tbd_linknode(engine, "mouse.lnk", "/mouse");
 }
+
+void build_plain_screen(tbd_engine* engine, const std::string& code, std::initializer_list<plain_button> buttons)
+{
+    const std::string dir = "gfx/" + code + "/";
+    std::optional<tbd_config> config = read_screen_config(engine, dir + "config.ini");
+    if (!config)
+        return;
+    auto screen = new tbd_node(engine, "screen_" + code);
+    engine->build_cursor = screen;
+    add_background(engine, dir + "background.bmp");
+    for (const plain_button& b : buttons)
+        add_switch_button(engine, *config, b.name, b.key, dir + b.key, b.target);
+    add_mouse_link(engine);
+    engine->build_cursor = screen->parent();
+}

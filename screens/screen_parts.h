@@ -5,6 +5,7 @@
 #include "tbd_config.h"
 #include "tbd_node.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -31,3 +32,16 @@ tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& co
 
 // "mouse.lnk" to the shared cursor "/mouse", so the cursor is updated and drawn on top.
 void add_mouse_link(tbd_engine* engine);
+
+// One switch button of a plain screen: node name, config key, and target; its pictures are
+// gfx/<code>/<key>.2.bmp and .3.bmp.
+struct plain_button {
+    const char* name;
+    const char* key;
+    const char* target;
+};
+
+// A screen of a background and switch buttons: "screen_" + code under the build cursor, with
+// gfx/<code>/background.bmp, the buttons and the cursor link, laid out by gfx/<code>/config.ini.
+// Without that file nothing is built.
+void build_plain_screen(tbd_engine* engine, const std::string& code, std::initializer_list<plain_button> buttons);

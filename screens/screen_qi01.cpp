@@ -173,15 +173,6 @@ void submit::on_click()
 
 void build_quiz_intro_screen(tbd_application& application)
 {
-    tbd_engine* engine = application.engine.get();
-    std::optional<tbd_config> config = read_screen_config(engine, "gfx/qi02/config.ini");
-    if (!config)
-        return;
-    auto screen = new tbd_node(engine, "screen_qi02");
-    engine->build_cursor = screen;
-    add_background(engine, "gfx/qi02/background.bmp");
-    add_switch_button(engine, *config, "esc.but", "but_esc", "gfx/qi02/but_esc", "/screen_tm01");
-    add_switch_button(engine, *config, "quiz.but", "but_quiz", "gfx/qi02/but_quiz", "/screen_qi01");
-    add_mouse_link(engine);
-    engine->build_cursor = screen->parent();
+    build_plain_screen(application.engine.get(), "qi02",
+                       {{"esc.but", "but_esc", "/screen_tm01"}, {"quiz.but", "but_quiz", "/screen_qi01"}});
 }

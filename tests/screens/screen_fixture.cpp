@@ -6,26 +6,10 @@
 #include "tb_registry.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_window.h"
+#include "test_images.h"
 
 #include <algorithm>
 #include <filesystem>
-
-bool test_sound::play(float start)
-{
-    starts.push_back(start);
-    playing = true;
-    return true;
-}
-
-std::unique_ptr<tb_avclip_sfx> test_sound::clone()
-{
-    return std::make_unique<test_sound>(server());
-}
-
-std::unique_ptr<tb_avclip_sfx> test_sound_server::create_clip(tb_file*)
-{
-    return std::make_unique<test_sound>(*this);
-}
 
 test_movie::test_movie(test_video_server& server, const test_movie_kind& kind, const double& clock)
     : tb_avclip_video(server), kind(kind), clock_(clock)
@@ -262,32 +246,19 @@ uint32_t screen_fixture::pixel(int x, int y) const
 
 std::string make_test_bmp(int width, int height, const std::function<uint32_t(int x, int y)>& colour)
 {
-    const int row = (width * 3 + 3) / 4 * 4;
-    const uint32_t data_size = uint32_t(row * height);
-    std::string out(54 + data_size, '\0');
-    auto put32 = [&out](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + size_t(i)] = char(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, 54 + data_size);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    out[26] = 1;
-    out[28] = 24;
-    put32(34, data_size);
+    std::string rgb;
+    rgb.reserve(size_t(width) * size_t(height) * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t c = colour(x, y);
-            const size_t at = 54 + size_t(height - 1 - y) * size_t(row) + size_t(x) * 3;
-            out[at] = char(c);
-            out[at + 1] = char(c >> 8);
-            out[at + 2] = char(c >> 16);
+            rgb += char(c >> 16);
+            rgb += char(c >> 8);
+            rgb += char(c);
         }
-    return out;
+    test_images::bmp_layout layout;
+    layout.width = width;
+    layout.height = height;
+    return test_images::make_bmp(layout, rgb);
 }
 
 void screen_fixture::save_frame(const std::string& path) const

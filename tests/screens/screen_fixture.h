@@ -3,10 +3,10 @@
 // pixels), with a scripted frame time, movies that play for a set time and paint one colour, and
 // sounds that remember whether they play. Files come from memory: small config texts and
 // one-colour pictures, so each pixel tells which picture is on top.
+#include "fake_interface.h"
 #include "scoped_env.h"
 #include "tb_interface_windows.h"
 #include "tb_server_av_video.h"
-#include "tb_sfx_server.h"
 #include "tbd_application.h"
 #include "temp_dir.h"
 
@@ -18,32 +18,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// A sound that plays until stopped; it keeps the start positions it was given.
-class test_sound : public tb_avclip_sfx {
-public:
-    using tb_avclip_sfx::tb_avclip_sfx;
-    bool play(float start) override;
-    void stop() override { playing = false; }
-    void set_loop(bool on) override { loop = on; }
-    bool is_playing() override { return playing; }
-    bool load() override { return true; }
-    void unload() override {}
-    bool is_loaded() override { return true; }
-    std::unique_ptr<tb_avclip_sfx> clone() override;
-
-    bool playing = false;
-    bool loop = false;
-    std::vector<float> starts;
-};
-
-class test_sound_server : public tb_sfx_server {
-public:
-    ~test_sound_server() override { delete_clips(); }
-    bool is_valid() override { return true; }
-    std::unique_ptr<tb_avclip_sfx> create_clip(tb_file* file) override;
-    std::unique_ptr<tb_movie_sound_output> create_movie_sound() override { return nullptr; }
-};
 
 // A movie of one colour and a set size and length, timed by the interface's scripted clock.
 struct test_movie_kind {
@@ -110,7 +84,7 @@ public:
     std::vector<std::string> opened_movies;
     std::function<void(const std::string& name)> on_open_movie;
     std::vector<test_movie*> movies;
-    test_sound_server sounds;
+    fake_sfx_server sounds;
 
 private:
     std::unique_ptr<test_video_server> video_;
@@ -166,5 +140,5 @@ private:
 uint32_t hand_colour(int frame);
 constexpr uint32_t magenta = 0xFF00FF;
 
-// The bytes of a 24-bit bottom-up BMP whose pixel (x, y) is colour(x, y), 0xRRGGBB.
+// The bytes of a 24-bit BMP whose pixel (x, y) is colour(x, y), 0xRRGGBB.
 std::string make_test_bmp(int width, int height, const std::function<uint32_t(int x, int y)>& colour);

@@ -78,7 +78,8 @@ protected:
         return node_as<tbd_movienode>("/screen_tm01/superbitmap/" + name + ".mov");
     }
     test_movie* clip_of(tbd_movienode* m) { return m ? dynamic_cast<test_movie*>(m->clip.get()) : nullptr; }
-    test_sound* ambient() { return dynamic_cast<test_sound*>(menu->ambient_sound->clip.get()); }
+    fake_sfx_clip* ambient() { return dynamic_cast<fake_sfx_clip*>(menu->ambient_sound->clip.get()); }
+    const std::string& last_sound_call() { return platform().sounds.journal.back(); }
 
     int enabled_random_movies()
     {
@@ -262,7 +263,7 @@ TEST_F(main_menu, leaving_stops_the_movies_and_the_sound_and_puts_the_random_one
     ASSERT_NE(ambient(), nullptr);
     EXPECT_TRUE(ambient()->playing);
     EXPECT_TRUE(ambient()->loop);
-    EXPECT_EQ(ambient()->starts.back(), -1.0f);
+    EXPECT_EQ(last_sound_call(), "sfx/ambient.wav#1 play -1.000000");
     run_frames(41, 0.125f);
     ASSERT_EQ(menu->playing_movies.size(), 1u);
     tbd_movienode* random = menu->playing_movies[0];
@@ -282,7 +283,7 @@ TEST_F(main_menu, leaving_stops_the_movies_and_the_sound_and_puts_the_random_one
     engine().set_screen(node("/screen_tm01"));
     EXPECT_EQ(clip_of(movie("mov_goldmask"))->plays, 2);
     EXPECT_TRUE(ambient()->playing);
-    EXPECT_EQ(ambient()->starts.back(), -1.0f);
+    EXPECT_EQ(last_sound_call(), "sfx/ambient.wav#1 play -1.000000");
     run_frames(1);
     EXPECT_EQ(menu->playing_movies.size(), 1u);
     EXPECT_EQ(menu->position.x, position);

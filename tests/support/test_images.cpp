@@ -34,6 +34,11 @@ std::string pattern(int32_t width, int32_t height)
 
 std::string make_bmp(const bmp_layout& l)
 {
+    return make_bmp(l, pattern(std::abs(l.width), std::abs(l.height)));
+}
+
+std::string make_bmp(const bmp_layout& l, const std::string& rgb)
+{
     size_t row = (size_t(std::abs(l.width)) * 3 + 3) & ~size_t(3);
     uint32_t offset = l.data_offset ? l.data_offset : 54 + l.gap;
     std::string s = "BM";
@@ -54,7 +59,6 @@ std::string make_bmp(const bmp_layout& l)
     s.append(l.gap, char(0xA5));
     // Rows of a top-down or mirrored header are written as for the positive size.
     int32_t w = std::abs(l.width), h = std::abs(l.height);
-    std::string rgb = pattern(w, h);
     for (int32_t y = h - 1; y >= 0; --y) {
         for (int32_t x = 0; x < w; ++x) {
             const char* p = rgb.data() + (size_t(y) * size_t(w) + size_t(x)) * 3;

@@ -25,6 +25,8 @@ struct bmp_layout {
 };
 // A bottom-up BMP of pattern(width, height), rows padded to four bytes.
 std::string make_bmp(const bmp_layout& layout);
+// The same with the given red, green, blue bytes (rows top down) in place of the pattern.
+std::string make_bmp(const bmp_layout& layout, const std::string& rgb);
 
 // "P6", the lines given between magic and size line, "w h", "255", each ended by break, then rgb.
 std::string make_ppm(int32_t width, int32_t height, const std::string& rgb, const std::string& break_bytes = "\n",
