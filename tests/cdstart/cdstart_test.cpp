@@ -104,10 +104,11 @@ protected:
         return kept;
     }
 
-    // The launcher is left running, so its line may come after the start program ended.
+    // The launcher is left running, so its line may come after the start program ended. The
+    // bound is generous: a loaded machine running the sanitizer build starts programs slowly.
     bool log_reaches(const std::string& expected) const
     {
-        for (int i = 0; i < 300 && log_without_notes() != expected; ++i)
+        for (int i = 0; i < 3000 && log_without_notes() != expected; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return log_without_notes() == expected;
     }

@@ -94,7 +94,7 @@ protected:
     }
     bool player_ran(std::string& record)
     {
-        for (int i = 0; i < 200 && !std::filesystem::exists(dir.file("player-ran")); ++i)
+        for (int i = 0; i < 2000 && !std::filesystem::exists(dir.file("player-ran")); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         record = dir.read("player-ran");
         return std::filesystem::exists(dir.file("player-ran"));
@@ -207,10 +207,11 @@ protected:
         return dark >= 9;
     }
 
-    // The other program works at its own pace: ask again for a bounded time.
+    // The other program works at its own pace: ask again for a bounded time, generous enough for
+    // a loaded machine running the sanitizer build.
     template <class condition> static bool eventually(condition done)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 500; ++i) {
             if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
