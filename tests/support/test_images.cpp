@@ -1,23 +1,15 @@
 #include "test_images.h"
 
+#include "test_bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <jpeglib.h>
 
 namespace test_images {
 
-namespace {
-void put16(std::string& s, uint32_t v)
-{
-    s += char(v & 0xFF);
-    s += char(v >> 8 & 0xFF);
-}
-void put32(std::string& s, uint32_t v)
-{
-    put16(s, v & 0xFFFF);
-    put16(s, v >> 16);
-}
-} // namespace
+using test_bytes::put16;
+using test_bytes::put32;
 
 std::string pattern(int32_t width, int32_t height)
 {

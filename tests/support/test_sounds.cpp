@@ -1,5 +1,7 @@
 #include "test_sounds.h"
 
+#include "test_bytes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -7,18 +9,8 @@
 
 namespace test_sounds {
 namespace {
-void put16(std::string& out, uint32_t value)
-{
-    out += char(value & 0xff);
-    out += char(value >> 8 & 0xff);
-}
-
-void put32(std::string& out, uint32_t value)
-{
-    put16(out, value & 0xffff);
-    put16(out, value >> 16);
-}
-
+using test_bytes::put16;
+using test_bytes::put32;
 void put_sample(std::string& out, const pcm& format, double value)
 {
     long v = std::lround(std::clamp(value, -32768.0, 32767.0));

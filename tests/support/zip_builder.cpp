@@ -1,20 +1,12 @@
 #include "zip_builder.h"
 
+#include "test_bytes.h"
+
 #include <zlib.h>
 
 namespace {
-void put16(std::string& out, uint32_t v)
-{
-    out += char(v & 0xff);
-    out += char((v >> 8) & 0xff);
-}
-
-void put32(std::string& out, uint32_t v)
-{
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-
+using test_bytes::put16;
+using test_bytes::put32;
 uint32_t crc_of(const std::string& bytes)
 {
     return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
