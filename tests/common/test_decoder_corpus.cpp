@@ -1,4 +1,4 @@
-// Every file of the public suites in the shared corpus either decodes to the right pixels or is
+// Every file of the public suites in tests/data either decodes to the right pixels or is
 // rejected cleanly, for the reason the table gives.
 #include "tb_audio_converter.h"
 #include "tb_res_image.h"
@@ -23,7 +23,7 @@ namespace {
 
 std::string corpus(const std::string& name)
 {
-    return test_paths::shared_dir() + "/corpus/" + name;
+    return test_paths::data_dir() + "/" + name;
 }
 
 std::string read_file(const std::string& path)

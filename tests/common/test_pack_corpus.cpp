@@ -1,4 +1,4 @@
-// Every archive of the shared zip corpus either opens and reads correctly or is rejected
+// Every archive of the zip corpus in tests/data either opens and reads correctly or is rejected
 // cleanly; the table says which and why.
 #include "tb_fileloader_pack.h"
 #include "temp_dir.h"
@@ -26,14 +26,14 @@ void PrintTo(const corpus_case& c, std::ostream* os)
     *os << c.file;
 }
 
-const std::string corpus_dir = "/corpus/minizip-ng/";
+const std::string corpus_dir = "/minizip-ng/";
 
 class pack_corpus : public testing::TestWithParam<corpus_case> {};
 
 TEST_P(pack_corpus, opens_and_reads_or_is_rejected_cleanly)
 {
     const corpus_case& c = GetParam();
-    std::string source = test_paths::shared_dir() + corpus_dir + c.file;
+    std::string source = test_paths::data_dir() + corpus_dir + c.file;
     ASSERT_TRUE(std::filesystem::is_regular_file(source)) << source;
     temp_dir dir;
     std::filesystem::copy_file(source, dir.file("data00.pak"));
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(minizip_ng, pack_corpus, testing::ValuesIn(corpus_cases
 TEST(pack_corpus_table, covers_every_archive_of_the_corpus)
 {
     std::vector<std::string> listed, tested;
-    for (const auto& entry : std::filesystem::directory_iterator(test_paths::shared_dir() + corpus_dir))
+    for (const auto& entry : std::filesystem::directory_iterator(test_paths::data_dir() + corpus_dir))
         if (entry.path().extension() == ".zip")
             listed.push_back(entry.path().filename().string());
     for (const corpus_case& c : corpus_cases())

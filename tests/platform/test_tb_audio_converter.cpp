@@ -169,7 +169,7 @@ TEST_F(audio_converter, bad_data_is_rejected)
     std::string data = chunk_body(adpcm, "data");
     std::string bad_predictor = data;
     bad_predictor[0] = 7; // MS ADPCM has predictors 0 to 6
-    std::ifstream in(test_paths::shared_dir() + "/corpus/wav-pocs/drwav-issue295-msadpcm-overflow.wav",
+    std::ifstream in(test_paths::data_dir() + "/wav-pocs/drwav-issue295-msadpcm-overflow.wav",
                      std::ios::binary);
     std::string proof((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(proof.empty());

@@ -9,8 +9,8 @@ std::string binary_dir()
 {
     return BRIMDISC_BINARY_DIR;
 }
-std::string shared_dir()
+std::string data_dir()
 {
-    return BRIMDISC_SHARED_DIR;
+    return BRIMDISC_TEST_DATA_DIR;
 }
 } // namespace test_paths
