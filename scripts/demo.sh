@@ -25,32 +25,51 @@ stop() {
   exit 1
 }
 
+# Why the player ended at once, from its exit code and the end of its log.
+why_it_ended() {
+  local status=$1 log=$disc/log.txt
+  if [[ $status == 1 ]] && tail -n 5 "$log" 2>/dev/null | grep -qi "another player"; then
+    echo "another brimdisc is already running for this user; end it and run the demo again"
+  elif [[ $status == 1 ]] && tail -n 3 "$log" 2>/dev/null | grep -q "LOG_FLOW: Trying"; then
+    echo "no display could be used (no X or Wayland display, or none that takes the picture's size and depth)"
+  elif [[ $status == 1 ]]; then
+    echo "it did not start; the end of its log says why"
+  else
+    echo "it ended with exit code $status"
+  fi
+}
+
 BUILD_DIR=$build "$top/scripts/setup.sh"
 
 generator=$build/tools/demodisc/brimdisc-demodisc
 tool=$build/tools/brimdisc-tool
 player=$build/player/brimdisc
-[[ -x $generator ]] || stop "the generator $generator was not built"
 mkdir -p "$demo"
 "$generator" "$disc"
 
 export BRIMDISC_REGISTRY=$demo/brimdisc.reg
-if [[ -x $tool ]] && "$tool" help setup >/dev/null 2>&1; then
-  "$tool" setup "$disc" --language "$language" --resolution "$resolution" --moviesize "$moviesize" \
-    --colordepth "$colordepth" >/dev/null
-  say "disc set up in $BRIMDISC_REGISTRY"
-else
-  stop "the disc is ready in $disc, but brimdisc-tool (with its setup command) is not built yet, so it cannot be set up for the player"
-fi
-[[ -x $player ]] || stop "the disc is ready in $disc and set up in $BRIMDISC_REGISTRY, but the player $player is not built yet"
+"$tool" setup "$disc" --language "$language" --resolution "$resolution" --moviesize "$moviesize" \
+  --colordepth "$colordepth" >/dev/null
+say "disc set up in $BRIMDISC_REGISTRY"
 
 cd "$disc"
 if [[ -z ${DEMO_HEADLESS:-} && ( -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ) ]]; then
   status=0
+  started=$SECONDS
   "$player" || status=$?
+  if ((status != 0 && SECONDS - started < 3)); then
+    say "the player ended at once: $(why_it_ended "$status")"
+  fi
   say "brimdisc ended with exit code $status; its log is $disc/log.txt"
   exit "$status"
 fi
+
+# The headless walk has a runtime directory of its own, so a player that this user already runs
+# (which holds the single-instance lock in the session's runtime directory) does not stop it.
+# With a display the session's own directory stays: its window system and sound server live there.
+export XDG_RUNTIME_DIR=$demo/run
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # Headless: a virtual display of the screen's size, the player on it, and a walk with clicks at
 # the boxes that the disc's config.ini files give.
@@ -97,7 +116,7 @@ if ! kill -0 "$player_pid" 2>/dev/null; then
   player_pid=
   echo "--- the end of $disc/log.txt:" >&2
   tail -n 15 "$disc/log.txt" >&2 2>/dev/null || true
-  stop "the player ended at once with exit code $status before it showed a window"
+  stop "the player ended at once with exit code $status before it showed a window: $(why_it_ended "$status")"
 fi
 
 count=0
@@ -130,7 +149,7 @@ click_button() { click $(centre "$@"); }
 alive() { kill -0 "$player_pid" 2>/dev/null || stop "the player ended during the walk (see $disc/log.txt); screenshots so far are in $shots"; }
 
 # The build's fixed settings, as this build was configured with them.
-setting() { sed -n "s/^$1:STRING=//p" "$top/build/CMakeCache.txt"; }
+setting() { sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"; }
 hidden_keys=$(setting BRIMDISC_HIDDEN_KEYS | tr 'A-Z' 'a-z')
 first_key=${hidden_keys:0:1}
 second_key=${hidden_keys:1:1}
