@@ -1,5 +1,7 @@
 #include "tb_log.h"
 
+#include "tb_regular_file.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,10 @@ const uint32_t unknown_count = 0xffffffffu;
 
 class tb_log {
 public:
-    tb_log()
+    tb_log() : to_file_(tb_log_chosen_destination() == tb_log_destination::log_file)
     {
+        if (!to_file_)
+            return;
         size_check();
         write(" - LOG_FLOW: ", "******************** LOG STARTED ********************");
         std::atexit([] { instance().write(" - LOG_FLOW: ", "******************** LOG ENDED ********************"); });
@@ -28,49 +32,41 @@ public:
 
     void write(const char* tag, const std::string& text)
     {
-        std::string line = "[" + log_timestamp() + "]" + tag + text;
-        std::FILE* file = std::fopen(log_file_name, "a");
-        if (!file)
+        std::string line = "[" + log_timestamp() + "]" + tag + text + "\n";
+        if (!to_file_) {
+            std::fputs(line.c_str(), stderr);
             return;
-        std::fputs(line.c_str(), file);
-        std::fputc('\n', file);
-        std::fflush(file);
-        std::fclose(file);
-        running_count_ += static_cast<uint32_t>(line.size()) + 1;
+        }
+        // A name that is not a regular file (a FIFO, a device) drops the line like an unopenable one.
+        tb_regular_file file(log_file_name, tb_regular_file::mode::append);
+        if (!file.is_valid())
+            return;
+        file.write(line);
+        running_count_ += static_cast<uint32_t>(line.size());
         size_check();
     }
 
 private:
-    // Cuts the file back to the last half of the limit once it has reached the limit.
+    // Cuts the file back to the last half of the limit once it has reached the limit. Only that
+    // half is read, so the cut costs the same for a file of any size.
     void size_check()
     {
         if (running_count_ < size_limit)
             return;
-        std::string text;
-        if (!read_whole(text) || text.size() < size_limit)
-            return;
-        text.erase(0, text.size() - size_limit / 2);
-        running_count_ = static_cast<uint32_t>(text.size());
-        std::FILE* file = std::fopen(log_file_name, "w");
-        if (!file)
-            return;
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
+        std::string kept;
+        {
+            tb_regular_file file(log_file_name, tb_regular_file::mode::read);
+            if (!file.is_valid() || file.size() < size_limit)
+                return;
+            if (!file.read_at(file.size() - size_limit / 2, size_limit / 2, kept))
+                return;
+        }
+        running_count_ = static_cast<uint32_t>(kept.size());
+        tb_regular_file file(log_file_name, tb_regular_file::mode::rewrite);
+        file.replace(kept);
     }
 
-    static bool read_whole(std::string& text)
-    {
-        std::FILE* file = std::fopen(log_file_name, "r");
-        if (!file)
-            return false;
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            text.append(buffer, n);
-        std::fclose(file);
-        return true;
-    }
-
+    const bool to_file_;
     uint32_t running_count_ = unknown_count;
 };
 

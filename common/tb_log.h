@@ -9,6 +9,14 @@ void log_error(const std::string& text, const char* source_file, int source_line
 // Local time as "YYYY:MM:DD-hh:mm:ss".
 std::string log_timestamp();
 
+// Where a program's lines go. The player (and every program that does not choose) keeps
+// "log.txt" with its banners and its cut. A program that must leave no files behind, such as a
+// tool, defines tb_log_chosen_destination() itself to return standard_error: its own definition
+// keeps the default one (tb_log_destination.cpp, alone in its file for this reason) out of the
+// link, and log.txt is then never opened, not even for the banners at start-up.
+enum class tb_log_destination { log_file, standard_error };
+tb_log_destination tb_log_chosen_destination();
+
 // The reporting statement's own file and line go into the line.
 #define TB_LOG_WARNING(text) log_warning((text), __FILE__, __LINE__)
 #define TB_LOG_ERROR(text) log_error((text), __FILE__, __LINE__)

@@ -2,6 +2,8 @@
 
 #include "tb_instance_guard.h"
 #include "tb_interface.h"
+#include "tb_log.h"
+#include "tb_registry.h"
 #include "tbd_disc_sources.h"
 
 #include <cstdlib>
@@ -48,8 +50,14 @@ int tbd_player_main()
 {
     // Held until the process ends, also while the interface shows a fatal message at teardown.
     static tb_instance_guard guard(player_instance_name);
-    if (!guard.is_valid())
+    if (guard.is_taken()) {
+        log_flow("Another player is already running; this one ends");
         return 1;
+    }
+    // Without a private place for the lock the player still runs, only unguarded.
+    if (!guard.is_valid())
+        TB_LOG_WARNING("tb_instance_guard, no private directory for the lock file");
+    set_registry_reporter([](const std::string& text) { TB_LOG_WARNING(text); });
     tbd_application application;
     if (!application.ok)
         return 1;

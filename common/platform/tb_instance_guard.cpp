@@ -1,8 +1,10 @@
 #include "tb_instance_guard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,7 @@ namespace {
 // Well below the file systems' 255-byte limit on one name.
 const size_t max_name_length = 200;
 
-bool usable_directory_name(const char* path)
+bool is_absolute(const char* path)
 {
     return path && path[0] == '/';
 }
@@ -22,34 +24,71 @@ int open_directory(const std::string& path, int flags = 0)
     return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
 }
 
-// Our own directory in the system's temporary directory. Others can write there, so it must be a
-// real directory (not a link), ours, and closed to everyone else before we trust a lock in it.
-int open_private_directory()
+// Ours and writable by nobody else: no other user can plant or remove a lock file in it.
+bool only_we_control(int dir)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = usable_directory_name(tmp) ? tmp : "/tmp";
-    path += "/brimdisc-" + std::to_string(getuid());
-    mkdir(path.c_str(), 0700);
-    int dir = open_directory(path, O_NOFOLLOW);
-    if (dir < 0)
-        return -1;
     struct stat info;
-    if (fstat(dir, &info) != 0 || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    return fstat(dir, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 022) == 0;
+}
+
+int open_private(int dir)
+{
+    if (dir >= 0 && !only_we_control(dir)) {
         close(dir);
         return -1;
     }
     return dir;
 }
 
-int open_lock_directory()
+// Usable only when it is really the user's own (after su it may still name the first user's).
+int open_runtime_directory()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (usable_directory_name(runtime)) {
-        int dir = open_directory(runtime);
-        if (dir >= 0)
-            return dir;
+    return is_absolute(runtime) ? open_private(open_directory(runtime)) : -1;
+}
+
+std::string home_directory()
+{
+    const char* home = std::getenv("HOME");
+    if (is_absolute(home))
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry && is_absolute(entry->pw_dir) ? entry->pw_dir : "";
+}
+
+// $XDG_CACHE_HOME/brimdisc, else ~/.cache/brimdisc, with the directories on the way made private
+// where they are missing. The last one must be a real directory, not a link to somewhere else.
+int open_cache_directory()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string home = home_directory();
+    if (!is_absolute(cache) && home.empty())
+        return -1;
+    const std::string base = is_absolute(cache) ? std::string(cache) : home + "/.cache";
+    for (size_t slash = base.find('/', 1); slash != std::string::npos; slash = base.find('/', slash + 1))
+        mkdir(base.substr(0, slash).c_str(), 0700);
+    mkdir(base.c_str(), 0700);
+    const std::string path = base + "/brimdisc";
+    mkdir(path.c_str(), 0700);
+    return open_private(open_directory(path, O_NOFOLLOW));
+}
+
+// The lock file, never through a link: whatever else has its name in our own directory (a link,
+// a FIFO, someone else's file) is removed and the file made anew.
+int open_lock_file(int dir, const std::string& file)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = openat(dir, file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat info;
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid())
+            return fd;
+        if (fd >= 0)
+            close(fd);
+        else if (errno != ELOOP && errno != EACCES)
+            return -1;
+        unlinkat(dir, file.c_str(), 0);
     }
-    return open_private_directory();
+    return -1;
 }
 
 bool is_name_character(char c)
@@ -83,19 +122,33 @@ std::string tb_instance_guard::lock_file_name(const std::string& name)
 
 tb_instance_guard::tb_instance_guard(const std::string& name)
 {
-    int dir = open_lock_directory();
-    if (dir < 0)
-        return;
-    // Close-on-exec: a program we start must not inherit the lock and outlive us holding it.
-    int fd = openat(dir, lock_file_name(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    close(dir);
-    if (fd < 0)
-        return;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return;
+    const std::string file = lock_file_name(name);
+    int (*const places[])() = {open_runtime_directory, open_cache_directory};
+    for (auto open_place : places) {
+        int dir = open_place();
+        if (dir < 0)
+            continue;
+        const bool done = lock_in(dir, file);
+        close(dir);
+        if (done)
+            return;
     }
-    fd_ = fd;
+}
+
+// True when the question is settled here: the lock is ours, or another holder has it.
+bool tb_instance_guard::lock_in(int directory, const std::string& file)
+{
+    // Close-on-exec: a program we start must not inherit the lock and outlive us holding it.
+    int fd = open_lock_file(directory, file);
+    if (fd < 0)
+        return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        return true;
+    }
+    taken_ = errno == EWOULDBLOCK;
+    close(fd);
+    return taken_;
 }
 
 tb_instance_guard::~tb_instance_guard()

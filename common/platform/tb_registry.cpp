@@ -1,12 +1,17 @@
 #include "tb_registry.h"
 
 #include "tb_registry_text.h"
+#include "tb_regular_file.h"
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +19,10 @@ namespace {
 
 const size_t int_capacity = 200;
 // Far above any store of ours; a bigger file is not read into memory.
-const off_t max_store_size = 16 * 1024 * 1024;
+const size_t max_store_size = 16 * 1024 * 1024;
+// How long a writer waits for another one to finish, and how often it looks.
+const int lock_wait_ms = 10000;
+const int lock_poll_ms = 5;
 
 std::string section_of_key(const std::string& key_path)
 {
@@ -54,36 +62,63 @@ bool make_directories(const std::string& path)
     return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
 
-// missing is set when the file does not exist, which is not a failure for a writer.
-bool read_file(const std::string& path, std::string& text, bool& missing)
+void report_to_standard_error(const std::string& text)
 {
-    missing = false;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        missing = errno == ENOENT;
-        return false;
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+registry_reporter reporter = report_to_standard_error;
+bool reported = false;
+
+// One line per process: a broken store is read many times during start-up.
+void report_once(const std::string& path, const std::string& problem)
+{
+    if (reported)
+        return;
+    reported = true;
+    reporter("tb_registry, " + path + " " + problem);
+}
+
+enum class store_state { read, missing, failed };
+
+// The store's bytes and permissions. Only a regular file is opened (without waiting, so a FIFO in
+// its place cannot stall the program); anything else there is reported.
+store_state read_file(const std::string& path, std::string& text, unsigned& permissions)
+{
+    tb_regular_file file(path, tb_regular_file::mode::read);
+    if (file.is_missing())
+        return store_state::missing;
+    if (file.is_not_regular()) {
+        report_once(path, "is not a regular file, so no option is read from it");
+        return store_state::failed;
     }
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= max_store_size;
-    text.clear();
-    char buffer[65536];
-    ssize_t n = 0;
-    while (ok && (n = read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0 && text.size() + static_cast<size_t>(n) <= static_cast<size_t>(max_store_size);
-        if (ok)
-            text.append(buffer, static_cast<size_t>(n));
+    if (!file.is_valid()) {
+        report_once(path, "cannot be opened, so no option is read from it");
+        return store_state::failed;
     }
-    close(fd);
-    return ok;
+    if (!file.read_all(max_store_size, text)) {
+        report_once(path, "cannot be read whole (a registry export is far smaller), so no option is read from it");
+        return store_state::failed;
+    }
+    permissions = file.permissions();
+    return store_state::read;
+}
+
+bool parse_store(const std::string& path, const std::string& text, tb_registry_text& store)
+{
+    if (store.parse(text))
+        return true;
+    report_once(path, "is not a registry export, so no option is read from it and it is never overwritten");
+    return false;
 }
 
 bool read_store(tb_registry_text& store)
 {
+    const std::string path = registry_store_path();
     std::string text;
-    bool missing = false;
-    return read_file(registry_store_path(), text, missing) && store.parse(text);
+    unsigned permissions = 0;
+    // An empty file holds no values yet; the first write fills it.
+    return read_file(path, text, permissions) == store_state::read && !text.empty() && parse_store(path, text, store);
 }
 
 bool write_all(int fd, const std::string& text)
@@ -100,11 +135,17 @@ bool write_all(int fd, const std::string& text)
     return true;
 }
 
-// A fresh file beside the store; the umask decides its mode, as for any new file.
+std::string temporary_prefix(const std::string& path)
+{
+    return path + ".tmp-";
+}
+
+// A fresh file beside the store, named after its writer: <store>.tmp-PID-N. The umask decides
+// its mode, as for any new file.
 int create_temporary(const std::string& path, std::string& temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary = temporary_prefix(path) + std::to_string(getpid()) + "-" + std::to_string(attempt);
         int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -113,13 +154,13 @@ int create_temporary(const std::string& path, std::string& temporary)
 }
 
 // Writes the text to a temporary file in the store's directory and renames it over the store.
-bool replace_file(const std::string& path, const std::string& text, const struct stat* old_info)
+bool replace_file(const std::string& path, const std::string& text, const unsigned* old_permissions)
 {
     std::string temporary;
     int fd = create_temporary(path, temporary);
     if (fd < 0)
         return false;
-    bool ok = write_all(fd, text) && (!old_info || fchmod(fd, old_info->st_mode & 07777) == 0) && fsync(fd) == 0;
+    bool ok = write_all(fd, text) && (!old_permissions || fchmod(fd, *old_permissions) == 0) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
@@ -133,6 +174,83 @@ bool replace_file(const std::string& path, const std::string& text, const struct
     }
     return true;
 }
+
+// The writer's pid when name is one of our temporaries of the store (<store>.tmp-PID-N).
+bool temporary_writer(const std::string& name, const std::string& prefix, pid_t& pid)
+{
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    const char* digits = name.c_str() + prefix.size();
+    if (*digits < '0' || *digits > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    long number = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || errno != 0 || number <= 0 || number > INT_MAX)
+        return false;
+    const char* attempt = end + 1;
+    if (*attempt == '\0')
+        return false;
+    for (const char* c = attempt; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return false;
+    pid = static_cast<pid_t>(number);
+    return true;
+}
+
+// Temporaries left by writers that were killed before their rename. Runs under the writers' lock,
+// so no writer of ours is between its create and its rename; a living pid is still spared.
+void remove_stale_temporaries(const std::string& path)
+{
+    const std::string directory = parent_directory(path);
+    const size_t slash = path.find_last_of('/');
+    const std::string prefix = temporary_prefix(slash == std::string::npos ? path : path.substr(slash + 1));
+    DIR* dir = opendir(directory.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        pid_t pid = 0;
+        if (temporary_writer(entry->d_name, prefix, pid) && kill(pid, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+// Writers take turns on an exclusive lock of <store>.lock, held from the read of the store to the
+// rename of its new text, so two writers at once never lose each other's values. Readers need no
+// lock: they see the old file or the new one, whole.
+class writer_lock {
+public:
+    explicit writer_lock(const std::string& path)
+    {
+        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        struct stat info;
+        if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)))
+            release();
+        // A writer that is stopped, not dead, must not stall the others for ever.
+        for (int waited_ms = 0; fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0; waited_ms += lock_poll_ms) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited_ms >= lock_wait_ms)
+                release();
+            else
+                usleep(lock_poll_ms * 1000);
+        }
+    }
+    ~writer_lock() { release(); }
+    writer_lock(const writer_lock&) = delete;
+    writer_lock& operator=(const writer_lock&) = delete;
+
+    bool held() const { return fd_ >= 0; }
+
+private:
+    void release()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+};
 
 // A store that is a link to a file elsewhere stays a link: the file it names is replaced.
 std::string resolved_store_path()
@@ -182,27 +300,37 @@ bool read_registry_int(const std::string& key_path, const std::string& value_nam
     return true;
 }
 
+void set_registry_reporter(registry_reporter report)
+{
+    reporter = report ? report : report_to_standard_error;
+    reported = false;
+}
+
 bool write_registry_value(const std::string& key_path, const std::string& value_name, const std::string& value)
 {
     const std::string path = resolved_store_path();
     if (path.empty())
         return false;
-    std::string text;
-    bool missing = false;
-    tb_registry_text store;
-    struct stat old_info;
-    bool exists = false;
-    if (read_file(path, text, missing)) {
-        // An existing store that we cannot understand is left alone rather than overwritten.
-        if (!text.empty() && !store.parse(text))
-            return false;
-        exists = stat(path.c_str(), &old_info) == 0;
-    } else if (!missing) {
-        return false;
-    }
-    if (!store.set(section_of_key(key_path), value_name, value))
+    // A value that cannot be written at all changes nothing, not even the directory.
+    tb_registry_text check;
+    if (!check.set(section_of_key(key_path), value_name, value))
         return false;
     if (!make_directories(parent_directory(path)))
         return false;
-    return replace_file(path, store.text(), exists ? &old_info : nullptr);
+    writer_lock lock(path);
+    if (!lock.held())
+        return false;
+    remove_stale_temporaries(path);
+    std::string text;
+    unsigned permissions = 0;
+    tb_registry_text store;
+    const store_state state = read_file(path, text, permissions);
+    if (state == store_state::failed)
+        return false;
+    // An existing store that we cannot understand is left alone rather than overwritten.
+    if (state == store_state::read && !text.empty() && !parse_store(path, text, store))
+        return false;
+    if (!store.set(section_of_key(key_path), value_name, value))
+        return false;
+    return replace_file(path, store.text(), state == store_state::read ? &permissions : nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The option store in place of the registry: one text file in the format of a registry export
 // (see tb_registry_text.h), holding keys under HKEY_LOCAL_MACHINE. Reading needs only read access;
-// a write replaces the whole file atomically, so a crash never leaves it half written.
+// a write replaces the whole file atomically, so a crash never leaves it half written. Exports in
+// UTF-16 are read and stay UTF-16 when written.
 #include <cstddef>
 #include <string>
 
@@ -16,8 +17,16 @@ bool read_registry_value(const std::string& key_path, const std::string& value_n
 // out is untouched on failure.
 bool read_registry_int(const std::string& key_path, const std::string& value_name, int& out);
 // Sets one string value, creating the store, its directory and the key when absent and keeping
-// everything else in the file.
+// everything else in the file. Writers in several processes at once take turns on a lock file
+// beside the store (<store>.lock), and a writer removes the temporary files that killed writers
+// left behind.
 bool write_registry_value(const std::string& key_path, const std::string& value_name, const std::string& value);
+
+// A store that is there but is no registry export (or no regular file) is reported once per
+// process through this function, by default as a line on standard error; the player sends it to
+// its log. A null reporter restores the default; each reporter set hears of it once.
+using registry_reporter = void (*)(const std::string& text);
+void set_registry_reporter(registry_reporter report);
 
 // BRIMDISC_REGISTRY, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg, else ~/.config/keltavar/brimdisc.reg.
 std::string registry_store_path();

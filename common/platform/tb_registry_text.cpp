@@ -1,10 +1,115 @@
 #include "tb_registry_text.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
 const char* const utf8_bom = "\xEF\xBB\xBF";
+const char* const utf16le_bom = "\xFF\xFE";
+
+void append_utf8(uint32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16LE (after its byte-order mark) to UTF-8. False for an odd byte count or an unpaired
+// surrogate: such a file is not one we could write back unchanged.
+bool utf16le_to_utf8(const std::string& bytes, size_t pos, std::string& out)
+{
+    if ((bytes.size() - pos) % 2 != 0)
+        return false;
+    out.clear();
+    auto unit_at = [&bytes](size_t i) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    };
+    for (; pos < bytes.size(); pos += 2) {
+        uint32_t unit = unit_at(pos);
+        if (unit >= 0xDC00 && unit < 0xE000)
+            return false;
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            if (pos + 4 > bytes.size())
+                return false;
+            uint32_t low = unit_at(pos + 2);
+            if (low < 0xDC00 || low >= 0xE000)
+                return false;
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            pos += 2;
+        }
+        append_utf8(unit, out);
+    }
+    return true;
+}
+
+void append_utf16le(uint32_t code, std::string& out)
+{
+    auto unit = [&out](uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    if (code < 0x10000) {
+        unit(code);
+        return;
+    }
+    code -= 0x10000;
+    unit(0xD800 + (code >> 10));
+    unit(0xDC00 + (code & 0x3FF));
+}
+
+// The code point of the UTF-8 sequence at pos; pos moves past it. False for anything that is not
+// well-formed UTF-8 (overlong forms, surrogates, beyond U+10FFFF).
+bool next_utf8(const std::string& text, size_t& pos, uint32_t& code)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || pos + length > text.size())
+        return false;
+    code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[pos + i]);
+        if ((c & 0xC0) != 0x80)
+            return false;
+        code = (code << 6) | (c & 0x3F);
+    }
+    const uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < shortest[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+        return false;
+    pos += length;
+    return true;
+}
+
+bool utf8_to_utf16le(const std::string& text, std::string& out)
+{
+    out.clear();
+    uint32_t code = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        if (!next_utf8(text, pos, code))
+            return false;
+        append_utf16le(code, out);
+    }
+    return true;
+}
+
+bool is_utf8(const std::string& text)
+{
+    std::string ignored;
+    return utf8_to_utf16le(text, ignored);
+}
 
 // A stray carriage return (a file that went through both line-end conventions) counts as blank.
 bool is_blank(char c)
@@ -128,11 +233,16 @@ bool writable_on_one_line(const std::string& text)
 
 } // namespace
 
-bool tb_registry_text::parse(const std::string& text)
+bool tb_registry_text::parse(const std::string& bytes)
 {
     lines_.clear();
     crlf_ = false;
-    bom_ = text.compare(0, 3, utf8_bom) == 0;
+    utf16_ = bytes.compare(0, 2, utf16le_bom) == 0;
+    std::string decoded;
+    if (utf16_ && !utf16le_to_utf8(bytes, 2, decoded))
+        return false;
+    const std::string& text = utf16_ ? decoded : bytes;
+    bom_ = !utf16_ && text.compare(0, 3, utf8_bom) == 0;
     size_t pos = bom_ ? 3 : 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -146,7 +256,6 @@ bool tb_registry_text::parse(const std::string& text)
         lines_.push_back(line);
         pos = end + 1;
     }
-    // A UTF-16 export fails here too: its first line is not this text byte for byte.
     if (lines_.empty())
         return false;
     std::string header = trimmed(lines_.front());
@@ -176,6 +285,8 @@ bool tb_registry_text::find(const std::string& section, const std::string& name,
 bool tb_registry_text::set(const std::string& section, const std::string& name, const std::string& value)
 {
     if (!writable_on_one_line(section) || !writable_on_one_line(name) || !writable_on_one_line(value))
+        return false;
+    if (utf16_ && (!is_utf8(section) || !is_utf8(name) || !is_utf8(value)))
         return false;
     if (lines_.empty())
         lines_ = {"REGEDIT4", ""};
@@ -223,5 +334,10 @@ std::string tb_registry_text::text() const
     std::string out = bom_ ? utf8_bom : "";
     for (const std::string& line : lines_)
         out += line + line_end;
-    return out;
+    if (!utf16_)
+        return out;
+    // Every line came from UTF-16 or passed set()'s check, so the text converts whole.
+    std::string wide;
+    utf8_to_utf16le(out, wide);
+    return utf16le_bom + wide;
 }

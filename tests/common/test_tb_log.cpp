@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "tb_log.h"
 #include "temp_dir.h"
 #include "test_paths.h"
@@ -6,11 +7,22 @@
 
 #include <cctype>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BRIMDISC_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIMDISC_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -218,6 +230,70 @@ TEST(log_process, an_unwritable_place_silences_the_log)
     status = run_log_driver(gone, "exit", true);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(fs::exists(gone));
+}
+
+// The driver run in dir with its address space bounded (except under AddressSanitizer, which
+// reserves far more for itself), so a log that is read whole shows as a failed run rather than
+// as a machine out of memory. -1 when it has not ended after a generous time.
+int run_bounded_log_driver(const std::string& dir)
+{
+#if defined(BRIMDISC_UNDER_ASAN)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 524288; ";
+#endif
+    const std::string driver = test_paths::binary_dir() + "/tests/helpers/log_driver";
+    child_options options;
+    options.working_dir = dir;
+    std::string output;
+    return run_and_capture({"sh", "-c", limit + "exec '" + driver + "' exit"}, options, output, 60000);
+}
+
+// Whatever stands at log.txt, starting and cutting neither waits nor takes memory by its size:
+// only a regular file is opened, and only the half that is kept is read.
+TEST(log_process, a_log_that_is_no_plain_small_file_neither_blocks_nor_grows_the_program)
+{
+    const size_t sparse_size = size_t(3) << 30;
+    const std::string tail = old_log_of(size_limit / 2 + 100);
+    struct odd_log_case {
+        const char* what;
+        std::function<void(const std::string& log)> make;
+        std::function<bool(const std::string& log)> unchanged;
+    } cases[] = {
+        {"a FIFO", [](const std::string& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); },
+         [](const std::string& log) { return fs::is_fifo(log); }},
+        {"a link to /dev/zero", [](const std::string& log) { fs::create_symlink("/dev/zero", log); },
+         [](const std::string& log) { return fs::is_symlink(log) && fs::is_character_file(log); }},
+        {"a directory", [](const std::string& log) { fs::create_directory(log); },
+         [](const std::string& log) { return fs::is_directory(log) && fs::is_empty(log); }},
+    };
+    for (const odd_log_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        c.make(dir.file("log.txt"));
+        EXPECT_EQ(run_bounded_log_driver(dir.path()), 0);
+        EXPECT_TRUE(c.unchanged(dir.file("log.txt")));
+    }
+
+    // A sparse file of 3 GB whose last part is an earlier run's text.
+    temp_dir dir;
+    {
+        const int fd = open(dir.file("log.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(sparse_size - tail.size())), 0);
+        ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t(sparse_size - tail.size())), ssize_t(tail.size()));
+        close(fd);
+    }
+    EXPECT_EQ(run_bounded_log_driver(dir.path()), 0);
+    ASSERT_LT(fs::file_size(dir.file("log.txt")), size_limit) << "not cut";
+    const std::string log = dir.read("log.txt");
+    const std::string kept = tail.substr(tail.size() - size_limit / 2);
+    ASSERT_GE(log.size(), kept.size());
+    EXPECT_TRUE(log.compare(0, kept.size(), kept) == 0) << "the kept part is not the file's last half limit";
+    const std::vector<std::string> lines = lines_of(log.substr(kept.size()));
+    ASSERT_EQ(lines.size(), 3u) << log.substr(kept.size());
+    EXPECT_TRUE(is_stamped_line(lines[0], " - LOG_FLOW: " + started)) << lines[0];
+    EXPECT_TRUE(is_stamped_line(lines[2], " - LOG_FLOW: " + ended)) << lines[2];
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The option store's parser and editor over arbitrary files: whatever parses must take an edit,
-// and the edited text must parse again with the new value in place and other values unchanged.
+// and the edited text must parse again with the new value in place and other values unchanged,
+// in the encoding the file had.
 #include "tb_registry_text.h"
 
 #include <cstdint>
@@ -36,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string other_after;
     require(again.find(key, "data_movie", other_after) == had_other);
     require(!had_other || other_after == other_before);
+    // A file keeps its encoding.
+    const bool utf16 = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+    require(utf16 == (store.text().compare(0, 2, "\xFF\xFE") == 0));
     return 0;
 }

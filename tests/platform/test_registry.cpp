@@ -4,11 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,11 +30,13 @@ protected:
     std::string store_ = dir_.file("brimdisc.reg");
     scoped_env env_{"BRIMDISC_REGISTRY", store_};
 
+    // The files beside the store, without the writers' lock file, which stays once made.
     std::set<std::string> files_in_dir() const
     {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_.path()))
             names.insert(entry.path().filename().string());
+        names.erase("brimdisc.reg.lock");
         return names;
     }
 };
@@ -265,6 +275,226 @@ TEST(registry_store_path, follows_the_environment)
         scoped_env home("HOME", c.home);
         EXPECT_EQ(registry_store_path(), c.path);
     }
+}
+
+// UTF-8 text to UTF-16LE with its byte-order mark, as the newer registry editor saves exports.
+std::string utf16(const std::string& text)
+{
+    std::string out = "\xFF\xFE";
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        auto unit = [&out](uint32_t u) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        };
+        if (code >= 0x10000) {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return out;
+}
+
+const std::string export5 = "Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\r\n"
+                            "\"option_colordepth\"=\"24\"\r\n"
+                            "\"data_movie\"=\"D:\\\\M\xC3\xBCsik \xE2\x82\xAC \xF0\x9F\x8E\xAC\\\\\"\r\n"
+                            "\"startdir\"=hex(2):43,00,3a,00,00,00\r\n";
+
+TEST_F(registry_store, utf16_exports_are_read)
+{
+    struct utf16_case {
+        const char* what;
+        std::string bytes;
+        const char* name;
+        bool found;
+        const char* value;
+    } cases[] = {
+        {"a number", utf16(export5), "option_colordepth", true, "24"},
+        {"letters beyond ASCII, one beyond 16 bits", utf16(export5), "data_movie", true,
+         "D:\\M\xC3\xBCsik \xE2\x82\xAC \xF0\x9F\x8E\xAC\\"},
+        {"not a string", utf16(export5), "startdir", false, ""},
+        {"older header, line feeds", utf16("REGEDIT4\n\n" + header.substr(10) + "\"option_colordepth\"=\"16\"\n"),
+         "option_colordepth", true, "16"},
+        {"odd byte count", utf16(export5) + "x", "option_colordepth", false, ""},
+        {"unpaired surrogate", utf16(export5) + std::string("\x00\xD8", 2), "option_colordepth", false, ""},
+        {"low surrogate first", utf16(export5) + std::string("\x00\xDC\x41\x00", 4), "option_colordepth", false, ""},
+        {"UTF-16 without its mark", utf16(export5).substr(2), "option_colordepth", false, ""},
+    };
+    for (const utf16_case& c : cases) {
+        dir_.write("brimdisc.reg", c.bytes);
+        std::string out = "untouched";
+        EXPECT_EQ(read_registry_value(brimdisc_registry_key, c.name, out, 260), c.found) << c.what;
+        EXPECT_EQ(out, c.found ? c.value : "untouched") << c.what;
+    }
+}
+
+// The file stays in the encoding it had: a write into a UTF-16 export gives a UTF-16 export.
+TEST_F(registry_store, a_write_keeps_a_utf16_export_in_utf16)
+{
+    dir_.write("brimdisc.reg", utf16(export5));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_colordepth", "16"));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", "E:\\\xC3\xA9t\xC3\xA9\\"));
+    std::string expected = export5;
+    expected.replace(expected.find("\"24\""), 4, "\"16\"");
+    expected += "\"data_lang_none\"=\"E:\\\\\xC3\xA9t\xC3\xA9\\\\\"\r\n";
+    EXPECT_EQ(dir_.read("brimdisc.reg"), utf16(expected));
+
+    // A value that is not UTF-8 has no UTF-16 form: refused, the file unchanged.
+    const std::string before = dir_.read("brimdisc.reg");
+    EXPECT_FALSE(write_registry_value(brimdisc_registry_key, "data_movie", "D:\\\xE9\\"));
+    EXPECT_EQ(dir_.read("brimdisc.reg"), before);
+    // An 8-bit store takes the same bytes as they are.
+    dir_.write("brimdisc.reg", header);
+    EXPECT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", "D:\\\xE9\\"));
+    EXPECT_EQ(dir_.read("brimdisc.reg"), header + "\"data_movie\"=\"D:\\\\\xE9\\\\\"\n");
+}
+
+// A store that is there but is not a registry export is said once, naming the file, instead of
+// every default applying in silence; a missing store is nothing to report.
+std::vector<std::string> reports;
+
+TEST_F(registry_store, a_store_that_is_not_an_export_is_reported_once)
+{
+    struct report_case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* problem;
+    } cases[] = {
+        {"text", [this](const std::string&) { dir_.write("brimdisc.reg", "option_resolution=1024\n"); },
+         "is not a registry export"},
+        {"broken UTF-16",
+         [this](const std::string&) { dir_.write("brimdisc.reg", std::string("\xFF\xFE\x00\xDC", 4)); },
+         "is not a registry export"},
+        {"a directory", [](const std::string& path) { fs::create_directory(path); }, "is not a regular file"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is not a regular file"},
+    };
+    for (const report_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(store_);
+        c.make(store_);
+        reports.clear();
+        set_registry_reporter([](const std::string& text) { reports.push_back(text); });
+        int number = 0;
+        std::string text;
+        EXPECT_FALSE(read_registry_int(brimdisc_registry_key, "option_resolution", number));
+        EXPECT_FALSE(read_registry_value(brimdisc_registry_key, "data_movie", text, 260));
+        EXPECT_FALSE(write_registry_value(brimdisc_registry_key, "option_resolution", "640"));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].rfind("tb_registry, " + store_ + " " + c.problem, 0), 0u) << reports[0];
+    }
+    fs::remove_all(store_);
+    reports.clear();
+    set_registry_reporter([](const std::string& text) { reports.push_back(text); });
+    std::string text;
+    EXPECT_FALSE(read_registry_value(brimdisc_registry_key, "data_movie", text, 260));
+    EXPECT_TRUE(reports.empty()) << "a missing store";
+    dir_.write("brimdisc.reg", "");
+    EXPECT_FALSE(read_registry_value(brimdisc_registry_key, "data_movie", text, 260));
+    EXPECT_TRUE(reports.empty()) << "an empty store, which a write fills";
+    dir_.write("brimdisc.reg", header + "\"data_movie\"=\"x\"\n");
+    EXPECT_TRUE(read_registry_value(brimdisc_registry_key, "data_movie", text, 260));
+    EXPECT_TRUE(reports.empty()) << "a good store";
+    set_registry_reporter(nullptr);
+}
+
+// A FIFO in the store's place neither stalls a reader nor a writer. Should the open wait all the
+// same, opening the other end lets the test end instead of hanging.
+TEST_F(registry_store, a_fifo_store_does_not_block)
+{
+    ASSERT_EQ(mkfifo(store_.c_str(), 0600), 0);
+    set_registry_reporter([](const std::string&) {});
+    auto reading = std::async(std::launch::async, [] {
+        std::string out;
+        int number = 0;
+        return read_registry_value(brimdisc_registry_key, "data_movie", out, 260) ||
+               read_registry_int(brimdisc_registry_key, "option_resolution", number) ||
+               write_registry_value(brimdisc_registry_key, "option_resolution", "640");
+    });
+    const bool ended = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!ended) {
+        for (int i = 0; i < 3 && reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready; ++i) {
+            int fd = open(store_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+    }
+    EXPECT_TRUE(ended) << "blocked on the FIFO";
+    EXPECT_FALSE(reading.get());
+    EXPECT_TRUE(fs::is_fifo(store_));
+    set_registry_reporter(nullptr);
+}
+
+// Several writer processes at once, each setting values of its own, over and over: every value
+// of every writer is in the store at the end of each round.
+TEST_F(registry_store, writers_in_several_processes_keep_each_others_values)
+{
+    const int writers = 6;
+    const int rounds = 15;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(store_);
+        std::vector<pid_t> children;
+        for (int w = 0; w < writers; ++w) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                bool ok = true;
+                for (int v = 0; v < 4; ++v)
+                    ok = write_registry_value(brimdisc_registry_key, "w" + std::to_string(w) + "_" + std::to_string(v),
+                                              std::to_string(round)) &&
+                         ok;
+                _exit(ok ? 0 : 1);
+            }
+            children.push_back(pid);
+        }
+        for (pid_t pid : children) {
+            int status = -1;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        for (int w = 0; w < writers; ++w)
+            for (int v = 0; v < 4; ++v) {
+                const std::string name = "w" + std::to_string(w) + "_" + std::to_string(v);
+                std::string out;
+                EXPECT_TRUE(read_registry_value(brimdisc_registry_key, name, out, 260)) << name;
+                EXPECT_EQ(out, std::to_string(round)) << name;
+            }
+        EXPECT_EQ(files_in_dir(), std::set<std::string>{"brimdisc.reg"});
+    }
+}
+
+// A writer killed between its temporary file and the rename leaves <store>.tmp-PID-N behind; the
+// next write removes it when PID is gone, and leaves what is not such a leftover.
+TEST_F(registry_store, a_write_removes_the_temporaries_of_dead_writers)
+{
+    pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    const std::string d = std::to_string(dead);
+    const std::string living = std::to_string(getpid());
+    const std::set<std::string> kept = {"brimdisc.reg",
+                                        "brimdisc.reg.tmp-" + living + "-0",
+                                        "brimdisc.reg.tmp-" + d,
+                                        "brimdisc.reg.tmp-" + d + "-x",
+                                        "brimdisc.reg.tmp--" + d + "-0",
+                                        "other.reg.tmp-" + d + "-0",
+                                        "brimdisc.reg.tmp-" + d + "-0.bak"};
+    for (const std::string& name : kept)
+        dir_.write(name, "left");
+    dir_.write("brimdisc.reg", header);
+    dir_.write("brimdisc.reg.tmp-" + d + "-0", "REGEDIT4\n\n[half");
+    dir_.write("brimdisc.reg.tmp-" + d + "-12", "");
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_moviesize", "2"));
+    EXPECT_EQ(files_in_dir(), kept);
+    EXPECT_EQ(dir_.read("brimdisc.reg"), header + "\"option_moviesize\"=\"2\"\n");
 }
 
 } // namespace

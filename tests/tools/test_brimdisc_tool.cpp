@@ -312,3 +312,63 @@ TEST(brimdisc_tool, pack_builds_an_archive_the_pack_source_reads)
     EXPECT_EQ(again.code, 0) << again.err; // the archive inside the directory is not packed into itself
 }
 } // namespace
+
+namespace {
+
+// The tool writes only what it is asked to: no log.txt where it runs, whatever the command, and
+// what the toolbox reports on its way (here a damaged JPEG) arrives on standard error.
+TEST(brimdisc_tool, leaves_no_log_and_reports_on_standard_error)
+{
+    temp_dir dir;
+    const std::string bmp = test_images::make_bmp({2, 2});
+    dir.write("d/pic.bmp", bmp);
+    dir.write("d/bad.jpg", test_images::encode_jpeg(test_images::pattern(8, 8), 8, 8).substr(0, 40));
+    const std::vector<std::vector<std::string>> runs = {
+        {"list", "--dir", "d"},
+        {"cat", "pic.bmp", "--dir", "d"},
+        {"cat", "absent.bmp", "--dir", "d"},
+        {"decode-image", "pic.bmp", "out.ppm", "--dir", "d"},
+        {"decode-image", "bad.jpg", "bad.ppm", "--dir", "d"},
+        {"--version"},
+    };
+    for (const auto& args : runs) {
+        run_result r = run_tool(dir, args);
+        EXPECT_GE(r.code, 0) << testing::PrintToString(args);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt"))) << testing::PrintToString(args);
+        std::filesystem::remove(dir.file("log.txt"));
+        EXPECT_EQ(r.err.find("LOG STARTED"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("LOG_"), std::string::npos) << r.out;
+    }
+    run_result damaged = run_tool(dir, {"decode-image", "bad.jpg", "bad.ppm", "--dir", "d"});
+    EXPECT_EQ(damaged.code, 1);
+    EXPECT_NE(damaged.err.find("] - LOG_ERROR: "), std::string::npos) << damaged.err;
+}
+
+// A store that is no registry export is said once on standard error, naming the file; a UTF-16
+// export is read like any other.
+TEST(brimdisc_tool, a_store_that_is_not_an_export_is_said_once)
+{
+    temp_dir dir;
+    const std::string store = dir.file("brimdisc.reg");
+    dir.write("brimdisc.reg", "data_lang_none=/media/cdrom/lang_none/\n");
+    run_result r = run_tool(dir, {"list", "--disc"}, {"BRIMDISC_REGISTRY=" + store});
+    const std::string said = "tb_registry, " + store + " is not a registry export";
+    ASSERT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt")));
+
+    std::string text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\"
+                       "Brimdisc]\r\n\"data_lang_none\"=\"" +
+                       dir.path() + "/\"\r\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : text)
+        wide += std::string{c, '\0'};
+    dir.write("brimdisc.reg", wide);
+    dir.write("res_none/data/gfx/pic.bmp", "BM");
+    run_result utf16 = run_tool(dir, {"list", "--disc"}, {"BRIMDISC_REGISTRY=" + store});
+    EXPECT_EQ(utf16.code, 0) << utf16.err;
+    EXPECT_EQ(utf16.err.find("tb_registry"), std::string::npos) << utf16.err;
+    EXPECT_NE(utf16.out.find("gfx/pic.bmp"), std::string::npos) << utf16.out;
+}
+
+} // namespace

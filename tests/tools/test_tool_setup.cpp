@@ -1,5 +1,6 @@
 // brimdisc-tool setup: a disc directory's data prefixes, the installation directory and the
 // launcher's options in the option store, as the disc's own set-up program wrote them.
+#include "child_process.h"
 #include "demo_disc_fixture.h"
 #include "scoped_env.h"
 #include "tb_registry.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -129,6 +131,38 @@ TEST_F(tool_setup, the_values_lead_into_the_demo_disc)
             EXPECT_TRUE(fs::is_directory(path)) << path;
         }
     EXPECT_TRUE(fs::is_regular_file(v["data_movie"] + "res_small/mov_intro.avi"));
+}
+
+// Three set-ups at once, each giving one of the launcher's options, round after round: no run
+// loses another's value, and no temporary file is left.
+TEST_F(tool_setup, set_ups_at_once_keep_each_others_values)
+{
+    const std::vector<std::pair<std::string, std::string>> options = {
+        {"--resolution", "1024"}, {"--colordepth", "24"}, {"--moviesize", "2"}};
+    child_options child;
+    child.set_env = {"BRIMDISC_REGISTRY=" + store};
+    child.output_file = dir.file("setup-output");
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(store);
+        std::vector<std::unique_ptr<child_process>> runs;
+        for (const auto& [name, value] : options)
+            runs.push_back(std::make_unique<child_process>(
+                test_paths::binary_dir() + "/tools/brimdisc-tool",
+                std::vector<std::string>{"brimdisc-tool", "setup", dir.file("disc"), name, value}, child));
+        for (auto& run : runs) {
+            int code = -1;
+            EXPECT_TRUE(run->wait(30000, code));
+            EXPECT_EQ(code, 0);
+        }
+        auto v = values();
+        EXPECT_EQ(v["option_resolution"], "1024");
+        EXPECT_EQ(v["option_colordepth"], "24");
+        EXPECT_EQ(v["option_moviesize"], "2");
+        EXPECT_EQ(v["data_movie"], disc + "movies/");
+        for (const auto& entry : fs::directory_iterator(dir.file("store")))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    }
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#include "tb_regular_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int open_flags(tb_regular_file::mode how)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for its other end.
+    const int common = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    switch (how) {
+    case tb_regular_file::mode::read:
+        return common | O_RDONLY;
+    case tb_regular_file::mode::append:
+        return common | O_WRONLY | O_APPEND | O_CREAT;
+    case tb_regular_file::mode::rewrite:
+        return common | O_WRONLY | O_CREAT;
+    }
+    return common | O_RDONLY;
+}
+
+} // namespace
+
+tb_regular_file::tb_regular_file(const std::string& path, mode how, unsigned permissions)
+{
+    int fd = open(path.c_str(), open_flags(how), permissions);
+    if (fd < 0) {
+        missing_ = errno == ENOENT;
+        not_regular_ = errno == EISDIR;
+        return;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        not_regular_ = true;
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(info.st_size);
+    permissions_ = info.st_mode & 07777;
+}
+
+tb_regular_file::~tb_regular_file()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool tb_regular_file::read_at(uint64_t offset, size_t count, std::string& out) const
+{
+    out.clear();
+    if (fd_ < 0)
+        return false;
+    out.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd_, out.data() + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    out.resize(done);
+    return true;
+}
+
+bool tb_regular_file::read_all(size_t limit, std::string& out) const
+{
+    // One byte more than its size tells a file that grew since it was opened.
+    if (fd_ < 0 || size_ > limit || !read_at(0, static_cast<size_t>(size_) + 1, out))
+        return false;
+    return out.size() <= limit;
+}
+
+bool tb_regular_file::write(const std::string& bytes)
+{
+    if (fd_ < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool tb_regular_file::replace(const std::string& bytes)
+{
+    if (fd_ < 0 || ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0)
+        return false;
+    return write(bytes);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// An open regular file. Opening never blocks and refuses anything else a name can stand for (a
+// FIFO, a device such as /dev/zero, a directory), so a file planted in place of a log or a store
+// can neither stall the program nor feed it without end.
+#include <cstdint>
+#include <string>
+
+class tb_regular_file {
+public:
+    enum class mode { read, append, rewrite };
+
+    // rewrite opens for writing without truncating; replace() does that once the file is known
+    // to be a regular one. append and rewrite create a missing file with the given permissions
+    // (less the umask).
+    tb_regular_file(const std::string& path, mode how, unsigned permissions = 0666);
+    ~tb_regular_file();
+    tb_regular_file(const tb_regular_file&) = delete;
+    tb_regular_file& operator=(const tb_regular_file&) = delete;
+
+    // True when the file is open and is a regular file.
+    bool is_valid() const { return fd_ >= 0; }
+    // True when opening failed only because nothing has the name.
+    bool is_missing() const { return missing_; }
+    // True when the name is there but is no regular file.
+    bool is_not_regular() const { return not_regular_; }
+
+    uint64_t size() const { return size_; }
+    unsigned permissions() const { return permissions_; }
+
+    // Up to count bytes from offset on (fewer only at the end of the file).
+    bool read_at(uint64_t offset, size_t count, std::string& out) const;
+    // The whole file, when it holds at most limit bytes.
+    bool read_all(size_t limit, std::string& out) const;
+    bool write(const std::string& bytes);
+    // The file's whole content becomes bytes.
+    bool replace(const std::string& bytes);
+
+private:
+    int fd_ = -1;
+    bool missing_ = false;
+    bool not_regular_ = false;
+    uint64_t size_ = 0;
+    unsigned permissions_ = 0;
+};
