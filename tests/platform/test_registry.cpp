@@ -1,6 +1,8 @@
+#include "child_process.h"
 #include "scoped_env.h"
 #include "tb_registry.h"
 #include "temp_dir.h"
+#include "test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -495,6 +497,44 @@ TEST_F(registry_store, a_write_removes_the_temporaries_of_dead_writers)
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_moviesize", "2"));
     EXPECT_EQ(files_in_dir(), kept);
     EXPECT_EQ(dir_.read("brimdisc.reg"), header + "\"option_moviesize\"=\"2\"\n");
+}
+
+// The player as a person starts it, with a video driver that does not exist so that it ends
+// after reading its options: a UTF-16 export's resolution is the one it tries, and a store that
+// is not an export is said once in its log, and its defaults apply.
+TEST_F(registry_store, the_player_reads_utf16_and_says_when_the_store_is_no_export)
+{
+    struct player_case {
+        const char* what;
+        std::string store;
+        const char* tried;
+        size_t reports;
+    } cases[] = {
+        {"UTF-16 export",
+         utf16(export5.substr(0, export5.find("\"data_movie\"")) + "\"option_resolution\"=\"1024\"\r\n"),
+         "Trying 1024x768 16 bpp", 0},
+        {"not an export", "\"option_resolution\"=\"1024\"\n", "Trying 640x480 16 bpp", 1},
+    };
+    for (const player_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir work;
+        work.write("brimdisc.reg", c.store);
+        child_options options;
+        options.working_dir = work.path();
+        options.set_env = {"BRIMDISC_REGISTRY=" + work.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + work.path(),
+                           "SDL_VIDEODRIVER=none-such"};
+        std::string output;
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+        const std::string log = work.read("log.txt");
+        EXPECT_NE(log.find("] - LOG_FLOW: " + std::string(c.tried) + "\n"), std::string::npos) << log;
+        const std::string said =
+            "] - LOG_WARNING: tb_registry, " + work.file("brimdisc.reg") + " is not a registry export";
+        size_t count = 0;
+        for (size_t pos = log.find(said); pos != std::string::npos; pos = log.find(said, pos + 1))
+            ++count;
+        EXPECT_EQ(count, c.reports) << log;
+        EXPECT_EQ(work.read("brimdisc.reg"), c.store);
+    }
 }
 
 } // namespace
