@@ -1,7 +1,25 @@
-// The disc's start program. No window of its own and no command-line options.
+// The disc's start program. No window of its own; the command line only answers --help and
+// --version, and anything else on it stops the program before any installer runs.
 #include "cdstart.h"
+#include "tb_command_line.h"
 
-int main()
+namespace {
+
+const tb_program_usage usage = {
+    "cdstart", "[--help | --version]",
+    "The first program run from the root of the Brimdisc disc. When the option store holds the\n"
+    "installation directory (\"startdir\"), it starts the launcher there. Otherwise it runs the\n"
+    "disc's setup\\setup.exe and the run-time installers the system needs, all from the current\n"
+    "directory, says when the installation is complete and asks for a restart when an installer\n"
+    "wants one. BRIMDISC_WINDOWS_VERSION gives the system to install for, BRIMDISC_REBOOT_COMMAND\n"
+    "the command that restarts the machine. The exit code is 0, or 2 for a wrong command line.\n"};
+
+} // namespace
+
+int main(int argc, char** argv)
 {
+    int exit_code = 0;
+    if (!tb_read_command_line(argc, argv, usage, exit_code))
+        return exit_code;
     return run_cdstart();
 }

@@ -1,9 +1,25 @@
-// The launcher: start the player, change its options, or leave. No command-line options.
+// The launcher: start the player, change its options, or leave. The command line only answers
+// --help and --version.
 #include "launcher_app.h"
+#include "tb_command_line.h"
 #include "tb_dialog.h"
 
-int main()
+namespace {
+
+const tb_program_usage usage = {
+    "launcher", "[--help | --version]",
+    "Shows the Brimdisc start dialog. Start runs the player and ends the launcher, Options chooses\n"
+    "the colour depth, screen resolution and movie size the player starts with (stored at once in\n"
+    "the option store), Exit ends the launcher. The player is the brimdisc program beside the\n"
+    "launcher, else the first one on PATH, else brimdisc.exe or brimdisc in the current directory.\n"};
+
+} // namespace
+
+int main(int argc, char** argv)
 {
+    int exit_code = 0;
+    if (!tb_read_command_line(argc, argv, usage, exit_code))
+        return exit_code;
     launcher_app app;
     app.start();
     return tb_dialog_run_message_loop();

@@ -72,8 +72,9 @@ protected:
     std::string reboot_command() const { return dir.file("tools/reboot") + " --reboot now"; }
     std::string ran_reboot() const { return "ran tools/reboot in cd as " + reboot_command() + "\n"; }
 
-    // Runs the start program from the disc's root; its exit code.
-    int run(const char* version, const char* reboot = nullptr, const std::vector<std::string>& more_env = {})
+    // Runs the start program from the disc's root, with these words after its name; its exit code.
+    int run(const char* version, const char* reboot = nullptr, const std::vector<std::string>& more_env = {},
+            const std::vector<std::string>& words = {})
     {
         std::filesystem::create_directories(dir.file("cd"));
         child_options options;
@@ -87,7 +88,9 @@ protected:
             options.set_env.push_back(std::string("BRIMDISC_REBOOT_COMMAND=") + reboot);
         options.working_dir = dir.file("cd");
         options.output_file = dir.file("log");
-        child_process cdstart(test_paths::binary_dir() + "/cdstart/cdstart", {"cdstart.exe"}, options);
+        std::vector<std::string> args = {"cdstart.exe"};
+        args.insert(args.end(), words.begin(), words.end());
+        child_process cdstart(test_paths::binary_dir() + "/cdstart/cdstart", args, options);
         int exit_code = -1;
         EXPECT_TRUE(cdstart.wait(20000, exit_code)) << "the start program did not end";
         return exit_code;
@@ -313,6 +316,32 @@ TEST_F(cdstart_run, runs_the_real_installer_step_and_reads_its_answer)
         bool broken = !r.env.empty();
         EXPECT_EQ(dir.read("log").find(library + " cannot be loaded") != std::string::npos, broken) << r.name;
         std::filesystem::remove(dir.file("cd/directx/directx7/dxprep"));
+    }
+}
+
+TEST_F(cdstart_run, a_word_on_its_command_line_runs_no_installer_and_no_launcher)
+{
+    // Whatever the line says, the disc's installers and the installed launcher stay untouched:
+    // a mistyped option must never start an installation.
+    const std::vector<std::string> lines[] = {{"--bogus"}, {"/Q:A"}, {"--help"}, {"--version"}, {"--help", "-x"}};
+    place_disc({{mp95, 1}});
+    place("install/launcher");
+    for (const char* store : {"", "installed"}) {
+        write_store(*store ? "\"startdir\"=\"" + dir.file("install") + "\"\n" : "");
+        for (const auto& words : lines) {
+            std::filesystem::remove(dir.file("log"));
+            const bool answers = words.size() == 1 && (words[0] == "--help" || words[0] == "--version");
+            EXPECT_EQ(run("win32 4.0.950", reboot_command().c_str(), {}, words), answers ? 0 : 2) << words[0];
+            // Give anything wrongly started the time to leave its line.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::string log = dir.read("log");
+            EXPECT_EQ(log.find("ran "), std::string::npos) << words[0] << ": " << log;
+            EXPECT_EQ(log.find(m1), std::string::npos) << words[0];
+            EXPECT_EQ(log.find(m2), std::string::npos) << words[0];
+            if (!answers) {
+                EXPECT_EQ(log.rfind("cdstart: ", 0), 0u) << log;
+            }
+        }
     }
 }
 

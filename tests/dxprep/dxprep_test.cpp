@@ -28,7 +28,7 @@ int run_dxprep(const std::vector<std::string>& env, std::string& output)
 {
     child_options options;
     options.set_env = env;
-    return run_and_capture({test_paths::binary_dir() + "/dxprep/dxprep", "setup.exe"}, options, output);
+    return run_and_capture({test_paths::binary_dir() + "/dxprep/dxprep"}, options, output);
 }
 
 TEST(dxprep, answers_0_with_the_run_time_and_minus_1_without_it)

@@ -1,13 +1,10 @@
 // brimdisc-tool: lists, prints, decodes and packs a disc's files as the player sees them.
 //
 //   brimdisc-tool --help
+#include "tb_command_line.h"
 #include "tool_command.h"
 
 #include <cstdio>
-
-#ifndef BRIMDISC_VERSION
-#define BRIMDISC_VERSION "unknown"
-#endif
 
 int main(int argc, char** argv)
 {
@@ -23,19 +20,21 @@ int main(int argc, char** argv)
         return tool_ok;
     }
     if (first == "--version") {
-        std::printf("brimdisc-tool %s\n", BRIMDISC_VERSION);
+        tb_print_version("brimdisc-tool");
         return tool_ok;
     }
     if (first == "help") {
         const tool_command* command = words.empty() ? nullptr : find_tool_command(words[0]);
         if (!words.empty() && !command)
-            return tool_fail("no command " + words[0] + "; see brimdisc-tool --help", tool_usage);
+            return tool_fail("no command " + words[0], tool_usage);
         std::fputs(tool_help(command).c_str(), stdout);
         return tool_ok;
     }
     const tool_command* command = find_tool_command(first);
+    if (!command && first.size() > 1 && first[0] == '-')
+        return tool_fail("unknown option " + first, tool_usage);
     if (!command)
-        return tool_fail("no command " + first + "; see brimdisc-tool --help", tool_usage);
+        return tool_fail("no command " + first, tool_usage);
     tool_args args(words);
     if (args.take_flag("--help")) {
         std::fputs(tool_help(command).c_str(), stdout);

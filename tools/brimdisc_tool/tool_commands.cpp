@@ -1,3 +1,4 @@
+#include "tb_command_line.h"
 #include "tool_command.h"
 #include "tool_sources.h"
 
@@ -76,6 +77,8 @@ std::string tool_help(const tool_command* command)
 
 int tool_fail(const std::string& text, int code)
 {
+    if (code == tool_usage)
+        return tb_usage_error("brimdisc-tool", text);
     std::fprintf(stderr, "brimdisc-tool: %s\n", text.c_str());
     return code;
 }

@@ -3,6 +3,7 @@
 //
 //   brimdisc-demodisc DIRECTORY
 #include "demo_generator.h"
+#include "tb_command_line.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,25 +13,40 @@
 #define DEMODISC_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 #endif
 
+namespace {
+
+const tb_program_usage usage = {
+    "brimdisc-demodisc", "DIRECTORY | --help | --version",
+    "Writes the demo disc into DIRECTORY: every picture, sound, movie and config.ini the player's\n"
+    "screens read, in both resolutions and movie sizes, with a language-neutral, an English and a\n"
+    "German data set, part loose and part in numbered .pak archives. Set it up for the player\n"
+    "with: brimdisc-tool setup DIRECTORY\n"
+    "\n"
+    "Exit codes: 0 written, 1 it could not be written, 2 for a wrong command line.\n",
+    "DIRECTORY"};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIRECTORY\n  writes the demo disc into DIRECTORY\n", argv[0]);
-        return 2;
-    }
+    int exit_code = 0;
+    std::string directory;
+    if (!tb_read_command_line(argc, argv, usage, directory, exit_code))
+        return exit_code;
     const auto start = std::chrono::steady_clock::now();
     std::string error;
-    if (!demo_generate(argv[1], DEMODISC_FONT, error)) {
+    if (!demo_generate(directory, DEMODISC_FONT, error)) {
         std::fprintf(stderr, "brimdisc-demodisc: %s\n", error.c_str());
         return 1;
     }
     uintmax_t files = 0, bytes = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[1]))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
         if (entry.is_regular_file()) {
             ++files;
             bytes += entry.file_size();
         }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("demo disc in %s: %ju files, %.1f MB, %.1f s\n", argv[1], files, double(bytes) / 1e6, seconds);
+    std::printf("demo disc in %s: %ju files, %.1f MB, %.1f s\n", directory.c_str(), files, double(bytes) / 1e6,
+                seconds);
     return 0;
 }

@@ -1,0 +1,181 @@
+// Every program's command line as a person types it: --help and --version answer on standard
+// output, a wrong line is refused on standard error with exit code 2 and starts nothing.
+#include "child_process.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+struct program {
+    const char* name;
+    const char* path;  // under the build tree
+    const char* usage; // the start of the help's first line
+};
+
+const program programs[] = {
+    {"brimdisc", "player/brimdisc", "usage: brimdisc [--help | --version]\n"},
+    {"launcher", "launcher/launcher", "usage: launcher [--help | --version]\n"},
+    {"cdstart", "cdstart/cdstart", "usage: cdstart [--help | --version]\n"},
+    {"dxprep", "dxprep/dxprep", "usage: dxprep [--help | --version]\n"},
+    {"brimdisc-tool", "tools/brimdisc-tool", "usage: brimdisc-tool COMMAND [ARGUMENTS]\n"},
+    {"brimdisc-demodisc", "tools/demodisc/brimdisc-demodisc",
+     "usage: brimdisc-demodisc DIRECTORY | --help | --version\n"},
+};
+
+const program& named(const std::string& name)
+{
+    for (const program& p : programs)
+        if (name == p.name)
+            return p;
+    ADD_FAILURE() << "no program " << name;
+    return programs[0];
+}
+
+struct run_result {
+    int code = -1;
+    std::string out, err;
+};
+
+// Runs the program in an empty directory of its own, without a display, with an option store
+// and a lock place of the test's own.
+run_result run(const temp_dir& dir, const program& p, const std::vector<std::string>& words)
+{
+    std::vector<std::string> args = {test_paths::binary_dir() + "/" + p.path};
+    args.insert(args.end(), words.begin(), words.end());
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "XDG_RUNTIME_DIR=" + dir.path()};
+    options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+    options.working_dir = dir.file("cwd");
+    options.error_file = dir.file("err");
+    std::filesystem::create_directories(options.working_dir);
+    run_result r;
+    r.code = run_and_capture(args, options, r.out, 20000);
+    r.err = dir.read("err");
+    std::filesystem::remove(options.error_file);
+    return r;
+}
+
+// What a program left in its working directory: nothing, or the process-wide log, which opens
+// and closes with the process, holding nothing but its two banners. Empty when nothing ran, else
+// the first file or log line that shows something did.
+std::string what_ran(const temp_dir& dir)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("cwd"))) {
+        if (entry.path().filename() != "log.txt")
+            return entry.path().filename().string();
+        std::istringstream lines(dir.read("cwd/log.txt"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("- LOG_FLOW: ******************** LOG STARTED") == std::string::npos &&
+                line.find("- LOG_FLOW: ******************** LOG ENDED") == std::string::npos)
+                return line;
+    }
+    return {};
+}
+
+std::string refusal(const std::string& name, const std::string& text)
+{
+    return name + ": " + text + "\nTry '" + name + " --help' for more information.\n";
+}
+
+TEST(command_lines, help_and_version_answer_on_standard_output)
+{
+    for (const program& p : programs) {
+        temp_dir dir;
+        for (const char* word : {"--help", "-h"}) {
+            run_result help = run(dir, p, {word});
+            EXPECT_EQ(help.code, 0) << p.name << " " << word;
+            EXPECT_EQ(help.out.rfind(p.usage, 0), 0u) << p.name << " " << word << ":\n" << help.out;
+            EXPECT_NE(help.out.find("--version"), std::string::npos) << p.name;
+            EXPECT_EQ(help.err, "") << p.name;
+        }
+        run_result version = run(dir, p, {"--version"});
+        EXPECT_EQ(version.code, 0) << p.name;
+        EXPECT_EQ(version.out, std::string(p.name) + " " BRIMDISC_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.err, "") << p.name;
+        // Nothing ran: no store, nothing in the working directory.
+        EXPECT_EQ(what_ran(dir), "") << p.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("store.reg"))) << p.name;
+    }
+}
+
+TEST(command_lines, a_wrong_line_is_refused_with_code_2_and_starts_nothing)
+{
+    struct row {
+        std::vector<std::string> words;
+        std::string refused; // the text after "NAME: "
+        bool tool_too;       // brimdisc-tool, whose words are commands, refuses it the same way
+    };
+    const std::vector<row> rows = {
+        {{"--bogus"}, "unknown option --bogus", true},
+        {{"-x"}, "unknown option -x", true},
+        {{"--"}, "unknown option --", true},
+        // A wrong word anywhere wins over a right one.
+        {{"--help", "--windowd"}, "unknown option --windowd", false},
+        {{"--version", "-v"}, "unknown option -v", false},
+    };
+    for (const program& p : programs) {
+        const bool tool = std::string(p.name) == "brimdisc-tool";
+        for (const row& r : rows) {
+            if (tool && !r.tool_too)
+                continue;
+            temp_dir dir;
+            run_result result = run(dir, p, r.words);
+            EXPECT_EQ(result.code, 2) << p.name << " " << r.words[0];
+            EXPECT_EQ(result.out, "") << p.name;
+            EXPECT_EQ(result.err, refusal(p.name, r.refused)) << p.name;
+            EXPECT_EQ(what_ran(dir), "") << p.name;
+        }
+    }
+}
+
+TEST(command_lines, plain_words_are_refused_by_the_programs_that_take_none)
+{
+    for (const program& p : programs) {
+        const std::string name = p.name;
+        if (name == "brimdisc-tool" || name == "brimdisc-demodisc")
+            continue;
+        temp_dir dir;
+        run_result r = run(dir, p, {"install"});
+        EXPECT_EQ(r.code, 2) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(r.err, refusal(name, "unexpected argument install")) << name;
+        EXPECT_EQ(what_ran(dir), "") << name;
+    }
+}
+
+TEST(command_lines, the_demo_disc_generator_takes_exactly_one_directory)
+{
+    const program& generator = named("brimdisc-demodisc");
+    temp_dir dir;
+    struct row {
+        std::vector<std::string> words;
+        std::string refused;
+    };
+    const row rows[] = {
+        {{}, "missing DIRECTORY"},
+        {{"disc", "more"}, "unexpected argument more"},
+        {{"disc", "--store"}, "unknown option --store"},
+    };
+    for (const row& r : rows) {
+        run_result result = run(dir, generator, r.words);
+        EXPECT_EQ(result.code, 2) << r.refused;
+        EXPECT_EQ(result.err, refusal(generator.name, r.refused));
+        EXPECT_EQ(what_ran(dir), "") << "a disc was written for " << r.refused;
+    }
+}
+
+TEST(command_lines, the_tool_refuses_an_unknown_command_the_same_way)
+{
+    temp_dir dir;
+    run_result r = run(dir, named("brimdisc-tool"), {"frobnicate"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, refusal("brimdisc-tool", "no command frobnicate"));
+}
+
+} // namespace
