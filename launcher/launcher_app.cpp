@@ -1,5 +1,6 @@
 #include "launcher_app.h"
 
+#include "tb_message_box.h"
 #include "tb_process.h"
 #include "tb_registry.h"
 
@@ -79,6 +80,19 @@ const option_pair option_pairs[] = {
     {"option_moviesize", id_movie_small, id_movie_large, 1, 2},
 };
 
+// Starts the player without waiting. When there is none, or it cannot be started, the user is
+// told why nothing happens.
+void start_player()
+{
+    const std::string player = tb_find_companion_program("brimdisc.exe");
+    if (player.empty()) {
+        tb_show_message_box("Brimdisc", "The player brimdisc was found neither beside the launcher, nor on "
+                                        "PATH, nor in the current directory.");
+    } else if (!tb_start_process(player, {"brimdisc.exe"})) {
+        tb_show_message_box("Brimdisc", "The player " + player + " could not be started.");
+    }
+}
+
 } // namespace
 
 void launcher_app::start()
@@ -119,8 +133,8 @@ void launcher_app::on_main_command(int id)
     switch (id) {
     case id_start:
         // Whether the player could be started or not, the launcher has done its part.
-        tb_start_process("brimdisc.exe", {"brimdisc.exe"});
         main_dialog_.reset();
+        start_player();
         tb_dialog_post_quit(0);
         break;
     case id_options:

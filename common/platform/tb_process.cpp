@@ -124,6 +124,35 @@ std::string tb_find_program_in_path(const std::string& name)
     return {};
 }
 
+std::string tb_own_executable_path()
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length <= 0 || size_t(length) >= sizeof buffer)
+        return {};
+    return std::string(buffer, size_t(length));
+}
+
+std::string tb_find_companion_program(const std::string& name)
+{
+    const std::string own = tb_own_executable_path();
+    const size_t slash = own.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = tb_find_program(name, own.substr(0, slash + 1));
+        if (!beside.empty())
+            return beside;
+    }
+    std::string bare = with_slashes(name);
+    if (ends_with_exe(bare))
+        bare.resize(bare.size() - 4);
+    if (bare.find('/') == std::string::npos) {
+        std::string on_path = tb_find_program_in_path(bare);
+        if (!on_path.empty())
+            return absolute(on_path);
+    }
+    return absolute(tb_find_program(name));
+}
+
 bool tb_start_process(const std::string& program, const std::vector<std::string>& args, const std::string& working_dir)
 {
     pid_t pid = 0;

@@ -15,6 +15,15 @@ std::string tb_find_program(const std::string& name, const std::string& working_
 // checked as it stands. Empty when there is none.
 std::string tb_find_program_in_path(const std::string& name);
 
+// The absolute path of this process's own executable file; empty when it cannot be read.
+std::string tb_own_executable_path();
+
+// Where one program of the system finds another: beside its own executable, then along $PATH
+// (under the name without ".exe"), then relative to the current directory, as on the disc. In
+// the directories the name is tried as written and then without ".exe". The absolute path of the
+// file, or empty when none exists.
+std::string tb_find_companion_program(const std::string& name);
+
 // Starts the program found by tb_find_program with the given arguments (args[0] is the name the
 // program sees as its own) in working_dir (empty: ours), and does not wait. False when it
 // cannot be started.

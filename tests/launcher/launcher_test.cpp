@@ -85,12 +85,16 @@ protected:
         dir.write("store/brimdisc.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n" + values);
     }
 
-    // The stand-in player records that it ran, with its name and the store it found.
-    void install_player(const std::string& file_name)
+    // The stand-in player records that it ran: its file name, its path and the store it found.
+    // It uses only the shell's own commands, so the launcher's PATH can be one of the test's.
+    void install_player(const std::string& file_name, const std::string& directory = "install")
     {
-        dir.write("install/" + file_name,
-                  "#!/bin/sh\n{ basename \"$0\"; cat \"$BRIMDISC_REGISTRY\"; } > \"" + dir.file("player-ran") + "\"\n");
-        std::filesystem::permissions(dir.file("install/" + file_name), std::filesystem::perms::owner_all);
+        const std::string path = directory + "/" + file_name;
+        dir.write(path, "#!/bin/sh\n{ printf '%s\\n' \"${0##*/}\" \"$0\"\n"
+                        "  [ -f \"$BRIMDISC_REGISTRY\" ] && while IFS= read -r line; do printf '%s\\n' \"$line\"; done "
+                        "< \"$BRIMDISC_REGISTRY\"\n} > \"" +
+                            dir.file("player-ran") + "\"\n");
+        std::filesystem::permissions(dir.file(path), std::filesystem::perms::owner_all);
     }
     bool player_ran(std::string& record)
     {
@@ -100,10 +104,20 @@ protected:
         return std::filesystem::exists(dir.file("player-ran"));
     }
 
-    void start_launcher()
+    // The launcher of the build, or a copy of it at a path under the temporary directory. Its
+    // PATH is a directory of the test's, so players elsewhere on the machine do not count.
+    void start_launcher(const std::string& copy = {}, const std::vector<std::string>& more_env = {})
     {
-        launcher = std::make_unique<child_process>(test_paths::binary_dir() + "/launcher/launcher",
-                                                   std::vector<std::string>{"launcher.exe"}, env);
+        std::string program = test_paths::binary_dir() + "/launcher/launcher";
+        if (!copy.empty()) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(copy)).parent_path());
+            std::filesystem::copy_file(program, dir.file(copy), std::filesystem::copy_options::overwrite_existing);
+            program = dir.file(copy);
+        }
+        child_options options = env;
+        options.set_env.push_back("PATH=" + dir.file("path"));
+        options.set_env.insert(options.set_env.end(), more_env.begin(), more_env.end());
+        launcher = std::make_unique<child_process>(program, std::vector<std::string>{"launcher.exe"}, options);
         ASSERT_TRUE(launcher->started());
     }
 
@@ -387,8 +401,10 @@ TEST_F(launcher_session, main_dialog_ends_the_launcher_starting_the_player_only_
         bool player_starts;
     };
     const row rows[] = {
-        {"Start", false, true, true},  {"Return", true, true, true},   {"Exit", false, true, false},
-        {"Escape", true, true, false}, {"Start", false, false, false},
+        {"Start", false, true, true},
+        {"Return", true, true, true},
+        {"Exit", false, true, false},
+        {"Escape", true, true, false},
     };
     for (const row& r : rows) {
         std::filesystem::remove_all(dir.file("install"));
@@ -409,6 +425,66 @@ TEST_F(launcher_session, main_dialog_ends_the_launcher_starting_the_player_only_
             EXPECT_TRUE(player_ran(record)) << r.action;
         else
             EXPECT_FALSE(std::filesystem::exists(dir.file("player-ran"))) << r.action;
+    }
+}
+
+TEST_F(launcher_session, start_runs_the_player_beside_the_launcher_then_on_path_then_in_the_current_directory)
+{
+    struct row {
+        std::vector<std::string> players; // directories holding a stand-in player
+        std::string runs;                 // the one that must run
+    };
+    const row rows[] = {
+        {{"bin", "path", "install"}, "bin/brimdisc"},
+        {{"path", "install"}, "path/brimdisc"},
+        {{"install"}, "install/brimdisc"},
+    };
+    for (const row& r : rows) {
+        for (const char* place : {"bin", "path", "install"}) {
+            std::filesystem::remove_all(dir.file(place));
+            std::filesystem::create_directories(dir.file(place));
+        }
+        std::filesystem::remove(dir.file("player-ran"));
+        for (const std::string& place : r.players)
+            install_player("brimdisc", place);
+        start_launcher("bin/launcher");
+        click_main("Start");
+        EXPECT_EQ(launcher_exit_code(), 0) << r.runs;
+        std::string record;
+        ASSERT_TRUE(player_ran(record)) << r.runs;
+        std::istringstream lines(record);
+        std::string name, path;
+        std::getline(lines, name);
+        std::getline(lines, path);
+        EXPECT_EQ(path, dir.file(r.runs));
+    }
+}
+
+TEST_F(launcher_session, start_without_a_usable_player_says_so_and_ends)
+{
+    struct row {
+        const char* player; // the content of install/brimdisc, nullptr for none
+        std::string message;
+    };
+    const row rows[] = {
+        {nullptr, "The player brimdisc was found neither beside the launcher, nor on PATH, nor in the current "
+                  "directory."},
+        // An executable file that is no program.
+        {"not a program", "The player " + dir.file("install/brimdisc") + " could not be started."},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove(dir.file("launcher-output"));
+        std::filesystem::remove(dir.file("install/brimdisc"));
+        if (r.player) {
+            dir.write("install/brimdisc", r.player);
+            std::filesystem::permissions(dir.file("install/brimdisc"), std::filesystem::perms::owner_all);
+        }
+        // With SDL's headless driver the message box's text goes to standard error.
+        start_launcher({}, {"SDL_VIDEODRIVER=dummy"});
+        click_main("Start");
+        EXPECT_EQ(launcher_exit_code(), 0);
+        EXPECT_TRUE(window_gone(main_title));
+        EXPECT_EQ(dir.read("launcher-output"), "Brimdisc\n" + r.message + "\n");
     }
 }
 
