@@ -62,10 +62,10 @@ void player_walk::start_player(int width, int height, const std::string& disc)
     // our own code's leaks are found by the screen tests on the headless driver.
     options.set_env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     options.unset_env.push_back("SDL_VIDEODRIVER");
-    options.working_dir = dir_.path();
+    options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
     options.output_file = dir_.file("player.out");
-    player_ = std::make_unique<child_process>(test_paths::binary_dir() + "/player/brimdisc",
-                                              std::vector<std::string>{"brimdisc"}, options);
+    const std::string program = program_.empty() ? test_paths::binary_dir() + "/player/brimdisc" : program_;
+    player_ = std::make_unique<child_process>(program, std::vector<std::string>{"brimdisc"}, options);
     ASSERT_TRUE(player_->started());
     window_ = x_->find_window("Brimdisc");
     ASSERT_FALSE(window_.empty()) << log_text();

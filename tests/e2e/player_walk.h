@@ -38,7 +38,7 @@ protected:
     void start_player(int width, int height, const std::string& disc);
     // The exit code once the player ended within timeout_ms, else nullopt.
     std::optional<int> wait_for_exit(int timeout_ms);
-    std::string log_text() const { return dir_.read("log.txt"); }
+    std::string log_text() const { return dir_.read(work_dir_.empty() ? "log.txt" : work_dir_ + "/log.txt"); }
     // What the player wrote to its standard output and error.
     std::string player_output() const { return dir_.read("player.out"); }
 
@@ -78,6 +78,10 @@ protected:
 
     int width_ = 640;
     int height_ = 480;
+    // A test may set these before start_player: the player program (empty: the build's) and the
+    // directory below dir_ that it runs in, where its log.txt goes (empty: dir_ itself).
+    std::string program_;
+    std::string work_dir_;
     temp_dir dir_;
     std::unique_ptr<x_session> x_;
     std::unique_ptr<child_process> player_;

@@ -1,0 +1,198 @@
+// The installed set as a user's machine gets it: every file in its place, the desktop entries
+// and the metainfo valid, each manual page rendered without a warning, and the Debian package
+// holding exactly what the install holds.
+#include "child_process.h"
+#include "staged_install.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const char* const app_id = "example.keltavar.brimdisc";
+const char* const programs[] = {"brimdisc", "launcher", "cdstart", "dxprep", "brimdisc-tool", "brimdisc-demodisc"};
+const int icon_sizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// Every file below the prefix that the install must hold, and nothing else.
+std::set<std::string> expected_files()
+{
+    std::set<std::string> files;
+    for (const char* program : programs) {
+        files.insert(std::string("bin/") + program);
+        files.insert(std::string("share/man/man1/") + program + ".1");
+    }
+    files.insert(std::string("share/applications/") + app_id + ".desktop");
+    files.insert(std::string("share/applications/") + app_id + ".player.desktop");
+    files.insert(std::string("share/metainfo/") + app_id + ".metainfo.xml");
+    for (int size : icon_sizes) {
+        const std::string dim = std::to_string(size) + "x" + std::to_string(size);
+        files.insert("share/icons/hicolor/" + dim + "/apps/" + app_id + ".png");
+    }
+    return files;
+}
+
+std::set<std::string> files_below(const std::string& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (!entry.is_directory())
+            files.insert(std::filesystem::relative(entry.path(), root).string());
+    return files;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct run_result {
+    int code = -1;
+    std::string out, err;
+};
+
+run_result run(const std::vector<std::string>& args, const temp_dir& dir)
+{
+    child_options options;
+    options.error_file = dir.file("err");
+    options.working_dir = dir.path();
+    run_result r;
+    r.code = run_and_capture(args, options, r.out, 60000);
+    r.err = dir.read("err");
+    std::filesystem::remove(options.error_file);
+    return r;
+}
+
+// The value of a key of a desktop entry, empty when it has none.
+std::string entry_value(const std::string& text, const std::string& key)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    return {};
+}
+
+class installed : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(install.ok()) << install.output(); }
+
+    const staged_install& install = staged_install::shared();
+    temp_dir dir;
+};
+
+TEST_F(installed, every_file_has_its_place_and_the_programs_can_run)
+{
+    EXPECT_EQ(files_below(install.root() + "/usr"), expected_files());
+    for (const char* program : programs) {
+        const std::string path = install.file(std::string("bin/") + program);
+        const auto perms = std::filesystem::status(path).permissions();
+        EXPECT_NE(perms & std::filesystem::perms::others_exec, std::filesystem::perms::none) << program;
+        run_result version = run({path, "--version"}, dir);
+        EXPECT_EQ(version.code, 0) << program;
+        EXPECT_EQ(version.out, std::string(program) + " " BRIMDISC_PROJECT_VERSION "\n");
+    }
+}
+
+TEST_F(installed, desktop_entries_start_installed_programs_and_validate)
+{
+    const struct {
+        const char* file;
+        const char* exec;
+    } entries[] = {{".desktop", "launcher"}, {".player.desktop", "brimdisc"}};
+    for (const auto& e : entries) {
+        const std::string path = install.file(std::string("share/applications/") + app_id + e.file);
+        run_result check = run({"desktop-file-validate", path}, dir);
+        EXPECT_EQ(check.code, 0) << e.file << check.out << check.err;
+        EXPECT_EQ(check.out + check.err, "") << e.file;
+        const std::string text = read_file(path);
+        EXPECT_EQ(entry_value(text, "Exec"), e.exec);
+        EXPECT_TRUE(std::filesystem::exists(install.file(std::string("bin/") + entry_value(text, "Exec"))));
+        EXPECT_EQ(entry_value(text, "Icon"), app_id);
+    }
+}
+
+TEST_F(installed, metainfo_validates_alone_and_with_its_desktop_entry_and_icons)
+{
+    const std::string metainfo = install.file(std::string("share/metainfo/") + app_id + ".metainfo.xml");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"appstreamcli", "validate", "--no-net", metainfo},
+          std::vector<std::string>{"appstreamcli", "validate-tree", "--no-net", install.root()}}) {
+        run_result check = run(command, dir);
+        EXPECT_EQ(check.code, 0) << command[1] << "\n" << check.out << check.err;
+        // Only notes (I:) are left: the example domain is not one the validator knows.
+        for (const char* level : {"W: ", "E: "})
+            EXPECT_EQ(check.out.find(level), std::string::npos) << command[1] << "\n" << check.out;
+    }
+    const std::string text = read_file(metainfo);
+    EXPECT_NE(text.find("<release version=\"" BRIMDISC_PROJECT_VERSION "\""), std::string::npos) << text;
+    for (const char* program : programs)
+        EXPECT_NE(text.find(std::string("<binary>") + program + "</binary>"), std::string::npos) << program;
+}
+
+TEST_F(installed, every_manual_page_renders_without_a_warning)
+{
+    for (const char* program : programs) {
+        const std::string page = install.file(std::string("share/man/man1/") + program + ".1");
+        run_result r = run({"groff", "-ww", "-man", "-Tutf8", page}, dir);
+        EXPECT_EQ(r.code, 0) << program;
+        EXPECT_EQ(r.err, "") << program;
+        // The page of this program, of this version, with the options every program takes.
+        EXPECT_NE(r.out.find("Brimdisc " BRIMDISC_PROJECT_VERSION), std::string::npos) << program;
+        const std::string rendered = r.out;
+        std::string plain; // without the overstriking of bold and underlined letters
+        for (size_t i = 0; i < rendered.size(); ++i) {
+            if (i + 1 < rendered.size() && rendered[i + 1] == '\b')
+                ++i;
+            else
+                plain += rendered[i];
+        }
+        EXPECT_NE(plain.find(std::string("NAME\n       ") + program + " - "), std::string::npos) << plain;
+        for (const char* option : {"--help", "--version", "SYNOPSIS", "EXIT STATUS"})
+            EXPECT_NE(plain.find(option), std::string::npos) << program << " " << option;
+    }
+}
+
+TEST_F(installed, the_debian_package_holds_exactly_the_install_and_names_its_libraries)
+{
+    run_result pack = run({BRIMDISC_CPACK_COMMAND, "-G", "DEB", "--config",
+                           test_paths::binary_dir() + "/CPackConfig.cmake", "-B", dir.file("package")},
+                          dir);
+    ASSERT_EQ(pack.code, 0) << pack.out << pack.err;
+    std::string deb;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("package")))
+        if (entry.path().extension() == ".deb")
+            deb = entry.path().string();
+    ASSERT_FALSE(deb.empty()) << pack.out;
+    EXPECT_EQ(std::filesystem::path(deb).filename().string().rfind("brimdisc_" BRIMDISC_PROJECT_VERSION "_", 0), 0u)
+        << deb;
+
+    run_result contents = run({"dpkg-deb", "-c", deb}, dir);
+    ASSERT_EQ(contents.code, 0) << contents.err;
+    std::set<std::string> packaged;
+    std::istringstream lines(contents.out);
+    for (std::string line; std::getline(lines, line);) {
+        // "-rwxr-xr-x root/root 643176 2026-12-21 02:53 ./usr/bin/brimdisc"
+        const size_t path = line.find(" ./usr/");
+        if (line[0] != 'd' && path != std::string::npos)
+            packaged.insert(line.substr(path + 7));
+    }
+    EXPECT_EQ(packaged, files_below(install.root() + "/usr"));
+
+    // The run-time libraries come from what the programs link, the font from the generator.
+    run_result depends = run({"dpkg-deb", "-f", deb, "Depends"}, dir);
+    ASSERT_EQ(depends.code, 0);
+    for (const char* package : {"libsdl2-2.0-0", "libavformat", "libavcodec", "libswscale", "libswresample",
+                                "libfltk1.3", "libjpeg62-turbo", "libminizip1", "libfreetype6", "fonts-dejavu-core"})
+        EXPECT_NE(depends.out.find(package), std::string::npos) << package << " missing in " << depends.out;
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// The installed programs as a user meets them after `cmake --install` or the package: the
+// installed generator writes the demo disc, and the installed player, run from a directory that
+// holds nothing of ours, plays it from its start to the exit screen's escape button.
+#include "player_walk.h"
+#include "staged_install.h"
+
+#include <filesystem>
+
+namespace {
+
+class installed_player : public player_walk {};
+
+TEST_F(installed_player, plays_the_demo_disc_from_an_empty_directory_and_ends_cleanly)
+{
+    const staged_install& install = staged_install::shared();
+    ASSERT_TRUE(install.ok()) << install.output();
+    const std::string disc = dir_.file("disc");
+    ASSERT_EQ(run_program({install.file("bin/brimdisc-demodisc"), disc}), 0);
+    program_ = install.file("bin/brimdisc");
+    work_dir_ = "empty";
+    std::filesystem::create_directories(dir_.file(work_dir_));
+    start_player(640, 480, disc);
+
+    // The disc's intro plays: the picture changes from one screenshot to the next, with no menu
+    // yet. A click leads to the main menu.
+    x_frame previous;
+    ASSERT_TRUE(wait_until([&](const x_frame& f) {
+        const bool playing = previous.valid() && f.pixels != previous.pixels && !menu_position(f);
+        previous = f;
+        return playing;
+    })) << log_text();
+    click({width_ / 2, height_ / 2});
+    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+    click_menu_zone("but_ex01");
+    ASSERT_TRUE(shows_screen("ex01"));
+    click_button("ex01", "but_esc");
+    const std::optional<int> code = wait_for_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "the escape button did not end the player";
+    EXPECT_EQ(*code, 0) << player_output();
+
+    // The player left its log and nothing else where it ran; the log ends with its banner.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file(work_dir_)))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"log.txt"});
+    const std::string log = log_text();
+    EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LOG_WARNING"), std::string::npos) << log;
+    EXPECT_NE(log.rfind("LOG ENDED"), std::string::npos) << log;
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#include "staged_install.h"
+
+#include "child_process.h"
+#include "temp_dir.h"
+#include "test_paths.h"
+
+#ifndef BRIMDISC_CMAKE_COMMAND
+#error "BRIMDISC_CMAKE_COMMAND names the cmake that configured the build"
+#endif
+
+const staged_install& staged_install::shared()
+{
+    static const staged_install install;
+    return install;
+}
+
+staged_install::staged_install()
+{
+    static temp_dir stage;
+    root_ = stage.file("stage");
+    child_options options;
+    options.set_env = {"DESTDIR=" + root_};
+    options.error_file = stage.file("install-errors");
+    int code = run_and_capture({BRIMDISC_CMAKE_COMMAND, "--install", test_paths::binary_dir(), "--prefix", "/usr"},
+                               options, output_, 120000);
+    output_ += stage.read("install-errors");
+    ok_ = code == 0;
+}
