@@ -1,3 +1,4 @@
+#include "scoped_env.h"
 #include "tb_process.h"
 #include "temp_dir.h"
 
@@ -147,4 +148,57 @@ TEST(tb_process, changes_the_current_directory)
     EXPECT_FALSE(tb_set_current_directory(dir.file("missing")));
     EXPECT_FALSE(tb_set_current_directory(""));
     std::filesystem::current_path(before);
+}
+
+TEST(tb_process, knows_its_own_executable)
+{
+    const std::string own = tb_own_executable_path();
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(own[0], '/');
+    EXPECT_EQ(std::filesystem::path(own).filename(), "test_platform");
+    EXPECT_TRUE(std::filesystem::is_regular_file(own));
+}
+
+TEST(tb_process, finds_a_companion_beside_itself_then_on_the_path_then_in_the_current_directory)
+{
+    struct row {
+        const char* name;
+        const char* file;  // the program file it stands for, relative to each directory
+        bool on_path;      // such a file in the directory on PATH
+        bool here;         // and in the current directory
+        const char* found; // "beside", "path", "here" or "" for none
+    };
+    // Beside this test program lie the other test programs of the build.
+    const row rows[] = {
+        {"test_common.exe", "test_common", true, true, "beside"},
+        {"test_common", "test_common", false, false, "beside"},
+        {"probe.exe", "probe", true, true, "path"},
+        {"probe", "probe", true, false, "path"},
+        {"probe.exe", "probe", false, true, "here"},
+        // A name with a directory in it is never looked up along PATH.
+        {"sub\\probe.exe", "sub/probe", true, true, "here"},
+        {"probe.exe", "probe", false, false, ""},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::string beside = std::filesystem::path(tb_own_executable_path()).parent_path().string();
+    for (const row& r : rows) {
+        temp_dir dir;
+        if (r.on_path)
+            write_script(dir, std::string("path/") + r.file, "exit 0\n");
+        if (r.here)
+            write_script(dir, std::string("here/") + r.file, "exit 0\n");
+        std::filesystem::create_directories(dir.file("here"));
+        scoped_env path("PATH", dir.file("path"));
+        std::filesystem::current_path(dir.file("here"));
+        const std::string found = tb_find_companion_program(r.name);
+        std::filesystem::current_path(before);
+
+        const std::string where = r.found;
+        std::string expected;
+        if (where == "beside")
+            expected = beside + "/" + r.file;
+        else if (!where.empty())
+            expected = dir.file(where + "/" + r.file);
+        EXPECT_EQ(found, expected) << r.name;
+    }
 }
