@@ -25,7 +25,7 @@ std::set<std::string> expected_files()
     std::set<std::string> files;
     for (const char* program : programs) {
         files.insert(std::string("bin/") + program);
-        files.insert(std::string("share/man/man1/") + program + ".1");
+        files.insert(std::string("share/man/man1/") + program + ".1.gz");
     }
     files.insert(std::string("share/applications/") + app_id + ".desktop");
     files.insert(std::string("share/applications/") + app_id + ".player.desktop");
@@ -141,8 +141,11 @@ TEST_F(installed, metainfo_validates_alone_and_with_its_desktop_entry_and_icons)
 TEST_F(installed, every_manual_page_renders_without_a_warning)
 {
     for (const char* program : programs) {
-        const std::string page = install.file(std::string("share/man/man1/") + program + ".1");
-        run_result r = run({"groff", "-ww", "-man", "-Tutf8", page}, dir);
+        const std::string page = install.file(std::string("share/man/man1/") + program + ".1.gz");
+        run_result unpacked = run({"gzip", "-dc", page}, dir);
+        ASSERT_EQ(unpacked.code, 0) << program << unpacked.err;
+        dir.write("page.1", unpacked.out);
+        run_result r = run({"groff", "-ww", "-man", "-Tutf8", dir.file("page.1")}, dir);
         EXPECT_EQ(r.code, 0) << program;
         EXPECT_EQ(r.err, "") << program;
         // The page of this program, of this version, with the options every program takes.
