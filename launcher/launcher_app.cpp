@@ -132,7 +132,8 @@ void launcher_app::on_main_command(int id)
 {
     switch (id) {
     case id_start:
-        // Whether the player could be started or not, the launcher has done its part.
+        // Whether the player could be started or not, the launcher ends; the user has been told
+        // when it could not.
         main_dialog_.reset();
         start_player();
         tb_dialog_post_quit(0);
