@@ -42,7 +42,8 @@ struct run_result {
 };
 
 // Runs the program in an empty directory of its own, without a display, with an option store
-// and a lock place of the test's own.
+// and a lock place of the test's own. The bound only catches a program that does not end; it is
+// generous, for a loaded machine running the sanitizer build.
 run_result run(const temp_dir& dir, const program& p, const std::vector<std::string>& words)
 {
     std::vector<std::string> args = {test_paths::binary_dir() + "/" + p.path};
@@ -54,7 +55,7 @@ run_result run(const temp_dir& dir, const program& p, const std::vector<std::str
     options.error_file = dir.file("err");
     std::filesystem::create_directories(options.working_dir);
     run_result r;
-    r.code = run_and_capture(args, options, r.out, 20000);
+    r.code = run_and_capture(args, options, r.out, 60000);
     r.err = dir.read("err");
     std::filesystem::remove(options.error_file);
     return r;
