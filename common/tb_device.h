@@ -14,4 +14,9 @@ public:
     virtual uint8_t is_key_down(uint32_t code) = 0;
 };
 
-class tb_device_mouse : public tb_device {};
+class tb_device_mouse : public tb_device {
+public:
+    // Asks the window system where the pointer is and queues it as a pointer move, as when the
+    // window appears under the pointer.
+    virtual void query_position() = 0;
+};

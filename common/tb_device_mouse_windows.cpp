@@ -1,6 +1,7 @@
 #include "tb_device_mouse_windows.h"
 
 #include "tb_input_server.h"
+#include "tb_server_gfx_ddraw.h"
 #include "tb_window.h"
 
 tb_device_mouse_windows::tb_device_mouse_windows(tb_input_server* input, message_register_target* target)
@@ -30,4 +31,11 @@ bool tb_device_mouse_windows::receive(void*, uint32_t message, uint32_t, int32_t
     }
     input_->push(event);
     return true;
+}
+
+void tb_device_mouse_windows::query_position()
+{
+    tb_server_gfx_ddraw* server = tb_server_gfx_ddraw::current;
+    if (server && server->window)
+        server->window->queue_pointer_position();
 }

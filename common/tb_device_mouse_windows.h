@@ -11,6 +11,8 @@ public:
     tb_device_mouse_windows(tb_input_server* input, message_register_target* target);
 
     bool receive(void* window, uint32_t message, uint32_t wparam, int32_t lparam) override;
+    // The answer comes back through the message pump as a WM_MOUSEMOVE.
+    void query_position() override;
 
 private:
     tb_input_server* input_;

@@ -16,23 +16,74 @@ bool tb_file::exists()
 bool tb_file::Read(std::string& out, uint32_t offset, int32_t length)
 {
     out.clear();
-    if (!exists())
+    uint32_t count = 0;
+    if (!load_window(offset, length, count))
         return false;
-    uint32_t count = length < 0 ? size_ : static_cast<uint32_t>(length);
+    if (count != 0)
+        out.assign(window_, offset - window_offset_, count);
+    return true;
+}
+
+bool tb_file::load_window(uint32_t offset, int32_t length, uint32_t& count)
+{
+    if (!exists()) {
+        note_failure(failure::not_found);
+        return false;
+    }
+    count = length < 0 ? size_ : static_cast<uint32_t>(length);
     if (count == 0)
         return true;
     uint64_t end = uint64_t(offset) + count;
-    if (!window_.empty() && offset >= window_offset_ && end <= uint64_t(window_offset_) + window_.size()) {
-        out.assign(window_, offset - window_offset_, count);
-        return true;
+    bool cached = !window_.empty() && offset >= window_offset_ && end <= uint64_t(window_offset_) + window_.size();
+    if (!cached) {
+        // Damaged data is not inflated and checked again on every frame.
+        if (failure_ == failure::unreadable && !retry_now_ && offset == failed_offset_ && count == failed_count_ &&
+            owner_.now() - failed_at_ < retry_interval_ms)
+            return false;
+        retry_now_ = false;
+        if (!owner_.read_range(name_, offset, count, window_)) {
+            drop_cache();
+            note_failure(failure::unreadable);
+            failed_at_ = owner_.now();
+            failed_offset_ = offset;
+            failed_count_ = count;
+            return false;
+        }
+        window_offset_ = offset;
     }
-    if (!owner_.read_range(name_, offset, count, window_)) {
-        drop_cache();
+    failure_ = failure::none;
+    return true;
+}
+
+void tb_file::note_failure(failure kind)
+{
+    if (failure_ == kind)
+        return;
+    failure_ = kind;
+    failure_reported_ = false;
+}
+
+bool tb_file::take_failure_report()
+{
+    if (failure_ == failure::none || failure_reported_)
+        return false;
+    failure_reported_ = true;
+    return true;
+}
+
+bool tb_file::found_again()
+{
+    uint32_t size = 0;
+    if (!owner_.get_size(name_, size)) {
+        // Gone, as when the disc is out: once it is back, that is a change worth a read at once.
+        retry_now_ = true;
         return false;
     }
-    window_offset_ = offset;
-    out = window_;
-    return true;
+    if (failure_ != failure::unreadable)
+        return true;
+    // Read into the window, where the client's next read finds it.
+    uint32_t count = 0;
+    return load_window(0, -1, count);
 }
 
 void tb_file::mark_missing()

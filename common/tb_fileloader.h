@@ -13,4 +13,7 @@ public:
     virtual bool get_size(const std::string& name, uint32_t& size) = 0;
     // A disk path through which the platform can open the file; only directory sources answer.
     virtual bool get_path(const std::string& name, std::string& path) = 0;
+    // Looks again for what the source could not open when it was made, for a disc put in after
+    // the start. A source that opens its files afresh on every call has nothing to look for.
+    virtual void retry_open() {}
 };

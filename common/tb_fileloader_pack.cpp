@@ -12,9 +12,20 @@ std::string tb_fileloader_pack::archive_name(const std::string& base, uint32_t n
 
 tb_fileloader_pack::tb_fileloader_pack(const std::string& base) : base_(base)
 {
+    open_series();
+}
+
+void tb_fileloader_pack::retry_open()
+{
+    if (archives_.empty())
+        open_series();
+}
+
+void tb_fileloader_pack::open_series()
+{
     tb_disk_finder finder;
     for (uint32_t i = 0; i < max_archives; ++i) {
-        std::string native = tb_disk::native_path(archive_name(base, i));
+        std::string native = tb_disk::native_path(archive_name(base_, i));
         auto archive = std::make_unique<tb_pack_archive>(native);
         std::string found;
         if (!archive->is_valid() && finder.find(native, found) && found != native)

@@ -22,6 +22,8 @@ public:
     bool read_range(const std::string& name, uint32_t offset, uint32_t length, std::string& out) override;
     bool get_size(const std::string& name, uint32_t& size) override;
     bool get_path(const std::string& name, std::string& path) override;
+    // A series of which no archive could be opened is looked for again.
+    void retry_open() override;
 
     // Number of archives opened, 0 to 100.
     uint32_t count() const { return uint32_t(archives_.size()); }
@@ -31,6 +33,8 @@ public:
     const tb_pack_archive& archive(uint32_t number) const { return *archives_[number]; }
 
 private:
+    void open_series();
+
     std::string base_;
     std::vector<std::unique_ptr<tb_pack_archive>> archives_;
 };

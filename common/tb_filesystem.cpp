@@ -1,6 +1,10 @@
 #include "tb_filesystem.h"
 
+#include "tb_clock.h"
+
 #include <algorithm>
+
+tb_filesystem::tb_filesystem() : clock_(tb_clock_milliseconds) {}
 
 tb_filesystem::~tb_filesystem()
 {
@@ -55,11 +59,11 @@ bool tb_filesystem::has_missing()
 {
     if (!missing_)
         return false;
-    for (auto& [name, file] : files_) {
-        uint32_t size = 0;
-        if (file->missing_ && !get_size(name, size))
+    for (tb_fileloader* loader : loaders_)
+        loader->retry_open();
+    for (auto& [name, file] : files_)
+        if (file->missing_ && !file->found_again())
             return true;
-    }
     for (auto& [name, file] : files_)
         file->missing_ = false;
     missing_ = false;

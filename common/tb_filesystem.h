@@ -4,6 +4,7 @@
 #include "tb_file.h"
 #include "tb_fileloader.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 
 class tb_filesystem {
 public:
-    tb_filesystem() = default;
+    tb_filesystem();
     tb_filesystem(const tb_filesystem&) = delete;
     tb_filesystem& operator=(const tb_filesystem&) = delete;
     ~tb_filesystem();
@@ -27,8 +28,14 @@ public:
     bool get_size(const std::string& name, uint32_t& size);
     bool get_path(const std::string& name, std::string& path);
 
-    // True while any handle marked missing still cannot be sized; clears every mark once all can.
+    // True while any handle marked missing still cannot be sized, or, if its data failed to read,
+    // still cannot be read; clears every mark once all are found. Archive series that could not
+    // be opened are looked for again first.
     bool has_missing();
+
+    // Milliseconds of a monotonic clock, for retrying damaged files; tests set their own.
+    void set_clock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
+    uint32_t now() const { return clock_(); }
 
     const std::vector<tb_fileloader*>& loaders() const { return loaders_; }
 
@@ -38,4 +45,5 @@ private:
     std::vector<tb_fileloader*> loaders_;
     std::map<std::string, std::unique_ptr<tb_file>> files_;
     bool missing_ = false;
+    std::function<uint32_t()> clock_;
 };

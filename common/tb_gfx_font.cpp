@@ -46,7 +46,8 @@ bool tb_gfx_font::read_metrics()
 {
     glyphs_.clear();
     std::string bytes;
-    bool ok = metrics_file_->Read(bytes, 0, -1) && bytes.size() >= header_size;
+    const bool read = metrics_file_->Read(bytes, 0, -1);
+    bool ok = read && bytes.size() >= header_size;
     if (ok) {
         line_height_ = word_at(bytes, 0);
         line_gap_ = word_at(bytes, 2);
@@ -65,7 +66,9 @@ bool tb_gfx_font::read_metrics()
     }
     if (!ok) {
         glyphs_.clear();
-        TB_LOG_WARNING("fnt_file.Read");
+        // A file too short for its records is said every time; a failed read once per failure.
+        if (read || metrics_file_->take_failure_report())
+            TB_LOG_WARNING("fnt_file.Read, " + metrics_file_->name());
         metrics_file_->mark_missing();
         return false;
     }

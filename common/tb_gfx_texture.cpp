@@ -23,7 +23,8 @@ tb_res_image* tb_gfx_texture::get_image()
         return image_.get();
     std::string bytes;
     if (!file_->Read(bytes, 0, -1)) {
-        TB_LOG_WARNING("tb_gfx_texture, file.Read, ");
+        if (file_->take_failure_report())
+            TB_LOG_WARNING("tb_gfx_texture, file.Read, " + file_->name());
         file_->mark_missing();
         return nullptr;
     }

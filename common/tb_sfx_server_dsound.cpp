@@ -171,7 +171,8 @@ bool tb_avclip_sfx_dsound::load_from_file()
 {
     std::string bytes;
     if (!file_->Read(bytes, 0, -1)) {
-        TB_LOG_WARNING(std::string(clip_name) + ", file.Read, ");
+        if (file_->take_failure_report())
+            TB_LOG_WARNING(std::string(clip_name) + ", file.Read, " + file_->name());
         file_->mark_missing();
         return false;
     }

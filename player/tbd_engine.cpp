@@ -1,5 +1,6 @@
 #include "tbd_engine.h"
 
+#include "tb_device.h"
 #include "tb_gfx_font.h"
 #include "tb_interface.h"
 #include "tb_log.h"
@@ -193,6 +194,8 @@ bool tbd_engine::read_file(const std::string& name, std::string& out)
             return false;
         if (file->Read(out, 0, -1))
             return true;
+        if (file->take_failure_report())
+            TB_LOG_WARNING("tbd_engine, file.Read, " + name);
         file->mark_missing();
         show_missing_file_warning();
     }
@@ -224,5 +227,8 @@ void tbd_engine::show_missing_file_warning()
             }
         }
     }
+    // The pointer moves that came meanwhile were dropped: learn where the pointer is now.
+    if (tb_device_mouse* mouse = interface->mouse())
+        mouse->query_position();
     interface->set_paused(false);
 }

@@ -145,7 +145,7 @@ TEST_F(gfx_ddraw, unreadable_and_undecodable_files_draw_nothing_and_warn)
     EXPECT_FALSE(wide->prepare());
     EXPECT_EQ(wide->width(), 20000) << "the decoded image stays for the next try";
     const std::string log = log_text();
-    EXPECT_NE(log.find("LOG_WARNING: tb_gfx_texture, file.Read,  - FILE:"), std::string::npos);
+    EXPECT_NE(log.find("LOG_WARNING: tb_gfx_texture, file.Read, gfx/none.bmp - FILE:"), std::string::npos);
     EXPECT_NE(log.find("LOG_WARNING: tb_gfx_texture, res_image.IsValid,  - FILE:"), std::string::npos);
     EXPECT_NE(log.find("tb_gfx_texture_ddraw, server.DD()->CreateSurface, DDERR_TOOBIGWIDTH"), std::string::npos);
 }

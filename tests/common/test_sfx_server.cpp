@@ -241,7 +241,7 @@ TEST_F(sfx_dsound, missing_file_is_marked_and_plays_once_back)
     EXPECT_FALSE(clip->is_loaded());
     EXPECT_TRUE(file->is_missing());
     EXPECT_TRUE(files_.has_missing());
-    EXPECT_EQ(log_count("LOG_WARNING: tb_avclip_sfx_dsound, file.Read,  - FILE:"), 1u);
+    EXPECT_EQ(log_count("LOG_WARNING: tb_avclip_sfx_dsound, file.Read, late.wav - FILE:"), 1u);
 
     put("late.wav", test_sounds::wave(format, test_sounds::tone(format, 1000, 12000, 22050)));
     EXPECT_FALSE(files_.has_missing());
