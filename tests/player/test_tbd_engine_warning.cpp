@@ -1,3 +1,4 @@
+#include "damaged_entries.h"
 #include "engine_fixture.h"
 
 #include "tb_fileloader.h"
@@ -116,5 +117,62 @@ TEST_F(missing_file_warning, a_font_that_cannot_load_is_fatal)
                                          "application\n\nRead the 'readme.txt' file for further details.");
     engine_.reset(); // before the source goes
 }
+
+// The pointer moves while the warning is up and the move is swallowed; once the file is back, the
+// engine asks where the pointer is, so the hand and the menu's scrolling start from there.
+TEST_F(missing_file_warning, the_pointer_is_asked_for_when_the_warning_ends)
+{
+    static const char content[] = "BM";
+    fake().fake_pointer().placed = true;
+    fake().fake_pointer().x = 200;
+    fake().fake_pointer().y = 150;
+    engine_->interface->filesystem().open("gfx/late.bmp")->mark_missing();
+    fake().on_pump = [](fake_interface& f, int pump) {
+        if (pump == 2)
+            f.move(5, 5);
+        if (pump == 4)
+            f.memory_source().add_file("gfx/late.bmp", content, sizeof content - 1);
+        if (pump == 8)
+            f.fake().window_running = false;
+    };
+    engine_->run();
+    EXPECT_GE(fake().fake_pointer().queries, 1);
+    EXPECT_EQ(engine_->pointer.x, 200.0f);
+    EXPECT_EQ(engine_->pointer.y, 150.0f);
+    EXPECT_NE(std::find(events_.begin(), events_.end(), "screen pointer"), events_.end());
+}
+
+// A config.ini whose archive entry can be sized but not read: the warning is shown and waits
+// (it does not return at once to a read that fails again), and Escape ends the run.
+class damaged_config : public missing_file_warning, public testing::WithParamInterface<damaged_entry> {};
+
+TEST_P(damaged_config, shows_the_warning_until_escape)
+{
+    temp_dir disc;
+    disc.write("data00.pak", build_zip({GetParam().entry}));
+    engine_->interface->add_pack_loader(disc.file("data"));
+    fake().on_pump = [](fake_interface& f, int pump) {
+        if (pump == 12)
+            f.press(147);
+        if (pump > 200) // the spin that used to be
+            f.fake().window_running = false;
+    };
+    std::string text = "stale";
+    EXPECT_FALSE(engine_->read_file("gfx/hc01/config.ini", text));
+    EXPECT_TRUE(text.empty());
+    EXPECT_FALSE(engine_->running) << "Escape ended the run";
+    EXPECT_TRUE(warning_text_was_drawn());
+    EXPECT_LT(fake().pumps, 20);
+    EXPECT_NE(std::find(fake().sleeps.begin(), fake().sleeps.end(), 300u), fake().sleeps.end());
+    const std::string log = log_text();
+    const std::string line = "LOG_WARNING: tbd_engine, file.Read, gfx/hc01/config.ini - FILE:";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "logged once";
+    engine_.reset(); // before the disc's directory goes
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, damaged_config,
+                         testing::ValuesIn(damaged_entries("gfx/hc01/config.ini", "[s]\nkey = value\n")),
+                         [](const testing::TestParamInfo<damaged_entry>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -36,6 +36,13 @@ uint32_t fake_texture::draw(float x, float y, bool keyed)
     return blit(server_->to_pixel_x(x), server_->to_pixel_y(y), keyed);
 }
 
+void fake_mouse::query_position()
+{
+    ++queries;
+    if (placed)
+        input_.push({input_event::pointer_move, 0, x, y});
+}
+
 fake_interface::fake_interface(const interface_settings& settings_, bool ok)
     : settings(settings_), gfx_(settings_.width, settings_.height), ok_(ok)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A scripted platform interface for engine and node tests: a graphics server that records what
 // is drawn and presented, a frame timer that returns set values, and a hook run on every pump.
+#include "tb_device.h"
 #include "tb_gfx_texture.h"
 #include "tb_interface.h"
 #include "tb_server_gfx.h"
@@ -92,6 +93,21 @@ public:
     std::vector<std::string> journal;
 };
 
+// A mouse that answers a position query with a pointer move to where a test put the pointer.
+class fake_mouse : public tb_device_mouse {
+public:
+    explicit fake_mouse(tb_input_server& input) : input_(input) {}
+    void query_position() override;
+
+    bool placed = false; // no answer until a test puts the pointer somewhere
+    int32_t x = 0;
+    int32_t y = 0;
+    int queries = 0;
+
+private:
+    tb_input_server& input_;
+};
+
 class fake_interface : public tb_interface {
 public:
     explicit fake_interface(const interface_settings& settings, bool ok = true);
@@ -100,7 +116,7 @@ public:
     tb_server_gfx* gfx() override { return &gfx_; }
     tb_sfx_server* sfx() override { return &sfx_; }
     tb_device_keyboard* keyboard() override { return nullptr; }
-    tb_device_mouse* mouse() override { return nullptr; }
+    tb_device_mouse* mouse() override { return &mouse_; }
     void set_paused(bool paused) override { pause_calls.push_back(paused); }
     bool is_ok() override { return ok_; }
     tb_avclip_video* create_movie(tb_file*) override { return nullptr; }
@@ -114,6 +130,7 @@ public:
 
     fake_gfx& fake() { return gfx_; }
     fake_sfx_server& fake_sfx() { return sfx_; }
+    fake_mouse& fake_pointer() { return mouse_; }
     interface_settings settings;
     // Run on every message pump, with the number of pumps so far; a test's script.
     std::function<void(fake_interface&, int pump)> on_pump;
@@ -128,5 +145,6 @@ public:
 private:
     fake_gfx gfx_;
     fake_sfx_server sfx_;
+    fake_mouse mouse_{input()};
     bool ok_;
 };
