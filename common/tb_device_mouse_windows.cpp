@@ -17,6 +17,9 @@ bool tb_device_mouse_windows::receive(void*, uint32_t message, uint32_t, int32_t
         event.kind = input_event::pointer_move;
         event.x = int16_t(uint32_t(lparam) & 0xFFFF);
         event.y = int16_t(uint32_t(lparam) >> 16);
+        moved_ = true;
+        last_x_ = event.x;
+        last_y_ = event.y;
         break;
     case win32::WM_LBUTTONDOWN:
         event.kind = input_event::press;
@@ -35,6 +38,10 @@ bool tb_device_mouse_windows::receive(void*, uint32_t message, uint32_t, int32_t
 
 void tb_device_mouse_windows::query_position()
 {
+    if (moved_) {
+        input_->push({input_event::pointer_move, 0, last_x_, last_y_});
+        return;
+    }
     tb_server_gfx_ddraw* server = tb_server_gfx_ddraw::current;
     if (server && server->window)
         server->window->queue_pointer_position();

@@ -4,6 +4,8 @@
 #include "message_register.h"
 #include "tb_device.h"
 
+#include <cstdint>
+
 class tb_input_server;
 
 class tb_device_mouse_windows : public tb_device_mouse, public message_register {
@@ -11,9 +13,14 @@ public:
     tb_device_mouse_windows(tb_input_server* input, message_register_target* target);
 
     bool receive(void* window, uint32_t message, uint32_t wparam, int32_t lparam) override;
-    // The answer comes back through the message pump as a WM_MOUSEMOVE.
+    // Queues the position of the last pointer move the window system reported, also when the
+    // engine dropped that move (the missing-file warning swallows input). Before any move, the
+    // window is asked, and the answer comes back through the message pump.
     void query_position() override;
 
 private:
     tb_input_server* input_;
+    bool moved_ = false;
+    int32_t last_x_ = 0;
+    int32_t last_y_ = 0;
 };

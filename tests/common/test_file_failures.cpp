@@ -141,7 +141,9 @@ std::vector<damaged_entry> kinds()
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, damaged_pack_entry, testing::ValuesIn(kinds()),
-                         [](const testing::TestParamInfo<damaged_entry>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<damaged_entry>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST(file_failures, a_damaged_file_that_comes_good_is_found_within_a_second_and_read_once)
 {

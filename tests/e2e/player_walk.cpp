@@ -36,7 +36,7 @@ void player_walk::TearDown()
     store_.reset();
 }
 
-void player_walk::start_player(int width, int height, const std::string& disc)
+void player_walk::start_player(int width, int height, const std::string& disc, const std::string& view)
 {
     width_ = width;
     height_ = height;
@@ -49,7 +49,7 @@ void player_walk::start_player(int width, int height, const std::string& disc)
                                                           {"option_moviesize", "1"}};
     for (const auto& [name, value] : values)
         ASSERT_TRUE(write_registry_value(brimdisc_registry_key, name, value));
-    view_ = std::make_unique<disc_view>(disc, resolution_tag(width), "lang_english", "res_small");
+    view_ = std::make_unique<disc_view>(view.empty() ? disc : view, resolution_tag(width), "lang_english", "res_small");
     build_menu_picture();
 
     x_ = std::make_unique<x_session>(width, height);

@@ -34,8 +34,10 @@ class player_walk : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Sets the disc up in an option store of the test's own and starts the player on it.
-    void start_player(int width, int height, const std::string& disc);
+    // Sets the disc up in an option store of the test's own and starts the player on it. The
+    // test reads the disc's pictures and configs from view when one is given (for a disc that is
+    // not in place when the player starts).
+    void start_player(int width, int height, const std::string& disc, const std::string& view = "");
     // The exit code once the player ended within timeout_ms, else nullopt.
     std::optional<int> wait_for_exit(int timeout_ms);
     std::string log_text() const { return dir_.read(work_dir_.empty() ? "log.txt" : work_dir_ + "/log.txt"); }

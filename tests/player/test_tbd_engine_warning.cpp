@@ -173,6 +173,8 @@ TEST_P(damaged_config, shows_the_warning_until_escape)
 
 INSTANTIATE_TEST_SUITE_P(kinds, damaged_config,
                          testing::ValuesIn(damaged_entries("gfx/hc01/config.ini", "[s]\nkey = value\n")),
-                         [](const testing::TestParamInfo<damaged_entry>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<damaged_entry>& info) {
+                             return std::string(info.param.what);
+                         });
 
 } // namespace
