@@ -16,7 +16,7 @@ public:
 
 class tb_device_mouse : public tb_device {
 public:
-    // Asks the window system where the pointer is and queues it as a pointer move, as when the
-    // window appears under the pointer.
+    // Queues a pointer move to where the pointer is now, as the window system reported it last
+    // (or answers when asked, before any report), for a reader that dropped the moves.
     virtual void query_position() = 0;
 };
