@@ -70,23 +70,25 @@ TEST_F(disc_trouble, a_disc_put_in_after_the_start_is_used_and_the_hand_is_where
     ASSERT_TRUE(wait_until(shows_warning)) << "the move ended the warning";
     std::filesystem::rename(away, disc);
 
-    // The intro movie runs to its end by itself; then the main menu.
+    // The intro movie runs to its end by itself; then the main menu. (Its very first frame may
+    // still show the hand where the cursor was last updated, before the menu's first update.)
     std::optional<int> first;
     ASSERT_TRUE(wait_until([&](const x_frame& f) { return (first = menu_position(f)).has_value(); }, 20000))
         << "the player did not carry on; log: " << log_text();
-    const x_frame menu = frame_;
-    EXPECT_GT(hand_at(menu, still), 0.9) << "no hand at the pointer";
-    EXPECT_LT(hand_at(menu, {0, 0}), 0.5) << "the hand is at the top-left corner";
-
-    // Nothing scrolls: the pointer is in the middle, away from the edges.
     long super_width = width_;
     ASSERT_TRUE(config("tm01").get_int("super_width", super_width));
     const int centred = -int((super_width - width_) / 2);
     EXPECT_EQ(*first, centred);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }));
-    EXPECT_EQ(menu_position(frame_), centred) << "the menu scrolled by itself";
-    EXPECT_GT(hand_at(frame_, still), 0.9);
+
+    // Shortly after, and a while later: the hand is at the pointer, and nothing scrolls, as the
+    // pointer is in the middle, away from the edges.
+    for (int wait_ms : {500, 1500}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
+        ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }));
+        EXPECT_EQ(menu_position(frame_), centred) << "the menu scrolled by itself";
+        EXPECT_GT(hand_at(frame_, still), 0.9) << "no hand at the pointer";
+        EXPECT_LT(hand_at(frame_, {0, 0}), 0.5) << "the hand is at the top-left corner";
+    }
 }
 
 // A config.ini whose archive entry can be sized but not read: the warning shows, stays, and
