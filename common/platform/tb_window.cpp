@@ -139,6 +139,33 @@ uint32_t virtual_key(const SDL_Keysym& key)
     return 0;
 }
 
+// True when the comma-separated list of driver names (as SDL_VIDEODRIVER takes it) names driver.
+bool names_driver(const char* list, const char* driver)
+{
+    const size_t length = std::strlen(driver);
+    for (const char* p = list; *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0)
+            return true;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return false;
+}
+
+// Without any window system SDL falls back to a headless driver, and the program would run
+// where nobody sees it and nothing can end it. Those drivers count only when asked for by name.
+bool unasked_headless_driver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || !names_driver(asked, driver);
+}
+
 tb_window* window_of(uint32_t id)
 {
     if (SDL_Window* sdl = SDL_GetWindowFromID(id)) {
@@ -202,6 +229,10 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
 {
     if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
+    if (unasked_headless_driver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
     video_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Full screen covers the desktop from the start, so that it does so even where no window

@@ -77,7 +77,9 @@ using tb_window_procedure = int32_t (*)(tb_window* window, uint32_t message, uin
 
 class tb_window {
 public:
-    // width x height is the size of the frames shown (and, windowed, of the client area).
+    // width x height is the size of the frames shown (and, windowed, of the client area). With no
+    // display the window does not exist; SDL's headless drivers serve only when SDL_VIDEODRIVER
+    // names them.
     tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure);
     tb_window(const tb_window&) = delete;
     tb_window& operator=(const tb_window&) = delete;

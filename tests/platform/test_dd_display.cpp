@@ -1,5 +1,6 @@
 // The surface layer: blits, keys, fills and flips, checked on the pixels of the frame shown.
 #include "dd_display.h"
+#include "scoped_env.h"
 #include "tb_pixel_convert.h"
 #include "tb_window.h"
 
@@ -252,6 +253,28 @@ TEST(dd_display, caps_text_names_the_flags_in_order)
     EXPECT_EQ(dd_caps_text(s.get()), "OFFSCREENPLAIN SYSTEMMEMORY ");
     EXPECT_EQ(dd_caps_text(c.back.get()), "BACKBUFFER COMPLEX FLIP SYSTEMMEMORY ");
     EXPECT_EQ(dd_caps_text(nullptr), "");
+}
+
+// Without a window system SDL would fall back to a headless driver; a window there is seen by
+// nobody, so it exists only when SDL_VIDEODRIVER names that driver.
+TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
+{
+    scoped_env no_x("DISPLAY", std::nullopt);
+    scoped_env no_wayland("WAYLAND_DISPLAY", std::nullopt);
+    struct row {
+        std::optional<std::string> driver;
+        bool window;
+    };
+    const row rows[] = {
+        {std::nullopt, false},        {"", false},           {"dummy", true},         {"offscreen", true},
+        {"OFFSCREEN", true},          {"x11", false},        {"x11,offscreen", true}, {"offscreen,x11", true},
+        {"dummyish,offscreen", true}, {"offscreenx", false},
+    };
+    for (const row& r : rows) {
+        scoped_env driver("SDL_VIDEODRIVER", r.driver);
+        tb_window window("test", 64, 48, false, no_procedure);
+        EXPECT_EQ(window.exists(), r.window) << (r.driver ? "\"" + *r.driver + "\"" : "unset");
+    }
 }
 
 TEST(pixel_convert, every_sixteen_bit_value_widens_exactly)
