@@ -1,5 +1,6 @@
 #include "mousehandnode.h"
 
+#include "tb_saturate.h"
 #include "tbd_engine.h"
 #include "tbd_texnode.h"
 
@@ -24,7 +25,7 @@ void mousehandnode::draw(tbd_point at)
         hover_time = 0;
     } else if (state == 2) {
         // 100/7 frames a second in single precision, ten frames to a cycle.
-        frame = int(hover_time * 14.285714f) % 10;
+        frame = tb_saturate_int(hover_time * 14.285714f) % 10;
     } else {
         return;
     }

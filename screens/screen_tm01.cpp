@@ -1,6 +1,7 @@
 #include "screen_tm01.h"
 
 #include "screen_parts.h"
+#include "tb_saturate.h"
 #include "tbd_application.h"
 #include "tbd_buttonnode.h"
 #include "tbd_engine.h"
@@ -69,9 +70,9 @@ void screen_tm01::build(const std::string& config_text)
     const tbd_config config(config_text);
     long width = 0;
     if (config.get_int("super_width", width))
-        super_width = int(width);
+        super_width = tb_saturate_int64(width);
     // The middle of the picture is shown first.
-    position = {float(-((super_width - screen_width) / 2)), 0};
+    position = {float(-(tb_saturate_sub(super_width, screen_width) / 2)), 0};
 
     tbd_engine* e = engine();
     e->build_cursor = this;
@@ -135,7 +136,7 @@ void screen_tm01::scroll(float dt)
     if (scroll_speed == 0)
         return;
     position.x += dt * scroll_speed;
-    const float leftmost = float(screen_width - super_width);
+    const float leftmost = float(tb_saturate_sub(screen_width, super_width));
     if (scroll_speed < 0 && position.x < leftmost)
         position = {leftmost, 0};
     else if (scroll_speed > 0 && position.x > 0)
