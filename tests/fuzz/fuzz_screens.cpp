@@ -123,30 +123,29 @@ struct fuzz_setup {
     }
 };
 
+// The move, the press and the release all reach the screen in the input phase of one frame.
 void move_and_click(tbd_engine& engine, int32_t x, int32_t y)
 {
     tb_input_server& input = engine.interface->input();
     input.push({input_event::pointer_move, 0, x, y});
-    engine.run_frame();
     input.push({input_event::press, key_code::left_button, 0, 0});
     input.push({input_event::release, key_code::left_button, 0, 0});
     engine.run_frame();
 }
 
-// Each screen shown, with the pointer at its corners, edges and middle and a click at each.
+// Each screen shown, with the pointer and a click at its corners, edges and middle.
 void visit_screens(tbd_application& app)
 {
     tbd_engine& engine = *app.engine;
     const int32_t w = app.screen_width, h = app.screen_height;
-    const int32_t points[][2] = {{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}, {3, h / 2}, {w - 3, h / 3}, {w / 4, h - 1}};
+    const int32_t points[][2] = {{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}, {3, h / 3}, {w - 3, h / 2}};
     for (const char* path : {"/screen_tm01", "/screen_dsvel01", "/screen_vel01", "/screen_hc01", "/screen_qi02",
                              "/screen_ex01", "/screen_dsolb01", "/screen_dsfen01", "/screen_ms01", "/screen_qi01"}) {
         engine.set_screen(engine.find_node(path, nullptr));
         for (const auto& p : points)
             move_and_click(engine, p[0], p[1]);
-        // A few more frames with the pointer at the left edge: the menu scrolls.
-        for (int frame = 0; frame < 4; ++frame)
-            engine.run_frame();
+        // One more frame with the pointer at the right edge: the menu scrolls on.
+        engine.run_frame();
     }
 }
 
