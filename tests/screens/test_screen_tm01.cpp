@@ -6,6 +6,7 @@
 #include "tbd_movienode.h"
 #include "tbd_soundnode.h"
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -155,6 +156,41 @@ TEST_F(main_menu, a_picture_as_wide_as_the_screen_never_scrolls)
             run_frames(50);
             EXPECT_EQ(menu->position.x, 0) << (super_width ? super_width : "no key") << ", pointer at " << x;
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(main_menu, widths_beyond_int_saturate_instead_of_overflowing)
+{
+    // The start shows the middle: -(width - 640) / 2. A frame with the pointer at the left edge
+    // moves 3 pixels right and stops at 0; one at the right edge moves left and stops at 640 - width.
+    struct row {
+        const char* super_width;
+        int width;
+        float start, after_left, after_right;
+    };
+    const row rows[] = {
+        {"-2147483648", INT_MIN, 1073741824.0f, 0, 2147483648.0f},
+        {"-2147483649", INT_MIN, 1073741824.0f, 0, 2147483648.0f},
+        {"-99999999999999999999", INT_MIN, 1073741824.0f, 0, 2147483648.0f},
+        {"2147483647", INT_MAX, -1073741503.0f, -1073741500.0f, -1073741503.0f},
+        {"99999999999999999999", INT_MAX, -1073741503.0f, -1073741500.0f, -1073741503.0f},
+        {"3e38", 3, 318, 0, 637},
+        {"nan", 640, 0, 0, 0},
+    };
+    for (const row& r : rows) {
+        add_menu(640, 480, "1600");
+        add_file("gfx/tm01/config.ini", std::string("super_width = ") + r.super_width + "\n");
+        start_built_menu(640, 480);
+        EXPECT_EQ(menu->super_width, r.width) << r.super_width;
+        EXPECT_FLOAT_EQ(menu->position.x, r.start) << r.super_width;
+        move(0, 240);
+        run_frames(1);
+        EXPECT_FLOAT_EQ(menu->position.x, r.after_left) << r.super_width;
+        move(639, 240);
+        run_frames(1);
+        EXPECT_FLOAT_EQ(menu->position.x, r.after_right) << r.super_width;
         TearDown();
         SetUp();
     }
