@@ -1,9 +1,12 @@
 // The exit screen with its web buttons and hidden sequence, the hidden screen, and the hand
 // cursor that every screen shows.
+#include "mousehandnode.h"
 #include "screen_ex01.h"
 #include "screen_fixture.h"
 #include "tbd_buttonnode.h"
 #include "tbd_settings.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -208,6 +211,22 @@ TEST_F(exit_screen, the_hand_rests_off_buttons_and_cycles_every_0_07_seconds_ove
     EXPECT_EQ(hand_at(520, 420), hand_colour(0));
     run_frames(1, 0.07f);
     EXPECT_EQ(hand_at(520, 420), hand_colour(1));
+}
+
+TEST_F(exit_screen, after_the_longest_hover_the_hand_still_shows_one_of_its_cells)
+{
+    start_exit();
+    auto hand = node_as<mousehandnode>("/mouse/hand");
+    ASSERT_NE(hand, nullptr);
+    move(520, 420);
+    run_frames(1, 0.035f);
+    // Far more cells than an int counts.
+    hand->hover_time = 1e9f;
+    run_frames(1, 0.07f);
+    std::vector<uint32_t> cells;
+    for (int i = 0; i < 10; ++i)
+        cells.push_back(hand_colour(i));
+    EXPECT_NE(std::find(cells.begin(), cells.end(), pixel(520 - 3 + 5, 420 - 2 + 5)), cells.end());
 }
 
 } // namespace
