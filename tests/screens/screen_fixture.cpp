@@ -4,6 +4,7 @@
 #include "screen_tree.h"
 #include "tb_file.h"
 #include "tb_registry.h"
+#include "tb_saturate.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_window.h"
 #include "test_images.h"
@@ -40,7 +41,8 @@ bool test_movie::is_playing()
 
 void test_movie::draw_at(tb_pixel_point p)
 {
-    fill(p, {p.x + kind.width, p.y + kind.height});
+    // A movie placed at the far end of int still ends there.
+    fill(p, {tb_saturate_add(p.x, kind.width), tb_saturate_add(p.y, kind.height)});
 }
 
 void test_movie::draw_in(tb_pixel_point p0, tb_pixel_point p1)
