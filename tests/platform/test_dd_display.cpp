@@ -255,6 +255,10 @@ TEST(dd_display, caps_text_names_the_flags_in_order)
     EXPECT_EQ(dd_caps_text(nullptr), "");
 }
 
+// Set by the leak checker of the sanitizer build, absent otherwise.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
 // Without a window system SDL would fall back to a headless driver; a window there is seen by
 // nobody, so it exists only when SDL_VIDEODRIVER names that driver.
 TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
@@ -272,8 +276,13 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
     };
     for (const row& r : rows) {
         scoped_env driver("SDL_VIDEODRIVER", r.driver);
-        tb_window window("test", 64, 48, false, no_procedure);
-        EXPECT_EQ(window.exists(), r.window) << (r.driver ? "\"" + *r.driver + "\"" : "unset");
+        // The libraries behind the offscreen driver keep memory until the process ends.
+        if (__lsan_disable)
+            __lsan_disable();
+        const bool exists = tb_window("test", 64, 48, false, no_procedure).exists();
+        if (__lsan_enable)
+            __lsan_enable();
+        EXPECT_EQ(exists, r.window) << (r.driver ? "\"" + *r.driver + "\"" : "unset");
     }
 }
 
