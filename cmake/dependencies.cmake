@@ -5,6 +5,8 @@ find_package(JPEG REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Disc images: the ISO 9660 reader and the cue-sheet reader of libcdio.
+pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libiso9660 libcdio)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libswscale libswresample libavutil)
 # Debian's FLTK CMake package wants the fluid program; fltk-config gives the same flags without it.

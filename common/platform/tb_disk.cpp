@@ -1,5 +1,6 @@
 #include "tb_disk.h"
 
+#include "tb_disc_image.h"
 #include "tb_name_fold.h"
 
 #include <algorithm>
@@ -38,6 +39,32 @@ bool path_exists(const std::string& path)
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
+
+// Where a path runs through a disc image: the image and the rest of the path inside it. Images
+// already opened are tried first, so a file inside one costs a single status call here.
+bool enter_image(const std::string& path, std::shared_ptr<const tb_disc_image>& image, std::string& inner)
+{
+    std::vector<size_t> ends;
+    for (size_t end = path.find('/', 1); end != std::string::npos; end = path.find('/', end + 1))
+        ends.push_back(end);
+    ends.push_back(path.size());
+    auto enter = [&](size_t end) {
+        image = tb_disc_image::shared(path.substr(0, end));
+        inner = end < path.size() ? path.substr(end + 1) : "";
+        return image != nullptr;
+    };
+    for (size_t end : ends)
+        if (tb_disc_image::remembered(path.substr(0, end)))
+            return enter(end);
+    for (size_t end : ends) {
+        struct stat st {};
+        if (::stat(path.substr(0, end).c_str(), &st) != 0)
+            return false;
+        if (!S_ISDIR(st.st_mode))
+            return enter(end);
+    }
+    return false;
+}
 } // namespace
 
 namespace tb_disk {
@@ -68,8 +95,12 @@ bool list_files(const std::string& directory, std::vector<std::string>& names)
     std::filesystem::path root(directory);
     // Directory links are not followed, so a link back up the tree cannot loop.
     std::filesystem::recursive_directory_iterator it(root, error);
-    if (error)
-        return false;
+    if (error) {
+        std::shared_ptr<const tb_disc_image> image;
+        std::string inner;
+        return error == std::errc::not_a_directory && enter_image(directory, image, inner) &&
+               image->list_files(inner, names);
+    }
     for (; it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (error)
             return false;
@@ -92,7 +123,7 @@ bool tb_disk_file::open(const std::string& native)
     // Non-blocking so that a pipe under a data name cannot stall the open; refused below.
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return errno == ENOTDIR && open_in_image(native);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -102,15 +133,31 @@ bool tb_disk_file::open(const std::string& native)
     return true;
 }
 
+bool tb_disk_file::open_in_image(const std::string& native)
+{
+    std::shared_ptr<const tb_disc_image> image;
+    std::string inner;
+    if (!enter_image(native, image, inner) || !image->find_file(inner, start_, length_))
+        return false;
+    image_ = std::move(image);
+    return true;
+}
+
 void tb_disk_file::close()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    image_.reset();
+    start_ = length_ = 0;
 }
 
 bool tb_disk_file::size(uint64_t& out) const
 {
+    if (image_) {
+        out = length_;
+        return true;
+    }
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0)
         return false;
@@ -120,6 +167,8 @@ bool tb_disk_file::size(uint64_t& out) const
 
 bool tb_disk_file::read_at(uint64_t offset, size_t length, char* out) const
 {
+    if (image_)
+        return offset <= length_ && length <= length_ - offset && image_->read_at(start_ + offset, length, out);
     if (fd_ < 0)
         return false;
     size_t done = 0;
@@ -136,6 +185,10 @@ bool tb_disk_file::read_at(uint64_t offset, size_t length, char* out) const
 
 size_t tb_disk_file::read_some(uint64_t offset, size_t length, char* out) const
 {
+    if (image_) {
+        const size_t part = offset < length_ ? size_t(std::min<uint64_t>(length, length_ - offset)) : 0;
+        return part > 0 && image_->read_at(start_ + offset, part, out) ? part : 0;
+    }
     if (fd_ < 0 || length == 0)
         return 0;
     for (;;) {
@@ -158,6 +211,7 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
         size_t end = path.find('/', pos);
         if (end == std::string::npos)
             end = path.size();
+        const size_t start = pos;
         std::string part = path.substr(pos, end - pos);
         pos = end + 1;
         if (part.empty())
@@ -166,6 +220,14 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
         if (part == "." || part == ".." || path_exists(next)) {
             found = next;
             continue;
+        }
+        // The rest of the path may lie inside a disc image, whose own lookup folds case alike.
+        std::string inside;
+        if (auto image = tb_disc_image::shared(found)) {
+            if (!image->find(path.substr(start), inside))
+                return false;
+            found = inside.empty() ? found : join(found, inside);
+            return true;
         }
         std::string actual;
         if (!match(found.empty() ? "." : found, part, actual))

@@ -2,10 +2,15 @@
 // Disk access for the file sources. Paths keep the disc's backslashes until a file is opened;
 // then "\" becomes "/", and a path that is not found as written is looked up again without
 // regard to letter case, because the disc's data was made on a case-blind file system.
+// A path may run through a disc image: a component that is an image file is entered like a
+// directory (see tb_disc_image), for opening, finding and listing files alike.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class tb_disc_image;
 
 namespace tb_disk {
 // The path with every backslash turned into "/".
@@ -17,7 +22,8 @@ bool absolute_path(const std::string& path, std::string& out, size_t capacity);
 bool list_files(const std::string& directory, std::vector<std::string>& names);
 } // namespace tb_disk
 
-// A regular file opened for reading; directories, devices and pipes are refused.
+// A regular file opened for reading, on disk or inside a disc image; directories, devices and
+// pipes are refused.
 class tb_disk_file {
 public:
     tb_disk_file() = default;
@@ -28,7 +34,7 @@ public:
 
     bool open(const std::string& native);
     void close();
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return fd_ >= 0 || image_ != nullptr; }
     bool size(uint64_t& out) const;
     // Exactly length bytes from offset into out; false when the file ends first.
     bool read_at(uint64_t offset, size_t length, char* out) const;
@@ -36,7 +42,13 @@ public:
     size_t read_some(uint64_t offset, size_t length, char* out) const;
 
 private:
+    bool open_in_image(const std::string& native);
+
     int fd_ = -1;
+    // A file inside an image: its bytes from start_ of the image's data, length_ of them.
+    std::shared_ptr<const tb_disc_image> image_;
+    uint64_t start_ = 0;
+    uint64_t length_ = 0;
 };
 
 // Finds the path that really exists for a path written in any letter case. Directory listings
