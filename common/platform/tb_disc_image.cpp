@@ -86,6 +86,11 @@ uint32_t little32(const char* p)
     return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
 }
 
+const iso9660_stat_t* record_of(CdioListNode_t* node)
+{
+    return static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
+}
+
 struct file_list_free {
     void operator()(CdioList_t* list) const { iso9660_filelist_free(list); }
 };
@@ -265,7 +270,7 @@ bool tb_disc_image::choose_names(const std::string& native)
     if (!list)
         return false;
     for (CdioListNode_t* n = _cdio_list_begin(list.get()); n; n = _cdio_list_node_next(n))
-        if (static_cast<iso9660_stat_t*>(_cdio_list_node_data(n))->rr.b3_rock == yep) {
+        if (const auto* s = record_of(n); s && s->rr.b3_rock == yep) {
             naming_ = naming::rock_ridge;
             return true;
         }
@@ -292,7 +297,10 @@ bool tb_disc_image::read_listing(const std::string& raw_path, listing& out) cons
     // earlier record shadows would be read through that record, so it is not entered.
     std::unordered_set<std::string> claimed;
     for (CdioListNode_t* n = _cdio_list_begin(list.get()); n; n = _cdio_list_node_next(n)) {
-        const auto* s = static_cast<const iso9660_stat_t*>(_cdio_list_node_data(n));
+        const iso9660_stat_t* s = record_of(n);
+        // The reader lists a record it could not decode as nothing.
+        if (!s)
+            continue;
         const std::string raw = s->filename;
         const bool shadowed = claimed.count(raw) != 0;
         claimed.insert(raw);
@@ -416,7 +424,11 @@ void tb_disc_image::collect(const std::string& raw_path, const node& directory, 
     const listing* list = listing_of(raw_path, directory);
     if (!list)
         return;
-    for (const node& entry : list->nodes) {
+    for (size_t i = 0; i < list->nodes.size(); ++i) {
+        const node& entry = list->nodes[i];
+        // A name recorded twice is found as its first record; the other is out of reach.
+        if (list->by_name.at(entry.name) != i)
+            continue;
         const std::string name = prefix + entry.name;
         if (!entry.directory) {
             names.push_back(name);
