@@ -1,0 +1,167 @@
+// Reading the demo disc from a disc image against reading it from its directory copy, measured
+// in the same run with the page cache warm: each iteration registers the player's sources for
+// 1024 x 768, English and the large movies (as the player does at start) and reads every name
+// they serve whole through the file registry: pictures, config.ini files, sounds, movies and
+// the entries of the .pak archives. Target: the image at most 1.2 x the directory copy, for an
+// ISO 9660 image with Rock Ridge and Joliet names and for a .bin/.cue with 2352-byte sectors.
+//
+// The disc is written by brimdisc-demodisc into a temporary directory, the image by xorriso.
+#include "bench_ratio.h"
+#include "tb_fileloader_pack.h"
+#include "tb_fileloader_path.h"
+#include "tb_filesystem.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string disc_root, iso_image, cue_image;
+
+bool run(const std::vector<std::string>& args)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int status = 0;
+    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The 2048-byte image as 2352-byte sectors: sync, header, the data, zeros for EDC and ECC.
+bool write_raw(const std::string& iso, const std::string& bin, const std::string& cue)
+{
+    std::ifstream in(iso, std::ios::binary);
+    std::ofstream out(bin, std::ios::binary | std::ios::trunc);
+    std::vector<char> raw(2352, '\0');
+    for (int i = 1; i <= 10; ++i)
+        raw[i] = char(0xff);
+    raw[15] = 1;
+    while (in.read(raw.data() + 16, 2048))
+        out.write(raw.data(), std::streamsize(raw.size()));
+    std::ofstream(cue) << "FILE \"" << fs::path(bin).filename().string()
+                       << "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    return out.good();
+}
+
+// The player's sources for one setting on a disc root.
+struct sources {
+    tb_filesystem files;
+    std::vector<std::unique_ptr<tb_fileloader>> loaders;
+
+    explicit sources(const std::string& root)
+    {
+        for (const char* set : {"/lang_none/", "/lang_english/"}) {
+            const std::string prefix = root + set;
+            loaders.push_back(std::make_unique<tb_fileloader_pack>(prefix + "res_1024x768\\data"));
+            loaders.push_back(std::make_unique<tb_fileloader_path>(prefix + "res_1024x768\\data\\"));
+            loaders.push_back(std::make_unique<tb_fileloader_pack>(prefix + "res_none\\data"));
+            loaders.push_back(std::make_unique<tb_fileloader_path>(prefix + "res_none\\data\\"));
+        }
+        loaders.push_back(std::make_unique<tb_fileloader_path>(root + "/movies/res_large\\"));
+        for (auto& loader : loaders)
+            files.add_loader(loader.get());
+    }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> all;
+        for (const auto& loader : loaders) {
+            std::vector<std::string> listed;
+            if (auto* path = dynamic_cast<const tb_fileloader_path*>(loader.get()); path && path->list(listed))
+                all.insert(listed.begin(), listed.end());
+            if (auto* pack = dynamic_cast<const tb_fileloader_pack*>(loader.get()))
+                for (uint32_t i = 0; i < pack->count(); ++i)
+                    for (const tb_pack_archive::entry& e : pack->archive(i).entries())
+                        all.insert(e.name);
+        }
+        return all;
+    }
+};
+
+const std::set<std::string>& served_names()
+{
+    static const std::set<std::string> names = sources(disc_root).names();
+    return names;
+}
+
+void read_every_file(benchmark::State& state, const std::string& root)
+{
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        sources view(root);
+        for (const std::string& name : served_names()) {
+            std::string out;
+            if (!view.files.open(name)->Read(out, 0, -1)) {
+                state.SkipWithError(("cannot read " + name).c_str());
+                return;
+            }
+            bytes += out.size();
+        }
+    }
+    state.SetBytesProcessed(int64_t(bytes));
+}
+
+void BM_read_disc_directory(benchmark::State& state)
+{
+    read_every_file(state, disc_root);
+}
+BENCHMARK(BM_read_disc_directory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_read_disc_iso_image(benchmark::State& state)
+{
+    read_every_file(state, iso_image);
+}
+BENCHMARK(BM_read_disc_iso_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_read_disc_raw_image(benchmark::State& state)
+{
+    read_every_file(state, cue_image);
+}
+BENCHMARK(BM_read_disc_raw_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dir = (fs::temp_directory_path() / "brimdisc-bench-disc-image-XXXXXX").string();
+    if (!mkdtemp(dir.data()))
+        return 1;
+    disc_root = dir + "/disc";
+    iso_image = dir + "/brimdisc.iso";
+    cue_image = dir + "/brimdisc.cue";
+    const std::string generator =
+        (fs::path(fs::read_symlink("/proc/self/exe")).parent_path() / "../tools/demodisc/brimdisc-demodisc").string();
+    if (!run({generator, disc_root}) || !run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", iso_image, disc_root}) ||
+        !write_raw(iso_image, dir + "/brimdisc.bin", cue_image)) {
+        std::fprintf(stderr, "bench_disc_image: could not write the demo disc and its images in %s\n", dir.c_str());
+        return 1;
+    }
+    std::printf("%zu names, read whole each iteration\n", served_names().size());
+    const int status = run_with_ratios(argc, argv,
+                                       {{"BM_read_disc_iso_image", "BM_read_disc_directory", 1.2},
+                                        {"BM_read_disc_raw_image", "BM_read_disc_directory", 1.2}});
+    fs::remove_all(dir);
+    return status;
+}
