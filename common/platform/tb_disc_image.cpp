@@ -86,6 +86,30 @@ uint32_t little32(const char* p)
     return uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24;
 }
 
+// The length of a directory record, the length of its name and the part of a record before the
+// name (ISO 9660 9.1).
+constexpr size_t record_head = 33;
+
+// Whether every directory record in the bytes of a directory lies whole inside them, with room
+// for its name: the reader decodes records without checking this. A zero byte where a record
+// would start is padding up to the next sector, which the reader steps over byte by byte.
+bool records_fit(const std::string& bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t length = uint8_t(bytes[at]);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        if (length < record_head + 1 || length > bytes.size() - at ||
+            record_head + uint8_t(bytes[at + record_head - 1]) > length)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 const iso9660_stat_t* record_of(CdioListNode_t* node)
 {
     return static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
@@ -239,6 +263,16 @@ bool tb_disc_image::open_cue(const std::string& native)
     return iso9660_fs_read_superblock(disc, ISO_EXTENSION_ROCK_RIDGE);
 }
 
+bool tb_disc_image::directory_fits(uint64_t start, uint64_t length) const
+{
+    // The reader reads whole sectors of a directory and decodes all their records.
+    const uint64_t whole = (length + sector - 1) / sector * sector;
+    if (start > size_ || whole > size_ - start || length > max_directory)
+        return false;
+    std::string bytes(size_t(whole), '\0');
+    return read_at(start, bytes.size(), bytes.data()) && records_fit(bytes);
+}
+
 bool tb_disc_image::roots_fit()
 {
     // Every root directory that a volume descriptor names lies inside the image, before the
@@ -255,7 +289,7 @@ bool tb_disc_image::roots_fit()
             continue;
         const uint64_t start = uint64_t(little32(&d[158])) * sector;
         const uint64_t length = little32(&d[166]);
-        if (start + length > size_ || length > max_directory)
+        if (!directory_fits(start, length))
             return false;
         primary = primary || type == 1;
     }
@@ -295,10 +329,14 @@ bool tb_disc_image::read_listing(const std::string& raw_path, listing& out) cons
     // The reader finds a path's directories by the first record that matches each component,
     // by its name or, on a plain ISO 9660 tree, by its translated name; a directory that an
     // earlier record shadows would be read through that record, so it is not entered.
+    // A record the reader cannot decode (it lists it as nothing) would stop its search for a
+    // path through this directory, so then no directory in it is entered.
     std::unordered_set<std::string> claimed;
+    bool undecodable = false;
+    for (CdioListNode_t* n = _cdio_list_begin(list.get()); n; n = _cdio_list_node_next(n))
+        undecodable = undecodable || !record_of(n);
     for (CdioListNode_t* n = _cdio_list_begin(list.get()); n; n = _cdio_list_node_next(n)) {
         const iso9660_stat_t* s = record_of(n);
-        // The reader lists a record it could not decode as nothing.
         if (!s)
             continue;
         const std::string raw = s->filename;
@@ -309,7 +347,7 @@ bool tb_disc_image::read_listing(const std::string& raw_path, listing& out) cons
             iso9660_name_translate_ext(raw.c_str(), translated.data(), joliet);
             claimed.insert(translated.c_str());
         }
-        add_node(*s, shadowed, out);
+        add_node(*s, shadowed || undecodable, out);
     }
     return true;
 }
@@ -332,7 +370,7 @@ void tb_disc_image::add_node(const iso9660_stat_t& s, bool shadowed, listing& ou
     // Records whose extent runs past the end of the image are left out: their files are missing.
     if (entry.start + entry.length > size_)
         return;
-    entry.enterable = entry.directory && !shadowed && entry.length <= max_directory;
+    entry.enterable = entry.directory && !shadowed;
     const size_t index = out.nodes.size();
     out.by_name.emplace(entry.name, index);
     auto [folded, added] = out.by_folded.emplace(tb_fold_name(entry.name), index);
@@ -349,8 +387,10 @@ const tb_disc_image::listing* tb_disc_image::listing_of(const std::string& raw_p
     if (cached != listings_.end())
         return cached->second.get();
     auto fresh = std::make_unique<listing>();
-    // An empty directory has no records to read, not even its own.
-    if (directory.length > 0 && !read_listing(raw_path, *fresh))
+    // An empty directory has no records to read, not even its own. Every root was checked when
+    // the image was opened.
+    const bool fits = raw_path == "/" || directory_fits(directory.start, directory.length);
+    if (directory.length > 0 && (!fits || !read_listing(raw_path, *fresh)))
         fresh.reset();
     return (listings_[raw_path] = std::move(fresh)).get();
 }

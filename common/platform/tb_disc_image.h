@@ -67,6 +67,9 @@ private:
 
     bool open_iso(const std::string& native);
     bool open_cue(const std::string& native);
+    // Whether the directory at start, length bytes long, lies inside the image and its records
+    // can be given to the reader.
+    bool directory_fits(uint64_t start, uint64_t length) const;
     bool roots_fit();
     bool choose_names(const std::string& native);
     // The listing of the directory at raw_path (cached; null when it cannot be read).

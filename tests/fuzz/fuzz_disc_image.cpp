@@ -72,9 +72,10 @@ void read_everything(const tb_disc_image& image)
         std::string whole(size_t(size), '\0');
         if (!image.read_at(start, whole.size(), whole.data()))
             std::abort(); // its extent lies inside the image
-        if (image.read_at(start, whole.size() + image.size(), whole.data()))
-            std::abort(); // nothing is read past the image's end
     }
+    char byte = 0;
+    if (image.read_at(image.size(), 1, &byte))
+        std::abort(); // nothing is read past the image's end
     // Paths that try to leave the image.
     std::string found;
     if (image.find("..", found) || image.find("a/../../b", found))
