@@ -354,6 +354,9 @@ TEST(disc_image_damage, gives_a_refusal_or_missing_files_never_a_crash_or_a_hang
         {"directory_huge", [&](std::string& b) { put_both(b, victim_dir + size_field, 0xfffff800); },
          outcome::victim_missing},
         {"directory_empty", [&](std::string& b) { put_both(b, victim_dir + size_field, 0); }, outcome::victim_missing},
+        // A record whose name runs past its end: the victim's directory is not read at all.
+        {"name_past_record", [&](std::string& b) { b[victim + 32] = char(200); }, outcome::victim_missing},
+        {"record_too_short", [&](std::string& b) { b[victim] = char(20); }, outcome::victim_missing},
         {"directory_loops_to_root", [&](std::string& b) { put_both(b, loop_dir + extent_field, root_extent); },
          outcome::lists},
         {"directory_loops_to_parent",
