@@ -3,9 +3,11 @@
 // data track is the .bin of the same name beside it (MODE1/2048 or MODE1/2352 sectors). The file
 // system's directories are read by libiso9660; file data is read straight from the image by its
 // extent. Names are the Rock Ridge names when the image has them, else the Joliet names, else the
-// ISO 9660 names without their ";1" version. Every directory record is checked against the size
-// of the image before it is used, so a damaged image gives missing files, never a read outside
-// it; "." and "..", and names holding "/", are never entries, so paths cannot leave the image.
+// ISO 9660 names without their ";1" version. Every directory is checked against the size of the
+// image, and its records against the directory's bytes, before the reader decodes them, and every
+// file's extent before it is used: a damaged image is refused or gives missing files, never a read
+// outside it. "." and "..", and names holding "/", are never entries, so paths cannot leave the
+// image; links, devices and pipes recorded by Rock Ridge are left out.
 #include <cstdint>
 #include <memory>
 #include <mutex>

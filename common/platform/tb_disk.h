@@ -54,7 +54,8 @@ private:
 // Finds the path that really exists for a path written in any letter case. Directory listings
 // are cached and checked against the directory's identity and change times on each use, so
 // repeated misses cost a few status calls, and a disc that is taken out and put back (or a file
-// that appears) is found again.
+// that appears) is found again. The part of a path inside a disc image is looked up by the
+// image, whose listings live as long as the image file stays the same.
 class tb_disk_finder {
 public:
     // A listing taken this soon after its directory last changed may have missed a change made
