@@ -258,6 +258,23 @@ TEST(disc_image, an_image_is_opened_once_and_again_when_it_is_replaced)
     EXPECT_FALSE(tb_disk::list_files(plain.file("notes.txt"), names));
 }
 
+TEST(disc_image, rock_ridge_links_are_no_files_and_lead_nowhere)
+{
+    temp_dir dir;
+    dir.write("tree/real.txt", "real");
+    std::filesystem::create_symlink("/etc/hostname", dir.file("tree/outside.txt"));
+    std::filesystem::create_symlink("real.txt", dir.file("tree/beside.txt"));
+    std::filesystem::create_symlink("/", dir.file("tree/root"));
+    std::string image;
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::rock_ridge_joliet, dir.file("links"), image));
+    std::vector<std::string> names;
+    ASSERT_TRUE(tb_disk::list_files(image, names));
+    EXPECT_EQ(names, std::vector<std::string>{"real.txt"});
+    for (const char* name : {"outside.txt", "beside.txt", "root/etc/hostname"})
+        EXPECT_FALSE(tb_disk_file(image + "/" + name).is_open()) << name;
+    EXPECT_TRUE(tb_disk_file(image + "/real.txt").is_open());
+}
+
 TEST(disc_image, cue_sheets_without_a_usable_data_track_are_refused)
 {
     image_fixture fixture(image_kind::raw_cue);
