@@ -4,9 +4,14 @@
 // they serve whole through the file registry: pictures, config.ini files, sounds, movies and
 // the entries of the .pak archives. Target: the image at most 1.2 x the directory copy, for an
 // ISO 9660 image with Rock Ridge and Joliet names and for a .bin/.cue with 2352-byte sectors.
+// The same for every file of the disc read as bytes through the disk layer, which leaves out the
+// archives' inflation and so shows the image's own reading: the raw image's 2048 data bytes of
+// each 2352-byte sector are read from the file and then copied out of the sector, two copies
+// where the directory copy and the .iso need one.
 //
 // The disc is written by brimdisc-demodisc into a temporary directory, the image by xorriso.
 #include "bench_ratio.h"
+#include "tb_disk.h"
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
@@ -141,6 +146,49 @@ void BM_read_disc_raw_image(benchmark::State& state)
 }
 BENCHMARK(BM_read_disc_raw_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// Every file of the disc as bytes through the disk layer, no archive opened or inflated: the
+// cost of the image's own reading alone.
+void read_every_file_raw(benchmark::State& state, const std::string& root)
+{
+    static std::vector<std::string> names;
+    if (names.empty() && !tb_disk::list_files(disc_root, names)) {
+        state.SkipWithError("cannot list the disc");
+        return;
+    }
+    uint64_t bytes = 0;
+    std::string out;
+    for (auto _ : state)
+        for (const std::string& name : names) {
+            tb_disk_file file(root + "/" + name);
+            uint64_t size = 0;
+            out.resize(file.size(size) ? size_t(size) : 0);
+            if (!file.read_at(0, out.size(), out.data())) {
+                state.SkipWithError(("cannot read " + name).c_str());
+                return;
+            }
+            bytes += out.size();
+        }
+    state.SetBytesProcessed(int64_t(bytes));
+}
+
+void BM_bytes_directory(benchmark::State& state)
+{
+    read_every_file_raw(state, disc_root);
+}
+BENCHMARK(BM_bytes_directory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_bytes_iso_image(benchmark::State& state)
+{
+    read_every_file_raw(state, iso_image);
+}
+BENCHMARK(BM_bytes_iso_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_bytes_raw_image(benchmark::State& state)
+{
+    read_every_file_raw(state, cue_image);
+}
+BENCHMARK(BM_bytes_raw_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,7 +209,9 @@ int main(int argc, char** argv)
     std::printf("%zu names, read whole each iteration\n", served_names().size());
     const int status = run_with_ratios(argc, argv,
                                        {{"BM_read_disc_iso_image", "BM_read_disc_directory", 1.2},
-                                        {"BM_read_disc_raw_image", "BM_read_disc_directory", 1.2}});
+                                        {"BM_read_disc_raw_image", "BM_read_disc_directory", 1.2},
+                                        {"BM_bytes_iso_image", "BM_bytes_directory", 1.2},
+                                        {"BM_bytes_raw_image", "BM_bytes_directory", 1.2}});
     fs::remove_all(dir);
     return status;
 }
