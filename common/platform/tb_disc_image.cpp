@@ -1,5 +1,6 @@
 #include "tb_disc_image.h"
 
+#include "tb_fd_io.h"
 #include "tb_name_fold.h"
 
 #include <cdio/cdio.h>
@@ -510,14 +511,5 @@ bool tb_disc_image::read_at(uint64_t offset, size_t length, char* out) const
 
 bool tb_disc_image::read_raw(uint64_t offset, size_t length, char* out) const
 {
-    size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::pread(fd_, out + done, length - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += size_t(got);
-    }
-    return true;
+    return tb_fd_io::read_exact_at(fd_, offset, length, out);
 }

@@ -1,6 +1,7 @@
 #include "tb_disk.h"
 
 #include "tb_disc_image.h"
+#include "tb_fd_io.h"
 #include "tb_name_fold.h"
 
 #include <algorithm>
@@ -169,18 +170,7 @@ bool tb_disk_file::read_at(uint64_t offset, size_t length, char* out) const
 {
     if (image_)
         return offset <= length_ && length <= length_ - offset && image_->read_at(start_ + offset, length, out);
-    if (fd_ < 0)
-        return false;
-    size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::pread(fd_, out + done, length - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += size_t(got);
-    }
-    return true;
+    return fd_ >= 0 && tb_fd_io::read_exact_at(fd_, offset, length, out);
 }
 
 size_t tb_disk_file::read_some(uint64_t offset, size_t length, char* out) const

@@ -1,5 +1,6 @@
 #include "tb_registry.h"
 
+#include "tb_fd_io.h"
 #include "tb_registry_text.h"
 #include "tb_regular_file.h"
 
@@ -121,20 +122,6 @@ bool read_store(tb_registry_text& store)
     return read_file(path, text, permissions) == store_state::read && !text.empty() && parse_store(path, text, store);
 }
 
-bool write_all(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string temporary_prefix(const std::string& path)
 {
     return path + ".tmp-";
@@ -160,7 +147,8 @@ bool replace_file(const std::string& path, const std::string& text, const unsign
     int fd = create_temporary(path, temporary);
     if (fd < 0)
         return false;
-    bool ok = write_all(fd, text) && (!old_permissions || fchmod(fd, *old_permissions) == 0) && fsync(fd) == 0;
+    bool ok =
+        tb_fd_io::write_all(fd, text) && (!old_permissions || fchmod(fd, *old_permissions) == 0) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -1,5 +1,7 @@
 #include "tb_regular_file.h"
 
+#include "tb_fd_io.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,18 +84,7 @@ bool tb_regular_file::read_all(size_t limit, std::string& out) const
 
 bool tb_regular_file::write(const std::string& bytes)
 {
-    if (fd_ < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return fd_ >= 0 && tb_fd_io::write_all(fd_, bytes);
 }
 
 bool tb_regular_file::replace(const std::string& bytes)

@@ -1,5 +1,7 @@
 #include "tb_temp_file.h"
 
+#include "tb_fd_io.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <unistd.h>
@@ -13,20 +15,6 @@ std::string temp_directory()
     while (out.size() > 1 && out.back() == '/')
         out.pop_back();
     return out;
-}
-
-bool write_all(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -45,7 +33,7 @@ bool tb_temp_file::create(const std::string& bytes, const std::string& suffix)
     int fd = ::mkstemps(name.data(), int(suffix.size()));
     if (fd < 0)
         return false;
-    bool ok = write_all(fd, bytes);
+    bool ok = tb_fd_io::write_all(fd, bytes);
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(name.c_str());
