@@ -158,11 +158,12 @@ bool tb_avclip_video_dshow::restore_surface(const char* call)
     return true;
 }
 
-// Returns when the next frame is due and in the movie surface; at the end the movie starts
-// over when looping and stops otherwise.
+// Returns when the next frame is due and in the movie surface, or after a short wait with the
+// frame it has; at the end the movie starts over when looping and stops otherwise.
 void tb_avclip_video_dshow::update_frame()
 {
-    if (sample_->update(0) == S_OK)
+    const uint32_t result = sample_->update(0);
+    if (result == S_OK || result == MS_S_PENDING)
         return;
     if (loop_) {
         stream_->seek(0);

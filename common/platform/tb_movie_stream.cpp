@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,6 +35,15 @@ int64_t clock_ns()
 }
 constexpr int64_t units_per_second = 10000000; // stream time is in 100 ns
 constexpr AVRational stream_units{1, 10000000};
+// Stream times are kept within this far either side of zero (about 14 years), whatever a file's
+// timestamps say, so that their sums and differences cannot overflow.
+constexpr int64_t time_limit = int64_t(1) << 52;
+// A paced update gives up waiting after this long and the caller shows the frame it has: the
+// frame loop keeps answering the window and the user, however slow the movie or its decoding.
+constexpr int64_t longest_wait = units_per_second / 4;
+// On the tests' clock the stream time stands still while the decoder works; the wait for a
+// decoded frame is bounded by the real clock there.
+constexpr auto longest_decoder_wait_on_test_clock = std::chrono::seconds(5);
 // Decoded pictures kept ready; more only while the sound still needs packets read.
 constexpr size_t frames_ahead = 3;
 constexpr size_t frames_most = 16;
@@ -46,6 +56,11 @@ struct frame_entry {
     frame_ptr frame;
     int64_t start = 0; // stream time from which it is shown
 };
+
+int64_t limited_time(int64_t time)
+{
+    return std::clamp(time, -time_limit, time_limit);
+}
 
 codec_ptr open_decoder(const AVStream* stream)
 {
@@ -126,18 +141,30 @@ struct tb_movie_stream::decoder {
         return base + (clock_ns() - started) / 100;
     }
 
-    // Waits until the stream time reaches time, or the decoder has news.
+    // Waits until the stream time reaches time (a later one than now, at most longest_wait
+    // away), or the decoder has news.
     void wait_for_time(std::unique_lock<std::mutex>& guard, int64_t time)
     {
-        const int64_t at = started + (time - base) * 100;
+        const int64_t wait_ns = (time - now()) * 100;
         if (manual_clock) {
             // The tests' clock: waiting for a frame is moving the clock to it.
-            int64_t now = manual_now;
-            while (now < at && !manual_now.compare_exchange_weak(now, at)) {
-            }
+            manual_now += wait_ns;
             return;
         }
-        to_caller.wait_for(guard, std::chrono::nanoseconds(at - clock_ns()));
+        to_caller.wait_for(guard, std::chrono::nanoseconds(wait_ns));
+    }
+
+    // Waits until a frame is decoded or the stream ended; false when the stream time reached
+    // give_up first.
+    bool wait_for_frame(std::unique_lock<std::mutex>& guard, int64_t give_up)
+    {
+        auto ready = [&] { return !frames.empty() || end; };
+        if (ready())
+            return true;
+        if (manual_clock)
+            return to_caller.wait_for(guard, longest_decoder_wait_on_test_clock, ready);
+        const int64_t left = give_up - now();
+        return left > 0 && to_caller.wait_for(guard, std::chrono::nanoseconds(left * 100), ready);
     }
 
     // Frames that a later, already due frame replaces are never shown: the pictures keep up
@@ -259,9 +286,13 @@ struct tb_movie_stream::decoder {
     int64_t time_of(const AVStream* stream, int64_t pts, int64_t fallback) const
     {
         if (pts == AV_NOPTS_VALUE)
-            return fallback;
-        int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        return av_rescale_q(pts - start, stream->time_base, stream_units);
+            return limited_time(fallback);
+        // Both halves of the difference in range first, in the stream's own units.
+        constexpr int64_t half = int64_t(1) << 61;
+        int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : std::clamp(stream->start_time, -half, half);
+        int64_t time = av_rescale_q(std::clamp(pts, -half, half) - start, stream->time_base, stream_units);
+        // The rescaling gives INT64_MIN when the result does not fit.
+        return time == INT64_MIN ? -time_limit : limited_time(time);
     }
 
     void take_picture(uint64_t reading)
@@ -293,8 +324,11 @@ struct tb_movie_stream::decoder {
         if (count <= 0)
             return;
         int64_t skip = 0;
-        if (start < discard_before)
-            skip = std::min<int64_t>(count, (discard_before - start) * sound_rate / units_per_second);
+        if (start < discard_before) {
+            skip = av_rescale(discard_before - start, sound_rate, units_per_second);
+            if (skip < 0 || skip > count)
+                skip = count;
+        }
         std::lock_guard<std::mutex> guard(lock);
         if (reading != generation || skip >= count)
             return;
@@ -352,7 +386,7 @@ uint32_t tb_movie_stream::open(const std::string& path, tb_movie_sound_output* s
         d->height = d->video->height;
         AVRational rate = av_guess_frame_rate(d->format, d->video_stream, nullptr);
         if (rate.num > 0 && rate.den > 0)
-            d->frame_duration = av_rescale(units_per_second, rate.den, rate.num);
+            d->frame_duration = std::clamp<int64_t>(av_rescale(units_per_second, rate.den, rate.num), 1, time_limit);
         int audio = av_find_best_stream(d->format, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
         if (audio >= 0) {
             d->audio_stream = d->format->streams[audio];
@@ -432,8 +466,7 @@ uint32_t tb_movie_stream::seek(int64_t time)
 {
     if (!d_ || !d_->video)
         return MS_E_NOTINIT;
-    if (time < 0)
-        time = 0;
+    time = std::clamp<int64_t>(time, 0, time_limit);
     // A stopped movie drawn again and again asks for the same place each time: it is there.
     if (!d_->running && d_->sought && d_->base == time && !d_->shown_since_seek)
         return S_OK;
@@ -461,15 +494,19 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
     if (!d.running)
         return MS_E_NOTRUNNING;
     std::unique_lock<std::mutex> guard(d.lock);
+    const int64_t give_up = d.now() + longest_wait;
     for (;;) {
-        d.to_caller.wait(guard, [&] { return !d.frames.empty() || d.end; });
+        if (d.frames.empty() && !d.wait_for_frame(guard, give_up))
+            return MS_S_PENDING;
         if (d.frames.empty())
             return MS_S_ENDOFSTREAM;
         d.drop_late(d.now());
         int64_t due = d.frames.front().start;
         if (due <= d.now())
             break;
-        d.wait_for_time(guard, due);
+        if (d.now() >= give_up)
+            return MS_S_PENDING;
+        d.wait_for_time(guard, std::min(due, give_up));
     }
     d.show_front(guard, target);
     return S_OK;

@@ -1,10 +1,10 @@
 #pragma once
 // Movie streams in place of the platform's multimedia streams: a movie opened by path, its
 // picture format, samples that write frames into a surface of the display's format, a
-// synchronous update that returns when the next frame is due and in the surface, an
-// asynchronous one that is started and then polled, seeking by time in units of 100 ns, the
-// running and stopped states with the stream time, end of stream, and the sound track played
-// in step with the pictures.
+// synchronous update that returns when the next frame is due and in the surface (or after a
+// quarter of a second without one), an asynchronous one that is started and then polled, seeking
+// by time in units of 100 ns, the running and stopped states with the stream time, end of
+// stream, and the sound track played in step with the pictures.
 //
 // One decoding thread per stream keeps the next frames ready and feeds the sound; everything
 // else happens on the caller's thread, inside these calls.
@@ -62,7 +62,9 @@ public:
     tb_movie_sample& operator=(const tb_movie_sample&) = delete;
 
     // flags 0: returns once the next frame is due and in the surface (S_OK), or
-    // MS_S_ENDOFSTREAM, or MS_E_NOTRUNNING while the stream is stopped.
+    // MS_S_ENDOFSTREAM, or MS_E_NOTRUNNING while the stream is stopped. It waits a quarter of a
+    // second at most: MS_S_PENDING when the next frame is not due or not decoded by then (the
+    // surface keeps the frame it has).
     // tb_movie_update_async: starts the update and returns S_OK, or MS_E_BUSY if one is pending.
     uint32_t update(uint32_t flags);
     // Never waits: S_OK once the pending update's frame is in the surface (or none is pending),

@@ -65,7 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     stream.seek(0);
     stream.set_running(true);
-    for (int i = 0; i < 32 && sample->update(0) == S_OK; ++i) {
+    for (int i = 0; i < 32; ++i) {
+        const uint32_t shown = sample->update(0);
+        if (shown != S_OK && shown != MS_S_PENDING)
+            break;
     }
     stream.seek(stream.duration() / 2);
     for (int i = 0; i < 8; ++i) {

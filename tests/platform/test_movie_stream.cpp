@@ -383,4 +383,92 @@ TEST(movie_stream, silent_without_an_output)
     EXPECT_FALSE(stream.has_sound());
 }
 
+// A movie whose header gives its pictures rate / scale frames per second, opened without sound.
+struct retimed {
+    movie_file file;
+    tb_movie_stream stream;
+    memory_target target = rgb565(32, 24);
+    std::unique_ptr<tb_movie_sample> sample;
+    retimed(int frames, uint32_t rate, uint32_t scale)
+        : file(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, frames))
+    {
+        uint32_t result = E_FAIL;
+        if (set_avi_frame_rate(file.path, rate, scale) && stream.open(file.path, nullptr) == S_OK)
+            sample = stream.create_sample(target, result);
+    }
+};
+
+constexpr int64_t quarter_of_a_second = 2500000;
+
+// A movie of one frame per 100 s: the synchronous update waits a quarter of a second at most and
+// leaves the first frame in the surface until the second one is due.
+TEST(movie_stream, a_slow_movie_never_holds_the_caller_longer_than_a_quarter_of_a_second)
+{
+    manual_clock clock;
+    retimed movie(3, 1, 100);
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
+    stream.seek(0);
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 0);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(sample->update(0), MS_S_PENDING);
+        EXPECT_EQ(stream.time(), i * quarter_of_a_second);
+        EXPECT_EQ(target.frame(), 0);
+    }
+    clock.advance_ms(100 * 1000);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 1);
+    EXPECT_EQ(stream.time(), 100 * 10000000LL + 3 * quarter_of_a_second); // due since the advance
+}
+
+// The same on the real clock: each update comes back at once with the frame it has.
+TEST(movie_stream, a_slow_movie_on_the_real_clock_keeps_the_caller_going)
+{
+    retimed movie(3, 1, 100);
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
+    stream.seek(0);
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sample->update(0), MS_S_PENDING);
+    // Five quarters of a second of waiting (measured about 1.25 s); the bound leaves a loaded
+    // machine plenty of room, where the unbounded wait took 100 s for each update.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(stream.time(), 100 * 10000000LL);
+    EXPECT_EQ(target.frame(), 0);
+}
+
+// Frame times far beyond any real movie (one frame per 68 years) stay in range: the updates
+// still come back, and once the clock has passed them the frames show and the stream ends.
+TEST(movie_stream, frame_times_beyond_any_movie_are_kept_in_range)
+{
+    manual_clock clock;
+    retimed movie(6, 1, 0x7FFFFFFF);
+    ASSERT_TRUE(movie.sample);
+    auto& [file, stream, target, sample] = movie;
+    stream.seek(0);
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sample->update(0), MS_S_PENDING);
+    // Past the latest time a stream keeps (2^52 units of 100 ns, about 14 years).
+    tb_movie_test_clock::advance((int64_t(1) << 52) * 100 + 1000000000);
+    std::vector<int> shown;
+    uint32_t result = S_OK;
+    for (int i = 0; i < 50 && (result == S_OK || result == MS_S_PENDING); ++i) {
+        result = sample->update(0);
+        if (result == S_OK)
+            shown.push_back(target.frame());
+    }
+    EXPECT_EQ(result, MS_S_ENDOFSTREAM);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.back(), 5);
+}
+
 } // namespace

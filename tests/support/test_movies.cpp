@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 test_rgb frame_colour(int index)
@@ -59,4 +61,37 @@ bool write_test_movie(const std::string& path, const test_movie& movie, std::str
     if (!ok && error)
         *error = writer.error();
     return ok;
+}
+
+namespace {
+
+void put32_at(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xff);
+}
+
+} // namespace
+
+bool set_avi_frame_rate(const std::string& path, uint32_t rate, uint32_t scale)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The main header's microseconds per frame comes 8 bytes after "avih"; a stream header
+    // ("strh", size, then "vids") holds scale and rate 28 and 32 bytes after its name.
+    const size_t main = bytes.find("avih");
+    size_t stream = bytes.find("strh");
+    while (stream != std::string::npos && bytes.compare(stream + 8, 4, "vids") != 0)
+        stream = bytes.find("strh", stream + 4);
+    if (main == std::string::npos || stream == std::string::npos || stream + 36 > bytes.size() || rate == 0)
+        return false;
+    put32_at(bytes, main + 8, uint32_t(uint64_t(scale) * 1000000 / rate));
+    put32_at(bytes, stream + 28, scale);
+    put32_at(bytes, stream + 32, rate);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
 }

@@ -31,3 +31,8 @@ constexpr int test_tone_hz = 440;
 
 // Writes the movie; false (with the writer's error in error) when the writer fails.
 bool write_test_movie(const std::string& path, const test_movie& movie, std::string* error = nullptr);
+
+// Rewrites the frame rate that an AVI file's headers give its picture stream to rate / scale
+// frames per second (the stream header's rate and scale, the main header's time per frame),
+// leaving the frames as they are; false when the file has no such headers.
+bool set_avi_frame_rate(const std::string& path, uint32_t rate, uint32_t scale);
