@@ -10,6 +10,8 @@
 #include "tb_sfx_server.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -28,6 +30,28 @@ tb_rect intersect(const tb_rect& a, const tb_rect& b)
 tb_rect moved(const tb_rect& r, int32_t dx, int32_t dy)
 {
     return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// Where a pixel offset into a span of `wanted` pixels falls in a movie span of `size` pixels
+// drawn over it, to the nearest movie pixel.
+int32_t movie_offset(int64_t offset, int32_t size, int64_t wanted)
+{
+    return int32_t(std::llround(double(offset) * size / double(wanted)));
+}
+
+// The part [first, last) of a movie span of `size` pixels that shows on [from, to) when the
+// whole movie is drawn over [wanted_from, wanted_to): what cutting the stretched picture to the
+// visible part leaves of it. At least one movie pixel, however thin the visible part.
+std::pair<int32_t, int32_t> movie_span(int32_t size, int64_t wanted_from, int64_t wanted_to, int64_t from, int64_t to)
+{
+    const int64_t wanted = wanted_to - wanted_from;
+    int32_t first = movie_offset(from - wanted_from, size, wanted);
+    int32_t last = movie_offset(to - wanted_from, size, wanted);
+    if (last <= first) {
+        first = std::min(first, size - 1);
+        last = first + 1;
+    }
+    return {first, last};
 }
 
 } // namespace
@@ -202,9 +226,11 @@ void tb_avclip_video_dshow::blit(tb_pixel_point p0, tb_pixel_point p1)
     if (visible.empty())
         return;
     const tb_rect dest = moved(visible, gfx->output_rect.left, gfx->output_rect.top);
-    tb_rect source = movie_rect_;
-    if (wanted.width() == movie_rect_.width() && wanted.height() == movie_rect_.height())
-        source = moved(intersect(moved(movie_rect_, p0.x, p0.y), gfx->back_rect), -p0.x, -p0.y);
+    // The whole movie over the wanted rectangle, at its own size or stretched, cut to the part
+    // that is visible.
+    const auto [left, right] = movie_span(movie_rect_.right, p0.x, p1.x, visible.left, visible.right);
+    const auto [top, bottom] = movie_span(movie_rect_.bottom, p0.y, p1.y, visible.top, visible.bottom);
+    const tb_rect source{left, top, right, bottom};
     if (dd_surface* target = gfx->target())
         target->blt(&dest, surface_.get(), &source, DDBLT_WAIT, nullptr);
 }

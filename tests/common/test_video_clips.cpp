@@ -354,6 +354,64 @@ INSTANTIATE_TEST_SUITE_P(rectangles, video_clips_blits,
                                          blit_case{"outside", {70, 0}, {102, 24}, {0, 0, 0, 0}}),
                          [](const testing::TestParamInfo<blit_case>& info) { return std::string(info.param.name); });
 
+// A movie whose left half is red and right half blue, so that where its middle lands shows
+// which part of it is drawn and how far it is stretched.
+constexpr int halves_w = 24;
+constexpr int halves_h = 20;
+
+bool write_halves_movie(const std::string& path)
+{
+    tb_movie_writer writer;
+    if (!writer.open(path, halves_w, halves_h, 25, tb_movie_video::cinepak, tb_movie_audio::none, 0, 0))
+        return false;
+    std::vector<uint8_t> picture;
+    for (int y = 0; y < halves_h; ++y)
+        for (int x = 0; x < halves_w; ++x) {
+            const bool left = x < halves_w / 2;
+            picture.insert(picture.end(), {uint8_t(left ? 255 : 0), 0, uint8_t(left ? 0 : 255)});
+        }
+    return writer.add_frame(picture.data()) && writer.add_frame(picture.data()) && writer.close();
+}
+
+struct halves_case {
+    const char* name;
+    tb_pixel_point p0, p1;
+    tb_rect covered; // what the frame shows of the movie
+    int edge;        // the first blue column
+};
+
+class video_clips_halves : public video_clips, public testing::WithParamInterface<halves_case> {};
+
+// A stretched movie partly off screen is stretched over the whole rectangle and then cut: the
+// edge between its halves stays where the whole stretched picture has it.
+TEST_P(video_clips_halves, stretched_movie_is_cut_not_squeezed)
+{
+    const halves_case& c = GetParam();
+    std::filesystem::create_directories(dir.file("loose"));
+    ASSERT_TRUE(write_halves_movie(dir.file("loose/halves.avi")));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("halves.avi"));
+    ASSERT_TRUE(clip.play(0));
+    frame([&] { clip.draw_in(c.p0, c.p1); });
+    auto near = [](test_rgb a, test_rgb b) {
+        return std::abs(a[0] - b[0]) < 40 && std::abs(a[1] - b[1]) < 40 && std::abs(a[2] - b[2]) < 40;
+    };
+    for (int y = 0; y < screen_h; ++y)
+        for (int x = 0; x < screen_w; ++x) {
+            const bool inside =
+                x >= c.covered.left && x < c.covered.right && y >= c.covered.top && y < c.covered.bottom;
+            const test_rgb want = !inside ? test_rgb{0, 0, 0} : x < c.edge ? test_rgb{255, 0, 0} : test_rgb{0, 0, 255};
+            ASSERT_TRUE(near(shown(x, y), want)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(rectangles, video_clips_halves,
+                         testing::Values(halves_case{"whole", {8, 4}, {56, 44}, {8, 4, 56, 44}, 32},
+                                         halves_case{"cut_left_bottom", {-8, 20}, {40, 60}, {0, 20, 40, 48}, 16},
+                                         halves_case{"cut_right_top", {30, -10}, {78, 30}, {30, 0, 64, 30}, 54},
+                                         halves_case{"own_size_cut_left", {-6, 0}, {18, 20}, {0, 0, 18, 20}, 6}),
+                         [](const testing::TestParamInfo<halves_case>& info) { return std::string(info.param.name); });
+
 TEST_F(video_clips, lost_movie_surface_is_restored_or_the_frame_skipped)
 {
     add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 10));
