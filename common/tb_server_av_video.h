@@ -47,5 +47,9 @@ public:
     void draw_logical_at(tb_point position);
     void draw_logical_in(tb_point position, tb_point size);
 
+    // A start position in seconds, at least 0 and at most three years (longer than any movie;
+    // NaN is 0), so that it converts to any clock's units without overflow.
+    static double start_seconds(float start);
+
     tb_server_av_video& video_server;
 };

@@ -6,6 +6,7 @@
 #include "tb_movie_stream.h"
 #include "tb_movie_surface.h"
 #include "tb_result_names.h"
+#include "tb_saturate.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server.h"
 
@@ -125,7 +126,7 @@ bool tb_avclip_video_dshow::play(float start)
     if (!valid_)
         return false;
     if (start >= 0)
-        time_ = int64_t(double(start) * 10000000.0);
+        time_ = int64_t(start_seconds(start) * 10000000.0);
     if (is_suspended()) {
         resume_pending_ = true;
         return false;
@@ -154,7 +155,7 @@ bool tb_avclip_video_dshow::is_playing()
 
 void tb_avclip_video_dshow::draw_at(tb_pixel_point p)
 {
-    draw_in(p, {p.x + movie_rect_.right, p.y + movie_rect_.bottom});
+    draw_in(p, {tb_saturate_add(p.x, movie_rect_.right), tb_saturate_add(p.y, movie_rect_.bottom)});
 }
 
 void tb_avclip_video_dshow::draw_in(tb_pixel_point p0, tb_pixel_point p1)

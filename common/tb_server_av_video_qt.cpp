@@ -5,6 +5,7 @@
 #include "tb_movie_stream.h"
 #include "tb_movie_surface.h"
 #include "tb_result_names.h"
+#include "tb_saturate.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server.h"
 #include "tb_temp_file.h"
@@ -89,7 +90,8 @@ bool tb_avclip_video_qt::open()
 
 int64_t tb_avclip_video_qt::movie_time() const
 {
-    return valid_ ? stream_->time() * time_scale_ / 10000000 : 0;
+    // In floating point: a far-off time times a large scale does not fit 64 bits.
+    return valid_ ? int64_t(double(stream_->time()) * double(time_scale_) / 10000000.0) : 0;
 }
 
 bool tb_avclip_video_qt::is_done() const
@@ -103,8 +105,8 @@ bool tb_avclip_video_qt::play(float start)
         return false;
     if (start >= 0) {
         // The movie's time is counted in its own units.
-        const auto value = int64_t(double(start) * double(time_scale_));
-        stream_->seek(value * 10000000 / time_scale_);
+        const auto value = int64_t(start_seconds(start) * double(time_scale_));
+        stream_->seek(int64_t(double(value) * 10000000.0 / double(time_scale_)));
     }
     if (is_suspended()) {
         resume_pending_ = true;
@@ -132,7 +134,7 @@ bool tb_avclip_video_qt::is_playing()
 
 void tb_avclip_video_qt::draw_at(tb_pixel_point p)
 {
-    draw_in(p, {p.x + movie_box_.right, p.y + movie_box_.bottom});
+    draw_in(p, {tb_saturate_add(p.x, movie_box_.right), tb_saturate_add(p.y, movie_box_.bottom)});
 }
 
 bool tb_avclip_video_qt::restore_offscreen(const char* call)
@@ -154,7 +156,9 @@ void tb_avclip_video_qt::draw_in(tb_pixel_point p0, tb_pixel_point p1)
     if (!restore_offscreen(", server.dds1->Restore, ") || !restore_offscreen(", server.dds7->Restore, "))
         return;
     dd_surface* offscreen = qt_.offscreen.get();
-    while (offscreen->get_blt_status(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING) {
+    // A blitter that never reports done must not hold the frame loop: a bounded number of asks.
+    for (int asked = 0; asked < 100000 && offscreen->get_blt_status(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING;
+         ++asked) {
     }
     if (playing_ && is_done()) {
         if (loop_) {
@@ -169,8 +173,8 @@ void tb_avclip_video_qt::draw_in(tb_pixel_point p0, tb_pixel_point p1)
     sample_->update(tb_movie_update_async); // busy while the last one waits for its frame
     sample_->completion_status();
     tb_server_gfx_ddraw* gfx = qt_.ddraw;
-    const tb_rect dest{p0.x + gfx->output_rect.left, p0.y + gfx->output_rect.top, p1.x + gfx->output_rect.left,
-                       p1.y + gfx->output_rect.top};
+    const tb_rect dest{tb_saturate_add(p0.x, gfx->output_rect.left), tb_saturate_add(p0.y, gfx->output_rect.top),
+                       tb_saturate_add(p1.x, gfx->output_rect.left), tb_saturate_add(p1.y, gfx->output_rect.top)};
     if (dd_surface* target = gfx->target())
         target->blt(&dest, offscreen, &movie_box_, DDBLT_WAIT, nullptr);
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -411,6 +412,80 @@ INSTANTIATE_TEST_SUITE_P(rectangles, video_clips_halves,
                                          halves_case{"cut_right_top", {30, -10}, {78, 30}, {30, 0, 64, 30}, 54},
                                          halves_case{"own_size_cut_left", {-6, 0}, {18, 20}, {0, 0, 18, 20}, 6}),
                          [](const testing::TestParamInfo<halves_case>& info) { return std::string(info.param.name); });
+
+struct far_case {
+    const char* name;
+    tb_point position, size; // a size of 0 draws at the movie's own size
+    tb_rect covered;         // by a DirectShow clip; QuickTime clips are not clipped and draw nothing
+};
+
+class video_clips_far : public video_clips, public testing::WithParamInterface<far_case> {};
+
+// Positions from a layout file may be anything a float holds: far-off corners are kept in range
+// and land off screen (or, stretched over the whole screen, cover it); nothing overflows.
+TEST_P(video_clips_far, far_off_positions_land_in_range)
+{
+    const far_case& c = GetParam();
+    gfx->set_view({0, 0}, {float(screen_w), float(screen_h)});
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 2));
+    mount();
+    for (bool quicktime : {false, true}) {
+        std::unique_ptr<tb_avclip_video> clip;
+        if (quicktime)
+            clip = std::make_unique<tb_avclip_video_qt>(*qt, files.open("m.avi"));
+        else
+            clip = std::make_unique<tb_avclip_video_dshow>(*dshow, files.open("m.avi"));
+        ASSERT_TRUE(clip->play(0));
+        const tb_rect& shows = quicktime ? tb_rect{} : c.covered;
+        int covered = 0, movie = 0;
+        for (int i = 0; i < 3; ++i)
+            frame([&] {
+                if (c.size.x == 0)
+                    clip->draw_logical_at(c.position);
+                else
+                    clip->draw_logical_in(c.position, c.size);
+            });
+        for (int y = 0; y < screen_h; ++y)
+            for (int x = 0; x < screen_w; ++x) {
+                const bool inside = x >= shows.left && x < shows.right && y >= shows.top && y < shows.bottom;
+                covered += inside;
+                movie += inside ? shown_frame(x, y) >= 0 : !black(x, y);
+            }
+        EXPECT_EQ(movie, covered) << (quicktime ? "quicktime" : "directshow");
+    }
+}
+
+constexpr float huge = 3e38f;
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(positions, video_clips_far,
+                         testing::Values(far_case{"huge", {huge, huge}, {0, 0}, {}},
+                                         far_case{"inf_minus_inf", {inf, -inf}, {0, 0}, {}},
+                                         far_case{"minus_inf_inf", {-inf, inf}, {0, 0}, {}},
+                                         far_case{"minus_huge", {-huge, -huge}, {0, 0}, {}},
+                                         far_case{"huge_size", {10, 10}, {huge, huge}, {10, 10, 64, 48}},
+                                         far_case{"infinite_size", {0, 0}, {inf, inf}, {0, 0, 64, 48}}),
+                         [](const testing::TestParamInfo<far_case>& info) { return std::string(info.param.name); });
+
+// A start far beyond the movie's end (from a layout value, say) seeks past it: the movie ends at
+// its next draw.
+TEST_F(video_clips, far_off_starts_end_the_movie)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 2));
+    mount();
+    for (float start : {huge, inf}) {
+        tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+        ASSERT_TRUE(clip.play(start));
+        EXPECT_EQ(clip.time(), int64_t(1e8) * 10000000);
+        frame([&] { clip.draw_at({0, 0}); });
+        EXPECT_FALSE(clip.is_playing()) << start;
+
+        tb_avclip_video_qt quicktime(*qt, files.open("m.avi"));
+        ASSERT_TRUE(quicktime.play(start));
+        EXPECT_EQ(quicktime.movie_time(), int64_t(1e8) * quicktime.time_scale());
+        EXPECT_FALSE(quicktime.is_playing()) << start;
+    }
+}
 
 TEST_F(video_clips, lost_movie_surface_is_restored_or_the_frame_skipped)
 {
