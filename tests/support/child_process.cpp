@@ -101,6 +101,11 @@ bool child_process::running()
     return !reaped_;
 }
 
+bool child_process::signal(int number)
+{
+    return running() && kill(pid_, number) == 0;
+}
+
 bool child_process::wait(int timeout_ms, int& exit_code)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -25,6 +25,8 @@ public:
     // True once the program ended within timeout_ms, with its exit code (128 + N after signal N).
     bool wait(int timeout_ms, int& exit_code);
     bool running();
+    // Sends the program a signal; false when it is not running.
+    bool signal(int number);
 
 private:
     pid_t pid_ = -1;
