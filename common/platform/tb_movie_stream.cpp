@@ -57,9 +57,23 @@ struct frame_entry {
     int64_t start = 0; // stream time from which it is shown
 };
 
+// A file's timestamps in a stream's own units are held within this before sums or differences.
+constexpr int64_t timestamp_limit = int64_t(1) << 61;
+
 int64_t limited_time(int64_t time)
 {
     return std::clamp(time, -time_limit, time_limit);
+}
+
+int64_t limited_timestamp(int64_t timestamp)
+{
+    return std::clamp(timestamp, -timestamp_limit, timestamp_limit);
+}
+
+// The stream's first timestamp, in its own units.
+int64_t start_of(const AVStream* stream)
+{
+    return stream->start_time == AV_NOPTS_VALUE ? 0 : limited_timestamp(stream->start_time);
 }
 
 codec_ptr open_decoder(const AVStream* stream)
@@ -230,7 +244,7 @@ struct tb_movie_stream::decoder {
 
     void seek_to(int64_t target)
     {
-        int64_t start = video_stream->start_time == AV_NOPTS_VALUE ? 0 : video_stream->start_time;
+        const int64_t start = start_of(video_stream);
         // Rounded down: the frame on screen at the target starts at or before it.
         int64_t ts = av_rescale_q_rnd(target, stream_units, video_stream->time_base, AV_ROUND_DOWN) + start;
         if (av_seek_frame(format, video_stream->index, ts, AVSEEK_FLAG_BACKWARD) < 0)
@@ -287,10 +301,7 @@ struct tb_movie_stream::decoder {
     {
         if (pts == AV_NOPTS_VALUE)
             return limited_time(fallback);
-        // Both halves of the difference in range first, in the stream's own units.
-        constexpr int64_t half = int64_t(1) << 61;
-        int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : std::clamp(stream->start_time, -half, half);
-        int64_t time = av_rescale_q(std::clamp(pts, -half, half) - start, stream->time_base, stream_units);
+        const int64_t time = av_rescale_q(limited_timestamp(pts) - start_of(stream), stream->time_base, stream_units);
         // The rescaling gives INT64_MIN when the result does not fit.
         return time == INT64_MIN ? -time_limit : limited_time(time);
     }
@@ -558,7 +569,7 @@ int64_t tb_movie_stream::time_scale() const
     if (!d_ || !d_->video_stream || d_->video_stream->time_base.num <= 0)
         return 0;
     const AVRational base = d_->video_stream->time_base;
-    return (base.den + base.num / 2) / base.num;
+    return (int64_t(base.den) + base.num / 2) / base.num;
 }
 
 void tb_movie_test_clock::use(bool manual)

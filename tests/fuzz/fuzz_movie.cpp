@@ -70,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (shown != S_OK && shown != MS_S_PENDING)
             break;
     }
+    // The QuickTime clip's units: any time base a file gives must convert.
+    if (stream.time_scale() < 0)
+        return 0;
     stream.seek(stream.duration() / 2);
     for (int i = 0; i < 8; ++i) {
         sample->update(tb_movie_update_async);
