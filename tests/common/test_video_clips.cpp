@@ -413,6 +413,26 @@ INSTANTIATE_TEST_SUITE_P(rectangles, video_clips_halves,
                                          halves_case{"own_size_cut_left", {-6, 0}, {18, 20}, {0, 0, 18, 20}, 6}),
                          [](const testing::TestParamInfo<halves_case>& info) { return std::string(info.param.name); });
 
+// A movie of one frame per 100 s: each draw comes back with the first frame still shown and
+// the movie still playing, in both update modes.
+TEST_F(video_clips, a_slow_movie_keeps_playing_its_first_frame)
+{
+    add_loose("slow.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 25, 3));
+    ASSERT_TRUE(set_avi_frame_rate(dir.file("loose/slow.avi"), 1, 100));
+    mount();
+    for (bool async : {false, true}) {
+        tb_avclip_video_dshow clip(*dshow, files.open("slow.avi"));
+        clip.set_async_update(async);
+        ASSERT_TRUE(clip.play(0));
+        for (int i = 0; i < 8; ++i) {
+            frame([&] { clip.draw_at({0, 0}); });
+            EXPECT_EQ(shown_frame(5, 5), 0) << i;
+            EXPECT_TRUE(clip.is_playing()) << i;
+        }
+        EXPECT_LT(clip.stream()->time(), 10 * 10000000LL);
+    }
+}
+
 struct far_case {
     const char* name;
     tb_point position, size; // a size of 0 draws at the movie's own size
