@@ -100,6 +100,8 @@ struct tb_movie_stream::decoder {
     AVStream* video_stream = nullptr;
     AVStream* audio_stream = nullptr;
     SwrContext* resampler = nullptr;
+    AVChannelLayout resampler_layout{}; // what the resampler reads
+    int resampler_format = AV_SAMPLE_FMT_NONE;
     packet_ptr packet;
     frame_ptr decoded;
     int64_t frame_duration = units_per_second / 25;
@@ -145,6 +147,7 @@ struct tb_movie_stream::decoder {
             thread.join();
         }
         swr_free(&resampler);
+        av_channel_layout_uninit(&resampler_layout);
         avformat_close_input(&format);
     }
 
@@ -324,7 +327,7 @@ struct tb_movie_stream::decoder {
 
     void take_sound(uint64_t reading)
     {
-        if (!sound || !resampler)
+        if (!sound || !resampler_fits(decoded.get()))
             return;
         int64_t start = time_of(audio_stream, decoded->best_effort_timestamp, next_audio_time);
         next_audio_time = start + int64_t(decoded->nb_samples) * units_per_second / sound_rate;
@@ -346,21 +349,45 @@ struct tb_movie_stream::decoder {
         sound->write(pcm.data() + skip * sound_channels, static_cast<size_t>(count - skip));
     }
 
+    // Sets the resampler up to turn sound of this layout and format into the output's.
+    bool set_up_resampler(AVChannelLayout& layout, int sample_format)
+    {
+        av_channel_layout_uninit(&resampler_layout);
+        resampler_format = AV_SAMPLE_FMT_NONE;
+        AVChannelLayout out_layout;
+        av_channel_layout_default(&out_layout, sound_channels);
+        if (layout.nb_channels < 1 ||
+            swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, sound_rate, &layout,
+                                AVSampleFormat(sample_format), sound_rate, 0, nullptr) < 0 ||
+            swr_init(resampler) < 0 || av_channel_layout_copy(&resampler_layout, &layout) < 0) {
+            swr_free(&resampler);
+            return false;
+        }
+        resampler_format = sample_format;
+        return true;
+    }
+
+    // A sound track may change its layout or sample format on the way (MPEG audio switches
+    // between mono and stereo frame by frame): the resampler follows. A frame at another rate
+    // than the output's is dropped.
+    bool resampler_fits(AVFrame* frame)
+    {
+        if (frame->sample_rate != sound_rate)
+            return false;
+        if (resampler && frame->format == resampler_format &&
+            av_channel_layout_compare(&frame->ch_layout, &resampler_layout) == 0)
+            return true;
+        return set_up_resampler(frame->ch_layout, frame->format);
+    }
+
     bool open_sound(tb_movie_sound_output* output)
     {
         if (!output || !audio)
             return false;
         sound_rate = audio->sample_rate;
         sound_channels = audio->ch_layout.nb_channels >= 2 ? 2 : 1;
-        AVChannelLayout out_layout;
-        av_channel_layout_default(&out_layout, sound_channels);
-        if (sound_rate <= 0 || audio->ch_layout.nb_channels < 1 ||
-            swr_alloc_set_opts2(&resampler, &out_layout, AV_SAMPLE_FMT_S16, sound_rate, &audio->ch_layout,
-                                audio->sample_fmt, sound_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0) {
-            swr_free(&resampler);
+        if (sound_rate <= 0 || !set_up_resampler(audio->ch_layout, audio->sample_fmt))
             return false;
-        }
         if (!output->start(sound_rate, sound_channels))
             return false;
         output->set_paused(true);
