@@ -29,6 +29,15 @@ std::string resolution_tag(int width)
 
 } // namespace
 
+bool player_walk::copy_shared_disc(const std::string& to)
+{
+    const std::string& shared = shared_disc();
+    if (shared.empty())
+        return false;
+    std::filesystem::copy(shared, to, std::filesystem::copy_options::recursive);
+    return true;
+}
+
 void player_walk::TearDown()
 {
     player_.reset();

@@ -38,6 +38,9 @@ protected:
     // test reads the disc's pictures and configs from view when one is given (for a disc that is
     // not in place when the player starts).
     void start_player(int width, int height, const std::string& disc, const std::string& view = "");
+    // A copy of the shared demo disc at to, for a test that changes or moves its disc; false
+    // when there is no shared disc.
+    static bool copy_shared_disc(const std::string& to);
     // The exit code once the player ended within timeout_ms, else nullopt.
     std::optional<int> wait_for_exit(int timeout_ms);
     std::string log_text() const { return dir_.read(work_dir_.empty() ? "log.txt" : work_dir_ + "/log.txt"); }

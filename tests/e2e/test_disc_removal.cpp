@@ -10,10 +10,8 @@ class disc_removal : public player_walk {
 protected:
     void SetUp() override
     {
-        const std::string& shared = shared_disc();
-        ASSERT_FALSE(shared.empty());
         disc_ = dir_.file("disc");
-        std::filesystem::copy(shared, disc_, std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(copy_shared_disc(disc_));
     }
 
     void take_away() { std::filesystem::rename(disc_, disc_ + ".away"); }

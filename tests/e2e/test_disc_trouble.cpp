@@ -20,13 +20,6 @@ constexpr int hand_dy = -2;
 
 class disc_trouble : public player_walk {
 protected:
-    void copy_disc(const std::string& to)
-    {
-        const std::string& shared = shared_disc();
-        ASSERT_FALSE(shared.empty());
-        std::filesystem::copy(shared, to, std::filesystem::copy_options::recursive);
-    }
-
     // The share of the hand's pixels that the frame shows with the hand's tip at p, the best of
     // its ten frames (the hand taps its finger over a button).
     double hand_at(const x_frame& f, screen_point p)
@@ -57,7 +50,7 @@ TEST_F(disc_trouble, a_disc_put_in_after_the_start_is_used_and_the_hand_is_where
 {
     const std::string disc = dir_.file("disc");
     const std::string away = disc + ".away";
-    copy_disc(away);
+    ASSERT_TRUE(copy_shared_disc(away));
     start_player(640, 480, disc, away);
     picture("gfx/cursors.bmp");
     ASSERT_TRUE(wait_until(shows_warning)) << log_text();
@@ -98,7 +91,7 @@ class damaged_disc : public disc_trouble, public testing::WithParamInterface<dam
 TEST_P(damaged_disc, the_warning_shows_and_escape_ends_the_program)
 {
     const std::string disc = dir_.file("disc");
-    copy_disc(disc);
+    ASSERT_TRUE(copy_shared_disc(disc));
     // An archive above the series' last one overrides its copy of the hidden screen's layout.
     const std::string base = disc + "/lang_none/res_640x480/data";
     uint32_t next = 0;

@@ -19,10 +19,8 @@ class bad_movie : public player_walk {
 protected:
     void SetUp() override
     {
-        const std::string& shared = shared_disc();
-        ASSERT_FALSE(shared.empty());
         disc_ = dir_.file("disc");
-        std::filesystem::copy(shared, disc_, std::filesystem::copy_options::recursive);
+        ASSERT_TRUE(copy_shared_disc(disc_));
     }
 
     // The movie now says rate 1, scale 100: a hundred seconds per frame.
