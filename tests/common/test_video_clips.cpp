@@ -316,6 +316,9 @@ TEST_F(video_clips, hidden_clip_neither_decodes_nor_ends)
         EXPECT_TRUE(black(5, 5));
     }
     EXPECT_TRUE(clip.is_playing());
+    // The decoding thread has the whole movie ready long before this on an idle machine; on a
+    // loaded one it may not yet, and the update would show the one frame it has.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     clip.set_visible(true);
     frame([&] { clip.draw_at({0, 0}); }); // the last frame, then the end
     EXPECT_EQ(shown_frame(5, 5), 2);
