@@ -48,7 +48,7 @@ void tbd_update_chain(tbd_node* node, float dt)
         tbd_update_chain(node->children()[i], dt);
 }
 
-void tbd_draw_chain(tbd_node* node, tbd_point at)
+void tbd_draw_chain(tbd_node* node, tb_point at)
 {
     if (!node->enabled)
         return;

@@ -10,7 +10,7 @@ bool tbd_pointer_chain(tbd_node* node);
 // A link's target first, then the node, then its children first to last.
 void tbd_update_chain(tbd_node* node, float dt);
 // Visible nodes add their position and draw; links draw their target in place.
-void tbd_draw_chain(tbd_node* node, tbd_point at);
+void tbd_draw_chain(tbd_node* node, tb_point at);
 // The node first, then its children first to last.
 void tbd_activate_chain(tbd_node* node);
 void tbd_deactivate_chain(tbd_node* node);

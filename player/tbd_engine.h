@@ -42,7 +42,7 @@ public:
     std::unique_ptr<tbd_node> root;
     tbd_node* build_cursor = nullptr;
     tbd_node* current_screen = nullptr;
-    tbd_point pointer;
+    tb_point pointer;
     std::unique_ptr<tb_gfx_font> font;
     bool running = true;
     int cursor_state = 1;

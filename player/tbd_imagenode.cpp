@@ -8,7 +8,7 @@ tbd_imagenode::tbd_imagenode(tbd_engine* engine, const std::string& name)
 {
 }
 
-void tbd_imagenode::draw(tbd_point at)
+void tbd_imagenode::draw(tb_point at)
 {
     auto tex = dynamic_cast<tbd_texnode*>(texture_ref.resolve());
     if (tex && tex->texture)

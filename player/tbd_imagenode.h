@@ -8,7 +8,7 @@ public:
 
     // A relative path is taken against the build cursor now.
     void set_texture(const std::string& path) { texture_ref.set_path(path); }
-    void draw(tbd_point at) override;
+    void draw(tb_point at) override;
 
     tbd_noderef texture_ref;
     // Leave out the pixels of the key colour.

@@ -8,7 +8,7 @@ public:
     void update(float dt) override;
 
     // From the pointer to the node's position.
-    tbd_point offset;
+    tb_point offset;
 };
 
 // Ends the run when it becomes the current screen.

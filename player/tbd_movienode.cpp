@@ -66,7 +66,7 @@ void tbd_movienode::update(float)
     }
 }
 
-void tbd_movienode::draw(tbd_point at)
+void tbd_movienode::draw(tb_point at)
 {
     if (!clip)
         return;

@@ -19,7 +19,7 @@ public:
     void stop();
     bool is_playing();
     void update(float dt) override;
-    void draw(tbd_point at) override;
+    void draw(tb_point at) override;
     // Called once when a started movie is found finished.
     virtual void on_movie_end();
 

@@ -59,7 +59,7 @@ std::string tbd_node::get_path() const
     return path;
 }
 
-tbd_point tbd_node::to_local(tbd_point point) const
+tb_point tbd_node::to_local(tb_point point) const
 {
     for (const tbd_node* node = this; node; node = node->parent_) {
         if (auto vis = dynamic_cast<const tbd_visnode*>(node)) {
@@ -78,7 +78,7 @@ void tbd_node::move_to_back()
     parent_->children_.push_back(this);
 }
 
-void tbd_visnode::draw(tbd_point) {}
+void tbd_visnode::draw(tb_point) {}
 
 tbd_noderef::tbd_noderef(tbd_engine* engine, const std::string& path) : engine_(engine)
 {

@@ -1,16 +1,13 @@
 #pragma once
 // The node tree that holds all content: a node owns its children; every other reference goes
 // by path through a tbd_noderef, which falls back to "not resolved" when its target is destroyed.
+#include "tb_point.h"
+
 #include <string>
 #include <vector>
 
 class tbd_engine;
 class tbd_noderef;
-
-struct tbd_point {
-    float x = 0;
-    float y = 0;
-};
 
 class tbd_node {
 public:
@@ -29,7 +26,7 @@ public:
 
     std::string get_path() const;
     // A point in logical screen coordinates, relative to this node's own position.
-    tbd_point to_local(tbd_point point) const;
+    tb_point to_local(tb_point point) const;
     // Draw last, see input first.
     void move_to_back();
 
@@ -56,9 +53,9 @@ class tbd_visnode : public tbd_node {
 public:
     using tbd_node::tbd_node;
     // The absolute position, the node's own already added.
-    virtual void draw(tbd_point at);
+    virtual void draw(tb_point at);
 
-    tbd_point position;
+    tb_point position;
 };
 
 // A reference by path: resolved lazily and cached; a failed lookup is tried again next time.

@@ -14,7 +14,7 @@ void mousehandnode::update(float dt)
     hover_time += dt;
 }
 
-void mousehandnode::draw(tbd_point at)
+void mousehandnode::draw(tb_point at)
 {
     auto sheet = dynamic_cast<tbd_texnode*>(texture_link.resolve());
     if (!sheet || !sheet->texture)

@@ -9,7 +9,7 @@ public:
     mousehandnode(tbd_engine* engine, const std::string& name);
 
     void update(float dt) override;
-    void draw(tbd_point at) override;
+    void draw(tb_point at) override;
 
     // The tbd_texnode with the cursor sheet: 24 columns by 8 rows of cells.
     tbd_noderef texture_link;

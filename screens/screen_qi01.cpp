@@ -92,11 +92,11 @@ void screen_qi01::build_question(const tbd_config& config, int q)
 bool screen_qi01::on_pointer()
 {
     hover_valid = false;
-    const tbd_point p = engine()->pointer;
+    const tb_point p = engine()->pointer;
     for (int q = 0; q < questions; ++q)
         for (int a = 0; a < answers; ++a) {
             const tbd_box& b = answer_boxes[q][a];
-            const tbd_point at = answer_anchors[q];
+            const tb_point at = answer_anchors[q];
             if (b.x0 + at.x <= p.x && p.x < b.x1 + at.x && b.y0 + at.y <= p.y && p.y < b.y1 + at.y) {
                 hover_question = q;
                 hover_answer = a;

@@ -31,7 +31,7 @@ public:
     // Marks each question right or wrong; shows the try-again picture or the contest button.
     void judge();
 
-    std::array<tbd_point, questions> answer_anchors{};
+    std::array<tb_point, questions> answer_anchors{};
     std::array<std::array<tbd_box, answers>, questions> answer_boxes{};
     // Per answer: under the pointer, under the pointer and chosen, chosen.
     std::array<std::array<std::array<tbd_texnode*, 3>, answers>, questions> answer_textures{};

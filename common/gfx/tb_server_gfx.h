@@ -1,17 +1,14 @@
 #pragma once
 // The graphics server: one drawing target in logical coordinates, the window state, and the
 // factory and registry of textures. The back end derives from it.
+#include "tb_point.h"
+
 #include <cstdint>
 #include <vector>
 
 class tb_file;
 class tb_gfx_texture;
 class tb_gfx_font;
-
-struct tb_point {
-    float x = 0;
-    float y = 0;
-};
 
 class tb_server_gfx {
 public:

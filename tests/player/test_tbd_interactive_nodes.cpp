@@ -13,7 +13,7 @@ constexpr uint32_t blue = 0x0000FF, red = 0xFF0000, green = 0x00FF00, yellow = 0
 TEST(tbd_selectionnode, the_box_is_half_open)
 {
     tbd_box box{10, 10, 20, 20};
-    const std::pair<tbd_point, bool> rows[] = {
+    const std::pair<tb_point, bool> rows[] = {
         {{10, 10}, true}, {{19.9f, 19.9f}, true}, {{20, 15}, false}, {{15, 20}, false}, {{9.9f, 15}, false}};
     for (auto& [point, inside] : rows)
         EXPECT_EQ(box.contains(point), inside) << point.x << "," << point.y;

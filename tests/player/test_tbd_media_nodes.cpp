@@ -25,13 +25,13 @@ protected:
         picture("back", "back.bmp", {0, 0});
     }
 
-    tbd_imagenode* picture(const std::string& name, const std::string& file, tbd_point at)
+    tbd_imagenode* picture(const std::string& name, const std::string& file, tb_point at)
     {
         (new tbd_texnode(engine_.get(), name + ".tex"))->load(file);
         return image(name + ".tex", at);
     }
 
-    tbd_imagenode* image(const std::string& texture, tbd_point at)
+    tbd_imagenode* image(const std::string& texture, tb_point at)
     {
         auto img = new tbd_imagenode(engine_.get(), texture + "@" + std::to_string(int(at.x)));
         img->set_texture(texture);

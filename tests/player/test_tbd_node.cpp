@@ -74,7 +74,7 @@ TEST_F(node_tree, paths_and_local_coordinates)
     engine_->build_cursor = plain;
     auto inner = new tbd_visnode(engine_.get(), "inner");
     inner->position = {10, 5};
-    tbd_point local = inner->to_local({115, 60});
+    tb_point local = inner->to_local({115, 60});
     EXPECT_FLOAT_EQ(local.x, 5);
     EXPECT_FLOAT_EQ(local.y, 5);
 }

@@ -44,7 +44,7 @@ TEST_F(exit_screen, web_buttons_share_one_position_and_one_box)
                "but_keltavar_pos = 300 50\nbut_keltavar_box = 1 2 3\n");
     struct row {
         const char* name;
-        tbd_point pos;
+        tb_point pos;
         tbd_box box;
         const char* url;
     };

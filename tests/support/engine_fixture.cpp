@@ -28,7 +28,7 @@ bool recorder_node::on_pointer()
     return handles;
 }
 
-void recorder_node::draw(tbd_point at)
+void recorder_node::draw(tb_point at)
 {
     log_.push_back(name() + " draw " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
 }

@@ -25,7 +25,7 @@ public:
     bool on_pointer() override;
     void activate() override { log_.push_back(name() + " activate"); }
     void deactivate() override { log_.push_back(name() + " deactivate"); }
-    void draw(tbd_point at) override;
+    void draw(tb_point at) override;
 
     bool handles = false;
     bool dirty_on_update = false;
