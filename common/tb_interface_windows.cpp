@@ -7,6 +7,7 @@
 #include "tb_interface_windows_message_register.h"
 #include "tb_log.h"
 #include "tb_message_box.h"
+#include "tb_name_fold.h"
 #include "tb_process.h"
 #include "tb_server_av_video_dshow.h"
 #include "tb_server_av_video_qt.h"
@@ -39,18 +40,13 @@ constexpr float longest_frame = 0.2f;
 std::string extension_of(const std::string& name)
 {
     const size_t dot = name.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (char& c : extension)
-        c = char(std::tolower(uint8_t(c)));
-    return extension;
+    return dot == std::string::npos ? std::string() : tb_fold_name(name.substr(dot));
 }
 
 // Only web pages are opened: anything else could make the opener run a program or a file.
 bool is_web_address(const std::string& address)
 {
-    std::string scheme;
-    for (char c : address.substr(0, 8))
-        scheme += char(std::tolower(uint8_t(c)));
+    const std::string scheme = tb_fold_name(address.substr(0, 8));
     const bool web = scheme.starts_with("http://") || scheme.starts_with("https://");
     return web && std::none_of(address.begin(), address.end(), [](char c) { return uint8_t(c) < 0x20; });
 }

@@ -2,12 +2,27 @@
 // Names compared without regard to letter case fold only the letters A to Z, as the zip reader's
 // own case-insensitive search does; every other byte, "/" and "\" among them, stays as it is.
 #include <string>
+#include <string_view>
 
-inline std::string tb_fold_name(const std::string& name)
+inline char tb_fold_char(char c)
 {
-    std::string folded = name;
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+inline std::string tb_fold_name(std::string_view name)
+{
+    std::string folded(name);
     for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = tb_fold_char(c);
     return folded;
+}
+
+inline bool tb_same_folded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (tb_fold_char(a[i]) != tb_fold_char(b[i]))
+            return false;
+    return true;
 }

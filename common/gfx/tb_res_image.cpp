@@ -1,6 +1,7 @@
 #include "tb_res_image.h"
 
 #include "tb_log.h"
+#include "tb_name_fold.h"
 #include "tb_pixel_rows.h"
 
 #include <csetjmp>
@@ -35,21 +36,6 @@ bool size_fits(int64_t width, int64_t height)
 {
     return width >= 0 && height >= 0 && width <= INT32_MAX && height <= INT32_MAX &&
            width * height <= max_image_bytes / 4;
-}
-
-bool equal_ignoring_case(const std::string& a, const char* b)
-{
-    size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (size_t i = 0; i < n; ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != b[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -108,11 +94,11 @@ uint32_t tb_res_image::image_type(const std::string& name)
     if (dot == std::string::npos)
         return tb_image_none;
     std::string ext = name.substr(dot);
-    if (equal_ignoring_case(ext, ".ppm"))
+    if (tb_same_folded(ext, ".ppm"))
         return tb_image_ppm;
-    if (equal_ignoring_case(ext, ".jpg") || equal_ignoring_case(ext, ".jpeg"))
+    if (tb_same_folded(ext, ".jpg") || tb_same_folded(ext, ".jpeg"))
         return tb_image_jpeg;
-    if (equal_ignoring_case(ext, ".bmp"))
+    if (tb_same_folded(ext, ".bmp"))
         return tb_image_bmp;
     return tb_image_none;
 }

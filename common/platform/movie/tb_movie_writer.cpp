@@ -1,6 +1,7 @@
 #include "tb_movie_writer.h"
 
 #include "tb_av_ptr.h"
+#include "tb_name_fold.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -57,10 +58,7 @@ bool ends_with_mov(const std::string& path)
 {
     if (path.size() < 4)
         return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    return tail == ".mov";
+    return tb_fold_name(path.substr(path.size() - 4)) == ".mov";
 }
 
 } // namespace

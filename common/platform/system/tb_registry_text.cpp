@@ -1,5 +1,7 @@
 #include "tb_registry_text.h"
 
+#include "tb_name_fold.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -115,21 +117,6 @@ bool is_utf8(const std::string& text)
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r';
-}
-
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
 }
 
 std::string trimmed(const std::string& line)
@@ -271,8 +258,8 @@ bool tb_registry_text::find(const std::string& section, const std::string& name,
     value_line parsed;
     for (const std::string& line : lines_) {
         if (section_of(line, current))
-            in_section = same_name(current, section);
-        else if (in_section && parse_value_line(line, parsed) && same_name(parsed.name, name)) {
+            in_section = tb_same_folded(current, section);
+        else if (in_section && parse_value_line(line, parsed) && tb_same_folded(parsed.name, name)) {
             found = parsed.is_string;
             last = parsed.value;
         }
@@ -299,7 +286,7 @@ bool tb_registry_text::set(const std::string& section, const std::string& name, 
     value_line parsed;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (section_of(lines_[i], current)) {
-            in_section = same_name(current, section);
+            in_section = tb_same_folded(current, section);
             if (in_section) {
                 section_seen = true;
                 insert_at = i + 1;
@@ -310,7 +297,7 @@ bool tb_registry_text::set(const std::string& section, const std::string& name, 
             continue;
         if (!trimmed(lines_[i]).empty())
             insert_at = i + 1;
-        if (parse_value_line(lines_[i], parsed) && same_name(parsed.name, name)) {
+        if (parse_value_line(lines_[i], parsed) && tb_same_folded(parsed.name, name)) {
             lines_[i] = new_line;
             replaced = true;
         }
