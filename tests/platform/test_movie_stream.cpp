@@ -1,5 +1,7 @@
 // The stream layer on movies made by our writer: which frame lands in the surface and when,
 // seeking, the stopped state, the polled update, end of stream, and the sound track.
+#include "disc_images.h"
+#include "tb_disk.h"
 #include "tb_movie_stream.h"
 #include "tb_result_codes.h"
 #include "temp_dir.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -469,6 +472,176 @@ TEST(movie_stream, frame_times_beyond_any_movie_are_kept_in_range)
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_EQ(shown.back(), 5);
+}
+
+// Movies inside disc images. Each is played from its directory copy and from the image in the
+// same way: every frame's pixels at its stream time, through a seek made before playing and
+// one made while playing, and the sound track heard after the second seek.
+struct played {
+    uint32_t opened = E_UNEXPECTED;
+    std::vector<int64_t> times;
+    std::vector<std::vector<uint8_t>> pictures;
+    std::vector<int> frames;
+    uint32_t last = S_OK; // what the update that ended the playing gave
+    std::vector<int16_t> sound;
+};
+
+void show_frames(tb_movie_stream& stream, tb_movie_sample& sample, const memory_target& target, size_t most,
+                 played& out)
+{
+    for (size_t i = 0; i < most && (out.last = sample.update(0)) == S_OK; ++i) {
+        out.times.push_back(stream.time());
+        out.pictures.push_back(target.memory);
+        out.frames.push_back(target.frame());
+    }
+}
+
+// Seeks to first, shows three frames, seeks to then and shows the rest.
+played play(const std::string& path, int64_t first, int64_t then)
+{
+    played out;
+    capture_sound sound;
+    tb_movie_stream stream;
+    memory_target target = rgb565(32, 24);
+    out.opened = stream.open(path, &sound);
+    uint32_t result = E_FAIL;
+    auto sample = out.opened == S_OK ? stream.create_sample(target, result) : nullptr;
+    if (!sample)
+        return out;
+    stream.seek(first);
+    stream.set_running(true);
+    show_frames(stream, *sample, target, 3, out);
+    stream.seek(then);
+    show_frames(stream, *sample, target, 1000, out);
+    std::lock_guard<std::mutex> guard(sound.lock);
+    out.sound = sound.samples;
+    return out;
+}
+
+constexpr int disc_fps = 10;
+constexpr int disc_frames = 20;
+
+struct disc_movie_case {
+    const char* name;
+    int first_frame; // where the first seek lands, in frames
+    int then_frame;  // and the second
+    size_t keep;     // bytes of the movie file kept, 0 for all of them
+    int last_frame;
+};
+
+const disc_movie_case disc_movie_cases[] = {
+    {"from_the_start_then_forward", 0, 15, 0, disc_frames - 1},
+    {"from_the_middle_then_back", 12, 2, 0, disc_frames - 1},
+    // A movie cut short on the disc plays what is left of it, in the image as in the directory.
+    {"cut_short", 0, 4, 60000, 10},
+};
+
+void PrintTo(const disc_movie_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string disc_movie_bytes(const temp_dir& dir, size_t keep)
+{
+    test_movie m = make(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, disc_fps, disc_frames);
+    EXPECT_TRUE(write_test_movie(dir.file("written.avi"), m));
+    std::string bytes = dir.read("written.avi");
+    return keep ? bytes.substr(0, keep) : bytes;
+}
+
+// The movie written into a tree, the tree as an image of one kind, and the movie's path in both.
+struct disc_movie {
+    temp_dir dir;
+    std::string in_directory;
+    std::string in_image;
+
+    disc_movie(image_kind kind, const std::string& bytes)
+    {
+        dir.write("tree/movies/res_large/mov_intro.avi", bytes);
+        in_directory = dir.file("tree/movies/res_large/mov_intro.avi");
+        std::string image;
+        tb_disk_finder finder;
+        if (!write_image(dir.file("tree"), kind, dir.file("disc"), image) ||
+            !finder.find(image + "/movies/res_large/mov_intro.avi", in_image))
+            in_image.clear();
+    }
+};
+
+class movie_stream_disc_image : public testing::TestWithParam<std::tuple<image_variant, disc_movie_case>> {};
+
+TEST_P(movie_stream_disc_image, plays_as_from_the_directory_copy)
+{
+    const auto& [variant, c] = GetParam();
+    manual_clock clock;
+    temp_dir scratch;
+    disc_movie movie(variant.kind, disc_movie_bytes(scratch, c.keep));
+    ASSERT_FALSE(movie.in_image.empty());
+    const int64_t first = frame_time(c.first_frame, disc_fps) + 100000, then = frame_time(c.then_frame, disc_fps);
+    const played directory = play(movie.in_directory, first, then);
+    const played image = play(movie.in_image, first, then);
+    ASSERT_EQ(directory.opened, S_OK);
+    ASSERT_EQ(image.opened, S_OK);
+    // The directory copy itself plays the frames asked for, so that the two agree on something.
+    ASSERT_GE(directory.frames.size(), 4u);
+    EXPECT_EQ(directory.frames[0], c.first_frame);
+    EXPECT_EQ(directory.frames[3], c.then_frame);
+    EXPECT_EQ(directory.last, MS_S_ENDOFSTREAM);
+    EXPECT_EQ(directory.frames.back(), c.last_frame);
+    EXPECT_GT(directory.sound.size(), 22050u / disc_fps);
+
+    EXPECT_EQ(image.times, directory.times);
+    EXPECT_EQ(image.frames, directory.frames);
+    EXPECT_TRUE(image.pictures == directory.pictures) << "the pixels differ";
+    EXPECT_EQ(image.last, directory.last);
+    EXPECT_TRUE(image.sound == directory.sound) << image.sound.size() << " samples against " << directory.sound.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, movie_stream_disc_image,
+                         testing::Combine(testing::ValuesIn(image_variants), testing::ValuesIn(disc_movie_cases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+TEST(movie_stream_disc_image, a_damaged_movie_in_an_image_fails_to_open)
+{
+    disc_movie junk(image_kind::rock_ridge_joliet, std::string(6000, 'x'));
+    ASSERT_FALSE(junk.in_image.empty());
+    tb_movie_stream stream;
+    EXPECT_EQ(stream.open(junk.in_image, nullptr), E_FAIL);
+    tb_movie_stream missing;
+    EXPECT_EQ(missing.open(junk.in_image + ".none", nullptr), E_FAIL);
+}
+
+// An image file that ends inside the movie's data: refused when the movie is opened, and the
+// end of the movie when the image is cut while it plays (a read error, not a hang or a crash).
+TEST(movie_stream_disc_image, a_movie_past_the_end_of_a_cut_image_fails_cleanly)
+{
+    manual_clock clock;
+    temp_dir scratch;
+    const std::string bytes = disc_movie_bytes(scratch, 0);
+    disc_movie movie(image_kind::rock_ridge_joliet, bytes);
+    ASSERT_FALSE(movie.in_image.empty());
+    const std::string image = movie.dir.file("disc.iso");
+    const size_t at = movie.dir.read("disc.iso").find(bytes);
+    ASSERT_NE(at, std::string::npos);
+
+    tb_movie_stream stream;
+    memory_target target = rgb565(32, 24);
+    ASSERT_EQ(stream.open(movie.in_image, nullptr), S_OK);
+    uint32_t result = E_FAIL;
+    auto sample = stream.create_sample(target, result);
+    ASSERT_TRUE(sample);
+    stream.seek(0);
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(target.frame(), 0);
+    std::filesystem::resize_file(image, at + bytes.size() / 2);
+    stream.seek(frame_time(disc_frames - 2, disc_fps));
+    EXPECT_EQ(sample->update(0), MS_S_ENDOFSTREAM);
+    EXPECT_EQ(target.frame(), 0);
+
+    tb_movie_stream reopened;
+    EXPECT_EQ(reopened.open(movie.in_image, nullptr), E_FAIL);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tb_movie_stream.h"
 
 #include "tb_av_ptr.h"
+#include "tb_movie_io.h"
 
 #include "tb_result_codes.h"
 
@@ -93,7 +94,9 @@ codec_ptr open_decoder(const AVStream* stream)
 } // namespace
 
 struct tb_movie_stream::decoder {
-    // Owned by the decoding thread once it runs.
+    // Owned by the decoding thread once it runs. The format context reads through io and is
+    // closed before it.
+    tb_movie_io io;
     AVFormatContext* format = nullptr;
     codec_ptr video;
     codec_ptr audio;
@@ -406,6 +409,14 @@ uint32_t tb_movie_stream::open(const std::string& path, tb_movie_sound_output* s
         return E_UNEXPECTED;
     av_log_set_level(AV_LOG_ERROR);
     auto d = std::make_unique<decoder>();
+    // Through the disk layer, so that a movie inside a disc image opens like one in a directory.
+    if (!d->io.open(path))
+        return E_FAIL;
+    d->format = avformat_alloc_context();
+    if (!d->format)
+        return E_OUTOFMEMORY;
+    d->format->pb = d->io.context();
+    // The path only names the file for the format's guess by extension; a failed open frees format.
     if (avformat_open_input(&d->format, path.c_str(), nullptr, nullptr) < 0)
         return E_FAIL;
     if (avformat_find_stream_info(d->format, nullptr) < 0)

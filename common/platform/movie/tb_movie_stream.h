@@ -1,10 +1,11 @@
 #pragma once
-// Movie streams in place of the platform's multimedia streams: a movie opened by path, its
-// picture format, samples that write frames into a surface of the display's format, a
-// synchronous update that returns when the next frame is due and in the surface (or after a
-// quarter of a second without one), an asynchronous one that is started and then polled, seeking
-// by time in units of 100 ns, the running and stopped states with the stream time, end of
-// stream, and the sound track played in step with the pictures.
+// Movie streams in place of the platform's multimedia streams: a movie opened by path (read
+// through the disk layer, so also from inside a disc image), its picture format, samples that
+// write frames into a surface of the display's format, a synchronous update that returns when
+// the next frame is due and in the surface (or after a quarter of a second without one), an
+// asynchronous one that is started and then polled, seeking by time in units of 100 ns, the
+// running and stopped states with the stream time, end of stream, and the sound track played in
+// step with the pictures.
 //
 // One decoding thread per stream keeps the next frames ready and feeds the sound; everything
 // else happens on the caller's thread, inside these calls.
@@ -87,8 +88,9 @@ public:
     tb_movie_stream& operator=(const tb_movie_stream&) = delete;
     ~tb_movie_stream();
 
-    // Opens the movie; sound may be null (then the movie plays silently, as it also does when
-    // the output does not start). S_OK or E_FAIL; a stream opens once.
+    // Opens the movie at a native path, which may run through a disc image (see tb_disk_file);
+    // sound may be null (then the movie plays silently, as it also does when the output does not
+    // start). S_OK or E_FAIL; a stream opens once.
     uint32_t open(const std::string& path, tb_movie_sound_output* sound);
     // The picture size; MS_E_NOSTREAM for a movie without pictures.
     uint32_t video_format(int32_t& width, int32_t& height) const;
