@@ -1,6 +1,7 @@
 // The video clips on the real surface layer and mixer: what the presented frame shows, when a
 // movie ends or starts over, where the movie may come from, and what reaches the mixer.
 #include "dd_display.h"
+#include "disc_images.h"
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
@@ -102,6 +103,14 @@ protected:
         ASSERT_TRUE(write_test_movie(dir.file("scratch" + name), m, &error)) << error;
         packed.push_back({name, dir.read("scratch" + name)});
         std::filesystem::remove(dir.file("scratch" + name));
+    }
+    // Registers the loose movies as the disc would serve them from an image of this kind.
+    void mount_image(image_kind kind)
+    {
+        std::string image;
+        ASSERT_TRUE(write_image(dir.file("loose"), kind, dir.file("disc"), image));
+        loose = std::make_unique<tb_fileloader_path>(image + "/");
+        files.add_loader(loose.get());
     }
     // Registers the sources once every movie is written.
     void mount()
@@ -653,5 +662,42 @@ TEST_F(video_clips, sound_track_reaches_the_mixer_and_pauses_with_the_clip)
     clip.stop();
     EXPECT_EQ(peak_of(2048), 0);
 }
+
+class video_clips_images : public video_clips, public testing::WithParamInterface<image_variant> {};
+
+// A clip whose movie lies in a disc image plays from a time with its sound; a damaged movie there
+// gives an invalid clip and the open's log line.
+TEST_P(video_clips_images, movies_in_a_disc_image_play_and_broken_ones_are_logged)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 5, 12));
+    dir.write("loose/junk.avi", std::string(3000, 'j'));
+    mount_image(GetParam().kind);
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.is_valid());
+    ASSERT_TRUE(clip.play(1.5f)); // frame 7
+    frame([&] { clip.draw_at({8, 4}); });
+    EXPECT_EQ(shown_frame(8, 4), 7);
+    EXPECT_EQ(shown_frame(8 + 31, 4 + 23), 7);
+    frame([&] { clip.draw_at({8, 4}); });
+    EXPECT_EQ(shown_frame(20, 20), 8);
+    std::vector<int16_t> out(4096 * 2);
+    int peak = 0;
+    for (int i = 0; i < 200 && peak < test_tone_amplitude / 2; ++i) { // the decoder runs on its own
+        sound->DS()->mixer().render(out.data(), 1024);
+        for (int16_t s : out)
+            peak = std::max(peak, std::abs(int(s)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(peak, test_tone_amplitude * 7 / 10);
+
+    tb_avclip_video_dshow junk(*dshow, files.open("junk.avi"));
+    EXPECT_FALSE(junk.is_valid());
+    EXPECT_NE(read_log().find("tb_avclip_video_dshow, amstream->OpenFile, E_FAIL"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, video_clips_images, testing::ValuesIn(image_variants),
+                         [](const testing::TestParamInfo<image_variant>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
