@@ -9,18 +9,33 @@
 // each 2352-byte sector are read from the file and then copied out of the sector, two copies
 // where the directory copy and the .iso need one.
 //
+// Playing the disc's largest movie through the movie stream, every frame decoded and written into
+// a 16-bit surface, from each image against the directory copy (CPU time of the whole process,
+// the decoding thread included; target at most 1.05 x). And the same movie's packets read and
+// decoded through the disk layer against the codec library opening the file by its path, both
+// from the directory copy: the cost of reading every movie through the disk layer (target 1.05).
+//
 // The disc is written by brimdisc-demodisc into a temporary directory, the image by xorriso.
 #include "bench_ratio.h"
 #include "tb_disk.h"
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
+#include "tb_movie_io.h"
+#include "tb_movie_stream.h"
+#include "tb_result_codes.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -189,6 +204,180 @@ void BM_bytes_raw_image(benchmark::State& state)
 }
 BENCHMARK(BM_bytes_raw_image)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The largest .avi of the disc, relative to its root.
+const std::string& largest_movie()
+{
+    static const std::string name = [] {
+        std::vector<std::string> names;
+        std::string best;
+        uint64_t best_size = 0;
+        tb_disk::list_files(disc_root, names);
+        for (const std::string& n : names) {
+            std::string lower = n;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return char(std::tolower(c)); });
+            uint64_t size = 0;
+            if (lower.size() > 4 && lower.ends_with(".avi") && tb_disk_file(disc_root + "/" + n).size(size) &&
+                size > best_size) {
+                best = n;
+                best_size = size;
+            }
+        }
+        return best;
+    }();
+    return name;
+}
+
+struct surface16 : tb_movie_target {
+    tb_pixels format;
+    std::vector<uint8_t> memory;
+    bool lock(tb_pixels& out) override
+    {
+        out = format;
+        out.data = memory.data();
+        return true;
+    }
+    void unlock() override {}
+};
+
+// Opens the movie and plays it to the end on the streams' test clock; the frames shown.
+int64_t play_movie(const std::string& path, bool& ok)
+{
+    tb_movie_stream stream;
+    int32_t w = 0, h = 0;
+    ok = stream.open(path, nullptr) == S_OK && stream.video_format(w, h) == S_OK;
+    if (!ok)
+        return 0;
+    surface16 target;
+    target.format = tb_pixels{};
+    target.format.width = w;
+    target.format.height = h;
+    target.format.bits = 16;
+    target.format.pitch = w * 2;
+    target.format.red_mask = 0xF800;
+    target.format.green_mask = 0x07E0;
+    target.format.blue_mask = 0x001F;
+    target.memory.resize(size_t(w) * size_t(h) * 2);
+    uint32_t result = S_OK;
+    auto sample = stream.create_sample(target, result);
+    ok = sample != nullptr;
+    int64_t frames = 0;
+    stream.seek(0);
+    stream.set_running(true);
+    while (ok && sample->update(0) == S_OK)
+        ++frames;
+    return frames;
+}
+
+void play_from(benchmark::State& state, const std::string& root)
+{
+    tb_movie_test_clock::use(true);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        frames += play_movie(root + "/" + largest_movie(), ok);
+        if (!ok) {
+            state.SkipWithError(("cannot play " + largest_movie()).c_str());
+            break;
+        }
+    }
+    tb_movie_test_clock::use(false);
+    state.SetItemsProcessed(frames);
+}
+
+void BM_movie_frames_directory(benchmark::State& state)
+{
+    play_from(state, disc_root);
+}
+BENCHMARK(BM_movie_frames_directory)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
+
+void BM_movie_frames_iso_image(benchmark::State& state)
+{
+    play_from(state, iso_image);
+}
+BENCHMARK(BM_movie_frames_iso_image)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
+
+void BM_movie_frames_raw_image(benchmark::State& state)
+{
+    play_from(state, cue_image);
+}
+BENCHMARK(BM_movie_frames_raw_image)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
+
+// Reads every packet of the movie and decodes its pictures, on this thread; the frames decoded.
+int64_t decode_all(AVFormatContext* format)
+{
+    int64_t frames = 0;
+    if (avformat_find_stream_info(format, nullptr) < 0)
+        return 0;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return 0;
+    const AVCodecParameters* parameters = format->streams[index]->codecpar;
+    tb_av_codec_ptr codec(avcodec_alloc_context3(avcodec_find_decoder(parameters->codec_id)));
+    tb_av_packet_ptr packet(av_packet_alloc());
+    tb_av_frame_ptr frame(av_frame_alloc());
+    if (!codec || !packet || !frame || avcodec_parameters_to_context(codec.get(), parameters) < 0)
+        return 0;
+    codec->thread_count = 1;
+    if (avcodec_open2(codec.get(), nullptr, nullptr) < 0)
+        return 0;
+    while (av_read_frame(format, packet.get()) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0)
+            while (avcodec_receive_frame(codec.get(), frame.get()) == 0)
+                ++frames;
+        av_packet_unref(packet.get());
+    }
+    return frames;
+}
+
+// through_disk: the disk layer's I/O context, as the movie stream opens movies; otherwise the
+// codec library's own file reading by path.
+int64_t decode_movie(const std::string& path, bool through_disk)
+{
+    tb_movie_io io;
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        return 0;
+    if (through_disk) {
+        if (!io.open(path)) {
+            avformat_free_context(format);
+            return 0;
+        }
+        format->pb = io.context();
+    }
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return 0;
+    const int64_t frames = decode_all(format);
+    avformat_close_input(&format);
+    return frames;
+}
+
+void decode_from_directory(benchmark::State& state, bool through_disk)
+{
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const int64_t decoded = decode_movie(disc_root + "/" + largest_movie(), through_disk);
+        if (decoded == 0) {
+            state.SkipWithError(("cannot decode " + largest_movie()).c_str());
+            break;
+        }
+        frames += decoded;
+    }
+    state.SetItemsProcessed(frames);
+}
+
+void BM_decode_by_path(benchmark::State& state)
+{
+    decode_from_directory(state, false);
+}
+BENCHMARK(BM_decode_by_path)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_decode_through_disk_layer(benchmark::State& state)
+{
+    decode_from_directory(state, true);
+}
+BENCHMARK(BM_decode_through_disk_layer)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,12 +395,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_disc_image: could not write the demo disc and its images in %s\n", dir.c_str());
         return 1;
     }
-    std::printf("%zu names, read whole each iteration\n", served_names().size());
+    std::printf("%zu names, read whole each iteration; movie %s\n", served_names().size(), largest_movie().c_str());
     const int status = run_with_ratios(argc, argv,
                                        {{"BM_read_disc_iso_image", "BM_read_disc_directory", 1.2},
                                         {"BM_read_disc_raw_image", "BM_read_disc_directory", 1.2},
                                         {"BM_bytes_iso_image", "BM_bytes_directory", 1.2},
-                                        {"BM_bytes_raw_image", "BM_bytes_directory", 1.2}});
+                                        {"BM_bytes_raw_image", "BM_bytes_directory", 1.2},
+                                        {"BM_movie_frames_iso_image", "BM_movie_frames_directory", 1.05},
+                                        {"BM_movie_frames_raw_image", "BM_movie_frames_directory", 1.05},
+                                        {"BM_decode_through_disk_layer", "BM_decode_by_path", 1.05}});
     fs::remove_all(dir);
     return status;
 }

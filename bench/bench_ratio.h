@@ -71,7 +71,7 @@ inline int run_with_ratios(int argc, char** argv, const std::vector<bench_ratio>
             continue;
         double ratio = s->second / f->second;
         bool ok = r.at_least ? ratio >= r.target : ratio <= r.target;
-        std::printf("%-40s %-34s %10.2f %s%7.1f %s\n", r.subject.c_str(), r.reference.c_str(), ratio,
+        std::printf("%-40s %-34s %10.2f %s%7.2f %s\n", r.subject.c_str(), r.reference.c_str(), ratio,
                     r.at_least ? ">=" : "<=", r.target, ok ? "ok" : "MISSED");
     }
     return 0;
