@@ -1,11 +1,13 @@
 #include "tb_log.h"
 
 #include "tb_regular_file.h"
+#include "tb_user_folders.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -15,13 +17,13 @@ const uint32_t unknown_count = 0xffffffffu;
 
 class tb_log {
 public:
+    // Nothing is written yet: a program that only answers its command line leaves no log. The
+    // end banner's handler is registered here, during static initialisation, so it runs after
+    // everything the program destroys at exit, as a log that opens with the process would.
     tb_log() : to_file_(tb_log_chosen_destination() == tb_log_destination::log_file)
     {
-        if (!to_file_)
-            return;
-        size_check();
-        write(" - LOG_FLOW: ", "******************** LOG STARTED ********************");
-        std::atexit([] { instance().write(" - LOG_FLOW: ", "******************** LOG ENDED ********************"); });
+        if (to_file_)
+            std::atexit([] { instance().end(); });
     }
 
     static tb_log& instance()
@@ -30,23 +32,63 @@ public:
         return log;
     }
 
+    // The cut and the start banner, once, before the run's first line.
+    void start()
+    {
+        if (started_ || !to_file_)
+            return;
+        started_ = true;
+        append(make_line(" - LOG_FLOW: ", "******************** LOG STARTED ********************"));
+    }
+
     void write(const char* tag, const std::string& text)
     {
-        std::string line = "[" + log_timestamp() + "]" + tag + text + "\n";
+        const std::string line = make_line(tag, text);
         if (!to_file_) {
             std::fputs(line.c_str(), stderr);
             return;
         }
-        // A name that is not a regular file (a FIFO, a device) drops the line like an unopenable one.
-        tb_regular_file file(log_file_name, tb_regular_file::mode::append);
-        if (!file.is_valid())
+        start();
+        append(line);
+    }
+
+private:
+    static std::string make_line(const char* tag, const std::string& text)
+    {
+        return "[" + log_timestamp() + "]" + tag + text + "\n";
+    }
+
+    void end()
+    {
+        if (started_)
+            append(make_line(" - LOG_FLOW: ", "******************** LOG ENDED ********************"));
+    }
+
+    // log.txt in the working directory, else the one in the state folder where the working
+    // directory takes none. A name that is not a regular file (a FIFO, a device) counts as
+    // unwritable; where neither place takes the line, it is dropped.
+    void append(const std::string& line)
+    {
+        std::string place = log_file_name;
+        auto file = std::make_unique<tb_regular_file>(place, tb_regular_file::mode::append);
+        std::string folder;
+        if (!file->is_valid() && tb_make_state_folder(folder)) {
+            place = folder + "/" + log_file_name;
+            file = std::make_unique<tb_regular_file>(place, tb_regular_file::mode::append);
+        }
+        if (!file->is_valid())
             return;
-        file.write(line);
+        // A file of its own: what this object believed of the other one does not hold for it.
+        if (place != place_) {
+            place_ = place;
+            running_count_ = unknown_count;
+            size_check();
+        }
+        file->write(line);
         running_count_ += static_cast<uint32_t>(line.size());
         size_check();
     }
 
-private:
     // Cuts the file back to the last half of the limit once it has reached the limit. Only that
     // half is read, so the cut costs the same for a file of any size.
     void size_check()
@@ -55,22 +97,25 @@ private:
             return;
         std::string kept;
         {
-            tb_regular_file file(log_file_name, tb_regular_file::mode::read);
+            tb_regular_file file(place_, tb_regular_file::mode::read);
             if (!file.is_valid() || file.size() < size_limit)
                 return;
             if (!file.read_at(file.size() - size_limit / 2, size_limit / 2, kept))
                 return;
         }
         running_count_ = static_cast<uint32_t>(kept.size());
-        tb_regular_file file(log_file_name, tb_regular_file::mode::rewrite);
+        tb_regular_file file(place_, tb_regular_file::mode::rewrite);
         file.replace(kept);
     }
 
     const bool to_file_;
+    bool started_ = false;
+    std::string place_;
     uint32_t running_count_ = unknown_count;
 };
 
-// Created during static initialisation, so the start banner comes before anything else.
+// Made during static initialisation, so the end banner's handler is registered before anything
+// else the program sets up.
 [[maybe_unused]] const tb_log& startup_log = tb_log::instance();
 
 std::string with_location(const std::string& text, const char* source_file, int source_line)
@@ -107,4 +152,9 @@ void log_warning(const std::string& text, const char* source_file, int source_li
 void log_error(const std::string& text, const char* source_file, int source_line)
 {
     tb_log::instance().write(" - LOG_ERROR: ", with_location(text, source_file, source_line));
+}
+
+void log_start()
+{
+    tb_log::instance().start();
 }

@@ -1,8 +1,15 @@
 #pragma once
-// The one process-wide log, "log.txt" in the working directory. Every line is appended by
-// opening, writing and closing the file, so nothing is lost when the program dies.
+// The one process-wide log, "log.txt" in the working directory, or in the state folder
+// ($XDG_STATE_HOME/brimdisc/, see tb_user_folders.h) while the working directory takes none.
+// Every line is appended by opening, writing and closing the file, so nothing is lost when the
+// program dies. The log begins, with its cut and its start banner, at log_start() or at the first
+// line, whichever comes first; the end banner follows at exit only then. A program that only
+// answers its command line therefore leaves no log.
 #include <string>
 
+// Begins the log of a real run: a program calls it once its command line is accepted, before it
+// does anything else, so even a run that reports nothing leaves its two banners.
+void log_start();
 void log_flow(const std::string& text);
 void log_warning(const std::string& text, const char* source_file, int source_line);
 void log_error(const std::string& text, const char* source_file, int source_line);
@@ -13,7 +20,7 @@ std::string log_timestamp();
 // "log.txt" with its banners and its cut. A program that must leave no files behind, such as a
 // tool, defines tb_log_chosen_destination() itself to return standard_error: its own definition
 // keeps the default one (tb_log_destination.cpp, alone in its file for this reason) out of the
-// link, and log.txt is then never opened, not even for the banners at start-up.
+// link, and log.txt is then never opened, not even for the banners.
 enum class tb_log_destination { log_file, standard_error };
 tb_log_destination tb_log_chosen_destination();
 

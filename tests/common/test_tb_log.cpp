@@ -57,7 +57,14 @@ std::vector<std::string> lines_of(const std::string& text)
 // The log writes to the working directory; each test gets a fresh one and the old one back after.
 class log_in_temp_dir : public ::testing::Test {
 protected:
-    log_in_temp_dir() : old_dir_(fs::current_path()) { fs::current_path(dir_.path()); }
+    // The process's log begins with its first line; it is begun here, and its start banner
+    // removed, so that each test sees only its own lines.
+    log_in_temp_dir() : old_dir_(fs::current_path())
+    {
+        fs::current_path(dir_.path());
+        log_start();
+        fs::remove(dir_.file("log.txt"));
+    }
     ~log_in_temp_dir() override { fs::current_path(old_dir_); }
     std::string log() const { return dir_.read("log.txt"); }
 
@@ -147,20 +154,67 @@ TEST_F(log_in_temp_dir, the_file_is_cut_to_its_last_half_when_it_reaches_the_lim
     EXPECT_EQ(fs::file_size(dir_.file("log.txt")), size_limit / 2 + line_length);
 }
 
+// Where a driver's log may go besides its working directory: its home and its state folder
+// variable, both in the test's own temporary directory.
+struct driver_places {
+    std::string home;
+    std::string state_home; // empty: XDG_STATE_HOME unset
+};
+
+// The test's environment with the driver's places in it.
+std::vector<std::string> driver_environment(const driver_places& places)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("HOME=", 0) != 0 && text.rfind("XDG_STATE_HOME=", 0) != 0)
+            env.push_back(text);
+    }
+    env.push_back("HOME=" + places.home);
+    if (!places.state_home.empty())
+        env.push_back("XDG_STATE_HOME=" + places.state_home);
+    return env;
+}
+
 // Starts the log driver in dir as a process of its own; the result is its wait status.
-int run_log_driver(const std::string& dir, const char* mode, bool remove_dir_first = false)
+int run_log_driver(const std::string& dir, const char* mode, const driver_places& places, bool remove_dir_first = false)
 {
     const std::string driver = test_paths::binary_dir() + "/tests/helpers/log_driver";
+    const std::vector<std::string> env = driver_environment(places);
+    std::vector<char*> envp;
+    for (const std::string& entry : env)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0 || (remove_dir_first && rmdir(dir.c_str()) != 0))
             _exit(126);
-        execl(driver.c_str(), driver.c_str(), mode, static_cast<char*>(nullptr));
+        char* const argv[] = {const_cast<char*>(driver.c_str()), const_cast<char*>(mode), nullptr};
+        execve(driver.c_str(), argv, envp.data());
         _exit(127);
     }
     int status = -1;
     waitpid(pid, &status, 0);
     return status;
+}
+
+// A driver whose home and state folder are under base, which the test watches.
+driver_places places_in(const temp_dir& base)
+{
+    return {base.file("home"), base.file("state")};
+}
+
+// Everything under base/home and base/state, as paths relative to base.
+std::vector<std::string> written_outside(const temp_dir& base)
+{
+    std::vector<std::string> found;
+    for (const char* place : {"home", "state"}) {
+        if (!fs::exists(base.file(place)))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(base.file(place)))
+            found.push_back(fs::relative(entry.path(), base.path()).string());
+    }
+    return found;
 }
 
 std::string old_log_of(size_t size)
@@ -187,13 +241,13 @@ TEST(log_process, a_run_cuts_an_old_log_before_its_start_banner_and_ends_with_th
     };
     for (const run_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.old_size) + " " + c.mode);
-        temp_dir dir;
+        temp_dir dir, outside;
         const std::string old_log = old_log_of(c.old_size);
         if (c.old_log)
             dir.write("log.txt", old_log);
         const bool killed = std::string(c.mode) == "killed";
 
-        const int status = run_log_driver(dir.path(), c.mode);
+        const int status = run_log_driver(dir.path(), c.mode, places_in(outside));
         if (killed)
             EXPECT_TRUE(WIFSIGNALED(status));
         else
@@ -210,32 +264,150 @@ TEST(log_process, a_run_cuts_an_old_log_before_its_start_banner_and_ends_with_th
         EXPECT_EQ(log.back(), '\n');
         for (size_t i = 0; i < lines.size(); ++i)
             EXPECT_TRUE(is_stamped_line(lines[i], " - LOG_FLOW: " + expected[i])) << lines[i];
+        // A working directory that takes the log keeps it all: the state folder is not even made.
+        EXPECT_EQ(written_outside(outside), std::vector<std::string>{});
     }
 }
 
-// Where the log cannot be written the program runs as usual and leaves nothing behind. Tests run
-// as root here, which ignores directory permissions, so the unwritable places are a log.txt that
-// is a directory and a working directory that no longer exists.
-TEST(log_process, an_unwritable_place_silences_the_log)
+// The lines of a log that holds one run of the driver in this mode, checked whole; empty when
+// they are all there in order and in shape, else what is wrong.
+std::string one_run_problem(const std::string& log, const std::string& mode)
 {
-    temp_dir dir;
-    fs::create_directory(dir.file("log.txt"));
-    int status = run_log_driver(dir.path(), "exit");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_TRUE(fs::is_directory(dir.file("log.txt")));
-    EXPECT_TRUE(fs::is_empty(dir.file("log.txt")));
+    const std::vector<std::string> expected = {started, "log_driver " + mode, ended};
+    const std::vector<std::string> lines = lines_of(log);
+    if (lines.size() != expected.size() || log.back() != '\n')
+        return "not three whole lines:\n" + log;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!is_stamped_line(lines[i], " - LOG_FLOW: " + expected[i]))
+            return "line " + std::to_string(i) + " is " + lines[i];
+    return {};
+}
 
-    const std::string gone = dir.file("gone");
-    fs::create_directory(gone);
-    status = run_log_driver(gone, "exit", true);
+// A working directory that takes no log does not silence it: the lines go to the state folder,
+// $XDG_STATE_HOME/brimdisc/log.txt, else ~/.local/state/brimdisc/log.txt, made private. Tests run
+// as root here, which ignores directory permissions, so the unwritable places are a log.txt that
+// is a directory, a working directory that no longer exists and, for a user without that power,
+// a read-only directory.
+TEST(log_process, a_working_directory_without_a_log_sends_it_to_the_state_folder)
+{
+    struct place_case {
+        const char* what;
+        // Makes dir unwritable for the log; false when it cannot be made so here.
+        std::function<bool(const temp_dir& dir)> make;
+        bool remove_dir_first;
+    } places[] = {
+        {"log.txt a directory", [](const temp_dir& dir) { return fs::create_directory(dir.file("log.txt")); }, false},
+        {"gone", [](const temp_dir&) { return true; }, true},
+        {"read-only",
+         [](const temp_dir& dir) {
+             fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+             return access(dir.path().c_str(), W_OK) != 0;
+         },
+         false},
+    };
+    struct state_case {
+        const char* what;
+        const char* state_home;  // nullptr: unset
+        bool in_test_dir;        // state_home is under the test's directory, else as it stands
+        const char* log;         // where the log must be, relative to the test's directory
+        const char* made_folder; // the first folder the program had to make
+    } states[] = {
+        {"XDG_STATE_HOME set", "state", true, "state/brimdisc/log.txt", "state"},
+        {"XDG_STATE_HOME unset", nullptr, false, "home/.local/state/brimdisc/log.txt", "home/.local"},
+        // A relative value is no valid one and is ignored.
+        {"XDG_STATE_HOME relative", "relative", false, "home/.local/state/brimdisc/log.txt", "home/.local"},
+    };
+    for (const place_case& p : places) {
+        for (const state_case& st : states) {
+            SCOPED_TRACE(std::string(p.what) + ", " + st.what);
+            temp_dir outside;
+            const std::string work = outside.file("work");
+            fs::create_directory(work);
+            temp_dir dir;
+            if (!p.make(dir)) {
+                fs::permissions(dir.path(), fs::perms::owner_all);
+                continue; // a user who may write anywhere has no read-only directory
+            }
+            driver_places driver = {outside.file("home"), st.state_home ? st.state_home : ""};
+            if (st.in_test_dir)
+                driver.state_home = outside.file(st.state_home);
+            const int status =
+                run_log_driver(p.remove_dir_first ? work : dir.path(), "exit", driver, p.remove_dir_first);
+            fs::permissions(dir.path(), fs::perms::owner_all);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_FALSE(fs::is_regular_file(dir.file("log.txt")));
+            EXPECT_FALSE(fs::exists(dir.file("relative"))) << "a relative XDG_STATE_HOME was used";
+            ASSERT_TRUE(fs::is_regular_file(outside.file(st.log)));
+            EXPECT_EQ(one_run_problem(outside.read(st.log), "exit"), "");
+            const fs::path log_folder = fs::path(outside.file(st.log)).parent_path();
+            for (fs::path folder = log_folder; folder.string().size() >= outside.file(st.made_folder).size();
+                 folder = folder.parent_path())
+                EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+        }
+    }
+}
+
+// The state folder takes the same cut as the working directory's log, and a run that finds no
+// place at all for its log still runs as usual and leaves nothing behind.
+TEST(log_process, the_state_folder_log_is_cut_and_no_place_at_all_silences_the_log)
+{
+    temp_dir outside, dir;
+    fs::create_directory(dir.file("log.txt"));
+    const std::string old_log = old_log_of(size_limit * 3 / 2);
+    outside.write("state/brimdisc/log.txt", old_log);
+    int status = run_log_driver(dir.path(), "exit", places_in(outside));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_FALSE(fs::exists(gone));
+    const std::string log = outside.read("state/brimdisc/log.txt");
+    const std::string kept = old_log.substr(old_log.size() - size_limit / 2);
+    ASSERT_EQ(log.substr(0, kept.size()), kept);
+    EXPECT_EQ(one_run_problem(log.substr(kept.size()), "exit"), "");
+
+    // The state folder cannot be made where a file stands in its way.
+    temp_dir blocked;
+    fs::create_directory(blocked.file("work"));
+    fs::create_directory(blocked.file("work/log.txt"));
+    blocked.write("state", "not a folder");
+    status = run_log_driver(blocked.file("work"), "exit", places_in(blocked));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::is_empty(blocked.file("work/log.txt")));
+    EXPECT_EQ(blocked.read("state"), "not a folder");
+    EXPECT_FALSE(fs::exists(blocked.file("home")));
+}
+
+// A run's log begins with its start banner, before its first line or at log_start(), whichever
+// comes first; a program that writes nothing and never begins its log, as one that only answers
+// its command line, leaves no file anywhere.
+TEST(log_process, the_log_begins_with_the_run_and_not_at_start_up)
+{
+    struct begin_case {
+        const char* mode;
+        std::vector<std::string> expected; // the lines of log.txt; empty: no log.txt at all
+    } cases[] = {
+        {"banners", {started, ended}},
+        {"unbegun", {started, "log_driver unbegun", ended}},
+        {"quiet", {}},
+    };
+    for (const begin_case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        temp_dir dir, outside;
+        const int status = run_log_driver(dir.path(), c.mode, places_in(outside));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(written_outside(outside), std::vector<std::string>{});
+        if (c.expected.empty()) {
+            EXPECT_TRUE(fs::is_empty(dir.path()));
+            continue;
+        }
+        const std::vector<std::string> lines = lines_of(dir.read("log.txt"));
+        ASSERT_EQ(lines.size(), c.expected.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(is_stamped_line(lines[i], " - LOG_FLOW: " + c.expected[i])) << lines[i];
+    }
 }
 
 // The driver run in dir with its address space bounded (except under AddressSanitizer, which
 // reserves far more for itself), so a log that is read whole shows as a failed run rather than
 // as a machine out of memory. -1 when it has not ended after a generous time.
-int run_bounded_log_driver(const std::string& dir)
+int run_bounded_log_driver(const std::string& dir, const driver_places& places)
 {
 #if defined(BRIMDISC_UNDER_ASAN)
     const std::string limit;
@@ -245,6 +417,7 @@ int run_bounded_log_driver(const std::string& dir)
     const std::string driver = test_paths::binary_dir() + "/tests/helpers/log_driver";
     child_options options;
     options.working_dir = dir;
+    options.set_env = {"HOME=" + places.home, "XDG_STATE_HOME=" + places.state_home};
     std::string output;
     return run_and_capture({"sh", "-c", limit + "exec '" + driver + "' exit"}, options, output, 60000);
 }
@@ -269,14 +442,16 @@ TEST(log_process, a_log_that_is_no_plain_small_file_neither_blocks_nor_grows_the
     };
     for (const odd_log_case& c : cases) {
         SCOPED_TRACE(c.what);
-        temp_dir dir;
+        temp_dir dir, outside;
         c.make(dir.file("log.txt"));
-        EXPECT_EQ(run_bounded_log_driver(dir.path()), 0);
+        EXPECT_EQ(run_bounded_log_driver(dir.path(), places_in(outside)), 0);
         EXPECT_TRUE(c.unchanged(dir.file("log.txt")));
+        // The run's lines went to the state folder instead.
+        EXPECT_EQ(one_run_problem(outside.read("state/brimdisc/log.txt"), "exit"), "");
     }
 
     // A sparse file of 3 GB whose last part is an earlier run's text.
-    temp_dir dir;
+    temp_dir dir, outside;
     {
         const int fd = open(dir.file("log.txt").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
@@ -284,7 +459,8 @@ TEST(log_process, a_log_that_is_no_plain_small_file_neither_blocks_nor_grows_the
         ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), off_t(sparse_size - tail.size())), ssize_t(tail.size()));
         close(fd);
     }
-    EXPECT_EQ(run_bounded_log_driver(dir.path()), 0);
+    EXPECT_EQ(run_bounded_log_driver(dir.path(), places_in(outside)), 0);
+    EXPECT_EQ(written_outside(outside), std::vector<std::string>{});
     ASSERT_LT(fs::file_size(dir.file("log.txt")), size_limit) << "not cut";
     const std::string log = dir.read("log.txt");
     const std::string kept = tail.substr(tail.size() - size_limit / 2);
