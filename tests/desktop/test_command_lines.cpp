@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -41,19 +40,21 @@ struct run_result {
     std::string out, err;
 };
 
-// Runs the program in an empty directory of its own, without a display, with an option store
-// and a lock place of the test's own. The bound only catches a program that does not end; it is
+// Runs the program in an empty directory of its own, without a display, with an option store,
+// a home, a state folder and a lock place of the test's own. The bound only catches a program that does not end; it is
 // generous, for a loaded machine running the sanitizer build.
 run_result run(const temp_dir& dir, const program& p, const std::vector<std::string>& words)
 {
     std::vector<std::string> args = {test_paths::binary_dir() + "/" + p.path};
     args.insert(args.end(), words.begin(), words.end());
     child_options options;
-    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "XDG_RUNTIME_DIR=" + dir.path()};
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
+                       "HOME=" + dir.file("home"), "XDG_STATE_HOME=" + dir.file("state")};
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
     options.working_dir = dir.file("cwd");
     options.error_file = dir.file("err");
-    std::filesystem::create_directories(options.working_dir);
+    for (const char* place : {"cwd", "home", "state"})
+        std::filesystem::create_directories(dir.file(place));
     run_result r;
     r.code = run_and_capture(args, options, r.out, 60000);
     r.err = dir.read("err");
@@ -61,20 +62,13 @@ run_result run(const temp_dir& dir, const program& p, const std::vector<std::str
     return r;
 }
 
-// What a program left in its working directory: nothing, or the process-wide log, which opens
-// and closes with the process, holding nothing but its two banners. Empty when nothing ran, else
-// the first file or log line that shows something did.
+// What a program left in its working directory, its home or its state folder: nothing, not even a
+// log with only its banners. Empty when nothing ran, else the first file that shows something did.
 std::string what_ran(const temp_dir& dir)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.file("cwd"))) {
-        if (entry.path().filename() != "log.txt")
-            return entry.path().filename().string();
-        std::istringstream lines(dir.read("cwd/log.txt"));
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("- LOG_FLOW: ******************** LOG STARTED") == std::string::npos &&
-                line.find("- LOG_FLOW: ******************** LOG ENDED") == std::string::npos)
-                return line;
-    }
+    for (const char* place : {"cwd", "home", "state"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file(place)))
+            return std::filesystem::relative(entry.path(), dir.path()).string();
     return {};
 }
 
