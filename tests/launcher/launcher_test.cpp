@@ -351,6 +351,31 @@ TEST_F(launcher_session, options_show_the_stored_choices_and_write_nothing_until
     }
 }
 
+// A session through both dialogs leaves nothing in the user's home but what the XDG base
+// directories allow: no folder of the dialog toolkit's own preferences.
+TEST_F(launcher_session, a_session_leaves_nothing_in_the_home_outside_the_xdg_folders)
+{
+    const std::string home = dir.file("home");
+    std::filesystem::create_directories(home);
+    start_launcher({}, {"HOME=" + home});
+    click_main("Options");
+    ASSERT_FALSE(find_window(options_title).empty()) << diagnosis();
+    click_option("24 bits");
+    EXPECT_TRUE(store_has("\"option_colordepth\"=\"24\"")) << store();
+    press_key(options_title, "Tab");
+    click_option("Continue");
+    ASSERT_FALSE(find_window(main_title).empty()) << diagnosis();
+    press_key(main_title, "Tab");
+    click_main("Exit");
+    EXPECT_EQ(launcher_exit_code(), 0);
+    // The defaults of the XDG base directories: ~/.config, ~/.cache and ~/.local (data, state).
+    const std::vector<std::string> xdg = {".config", ".cache", ".local"};
+    for (const auto& entry : std::filesystem::directory_iterator(home)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(std::find(xdg.begin(), xdg.end(), name), xdg.end()) << name << " left in the home";
+    }
+}
+
 TEST_F(launcher_session, chosen_options_are_stored_at_once_and_the_player_starts_with_them)
 {
     install_player("brimdisc");

@@ -20,6 +20,33 @@ namespace {
 constexpr Fl_Font dialog_font = FL_HELVETICA;
 constexpr int dialog_font_size = 10;
 
+// The toolkit reads its global options (visible focus, tooltips and a few more) from preference
+// files of the system and of the user the first time a widget asks for one, and writes those
+// files back: ~/.fltk/ and /etc/fltk/ would appear, outside the folders a program may write.
+// The dialogs take the toolkit's documented defaults instead, and the toolkit is told that its
+// options are read, so it never opens those files. Its flag for that is a private member: the
+// names in an explicit instantiation are not access-checked, so the template below may take the
+// flag's address, and the friend function it defines hands it out.
+template <unsigned char* flag> struct toolkit_options_read_flag {
+    friend unsigned char* options_read_flag() { return flag; }
+};
+template struct toolkit_options_read_flag<&Fl::options_read_>;
+unsigned char* options_read_flag();
+
+void use_default_toolkit_options()
+{
+    static const struct {
+        Fl::Fl_Option option;
+        bool on;
+    } defaults[] = {
+        {Fl::OPTION_ARROW_FOCUS, false},  {Fl::OPTION_VISIBLE_FOCUS, true}, {Fl::OPTION_DND_TEXT, true},
+        {Fl::OPTION_SHOW_TOOLTIPS, true}, {Fl::OPTION_FNFC_USES_GTK, true},
+    };
+    *options_read_flag() = 1;
+    for (const auto& d : defaults)
+        Fl::option(d.option, d.on);
+}
+
 // Dialog base units as the system derives them from the dialog font: the average width of the
 // 52 letters, rounded, and the font's height.
 struct base_units {
@@ -200,6 +227,7 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
 
 void tb_dialog::impl::build(const tb_dialog_template& layout)
 {
+    use_default_toolkit_options();
     window = new Fl_Window(to_pixels_x(layout.width), to_pixels_y(layout.height));
     window->copy_label(layout.caption.c_str());
     window->callback(&impl::on_widget, &window_binding);
