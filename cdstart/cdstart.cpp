@@ -4,6 +4,7 @@
 #include "tb_process.h"
 #include "tb_registry.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ void restart()
         tb_show_message_box("", message_restart_by_hand);
 }
 
+// The launcher of the installation directory (the current one by now), else the one installed
+// with this program, beside it or on PATH. Where there is none, standard error says so: with a
+// product installed nothing else would show that nothing started.
+void start_launcher(const std::string& start_directory)
+{
+    if (tb_start_process("launcher.exe", {"launcher.exe"}))
+        return;
+    const std::string companion = tb_find_companion_program("launcher.exe");
+    if (!companion.empty() && tb_start_process(companion, {"launcher.exe"}))
+        return;
+    std::fprintf(stderr, "cdstart: no launcher could be started, neither in %s nor beside cdstart nor on PATH\n",
+                 start_directory.c_str());
+}
+
 } // namespace
 
 uint32_t windows_version_code(bool query_succeeded, const tb_os_version& version)
@@ -77,7 +92,7 @@ int run_cdstart()
     if (read_registry_value(brimdisc_registry_key, "startdir", start_directory, 260)) {
         // Installed: the launcher runs from the installation, or from here when that is gone.
         tb_set_current_directory(start_directory);
-        tb_start_process("launcher.exe", {"launcher.exe"});
+        start_launcher(start_directory);
         return 0;
     }
 

@@ -8,7 +8,8 @@ namespace {
 const tb_program_usage usage = {
     "cdstart", "[--help | --version]",
     "The first program run from the root of the Brimdisc disc. When the option store holds the\n"
-    "installation directory (\"startdir\"), it starts the launcher there. Otherwise it runs the\n"
+    "installation directory (\"startdir\"), it starts the launcher there, else the one beside\n"
+    "cdstart or on PATH, and says on standard error when there is none. Otherwise it runs the\n"
     "disc's setup\\setup.exe and the run-time installers the system needs, all from the current\n"
     "directory, says when the installation is complete and asks for a restart when an installer\n"
     "wants one. BRIMDISC_WINDOWS_VERSION gives the system to install for, BRIMDISC_REBOOT_COMMAND\n"

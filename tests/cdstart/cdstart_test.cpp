@@ -72,9 +72,10 @@ protected:
     std::string reboot_command() const { return dir.file("tools/reboot") + " --reboot now"; }
     std::string ran_reboot() const { return "ran tools/reboot in cd as " + reboot_command() + "\n"; }
 
-    // Runs the start program from the disc's root, with these words after its name; its exit code.
+    // Runs the start program (the build's, or the copy at this path under the temporary
+    // directory) from the disc's root, with these words after its name; its exit code.
     int run(const char* version, const char* reboot = nullptr, const std::vector<std::string>& more_env = {},
-            const std::vector<std::string>& words = {})
+            const std::vector<std::string>& words = {}, const std::string& copy = {})
     {
         std::filesystem::create_directories(dir.file("cd"));
         child_options options;
@@ -90,7 +91,13 @@ protected:
         options.output_file = dir.file("log");
         std::vector<std::string> args = {"cdstart.exe"};
         args.insert(args.end(), words.begin(), words.end());
-        child_process cdstart(test_paths::binary_dir() + "/cdstart/cdstart", args, options);
+        std::string program = test_paths::binary_dir() + "/cdstart/cdstart";
+        if (!copy.empty()) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(copy)).parent_path());
+            std::filesystem::copy_file(program, dir.file(copy), std::filesystem::copy_options::overwrite_existing);
+            program = dir.file(copy);
+        }
+        child_process cdstart(program, args, options);
         int exit_code = -1;
         EXPECT_TRUE(cdstart.wait(20000, exit_code)) << "the start program did not end";
         return exit_code;
@@ -276,6 +283,42 @@ TEST_F(cdstart_run, a_missing_installation_directory_starts_the_launcher_on_the_
     write_store("\"startdir\"=\"" + dir.file("gone") + "\"\n");
     EXPECT_EQ(run(nullptr), 0);
     EXPECT_TRUE(log_reaches("ran cd/launcher.exe in cd as launcher.exe\n"));
+}
+
+// An installation directory without a launcher falls back to the launcher installed with the
+// start program: beside its own executable, then on PATH. It still runs in the installation
+// directory, and where there is none at all standard error says so.
+TEST_F(cdstart_run, an_installation_without_its_launcher_starts_the_one_beside_the_start_program_or_on_path)
+{
+    struct row {
+        std::vector<std::string> launchers; // directories holding a stand-in launcher
+        std::string expected;
+    };
+    const std::string none = "cdstart: no launcher could be started, neither in " + dir.file("install") +
+                             " nor beside cdstart nor on PATH\n";
+    const row rows[] = {
+        {{"install", "bin", "path"}, "ran install/launcher in install as launcher.exe\n"},
+        {{"bin", "path"}, "ran bin/launcher in install as launcher.exe\n"},
+        {{"path"}, "ran path/launcher in install as launcher.exe\n"},
+        {{}, none},
+    };
+    place_disc();
+    write_store("\"startdir\"=\"" + dir.file("install") + "\"\n");
+    for (const row& r : rows) {
+        const std::string name = r.launchers.empty() ? "none" : r.launchers[0];
+        for (const char* folder : {"install", "bin", "path"}) {
+            std::filesystem::remove_all(dir.file(folder));
+            std::filesystem::create_directories(dir.file(folder));
+        }
+        for (const std::string& folder : r.launchers)
+            place(folder + "/launcher");
+        std::filesystem::remove(dir.file("log"));
+        EXPECT_EQ(run(nullptr, nullptr, {"PATH=" + dir.file("path")}, {}, "bin/cdstart"), 0) << name;
+        EXPECT_TRUE(log_reaches(r.expected)) << name << ": " << log_without_notes();
+        // Nothing else is started: no installer, no second launcher.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(log_without_notes(), r.expected) << name;
+    }
 }
 
 TEST_F(cdstart_run, a_start_directory_too_long_for_its_buffer_counts_as_not_installed)
