@@ -1,4 +1,5 @@
 // The real brimdisc program, started as a person or the launcher would start it.
+#include "child_process.h"
 #include "scoped_env.h"
 #include "tb_instance_guard.h"
 #include "tbd_application.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -31,6 +34,52 @@ TEST(player_entry, a_second_player_exits_at_once_with_code_1)
     EXPECT_EQ(run_player(dir), 1);
     // It gave up before anything else: no window, no log.
     EXPECT_EQ(dir.read("log.txt").find("Trying"), std::string::npos);
+}
+
+// The lines of a log without their timestamps, each checked to start with one.
+std::vector<std::string> unstamped_lines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const bool stamped = line.size() > 21 && line[0] == '[' && line[5] == ':' && line[11] == '-' && line[20] == ']';
+        lines.push_back(stamped ? line.substr(21) : "unstamped: " + line);
+    }
+    return lines;
+}
+
+// Wherever it is started, the player keeps a log: in its working directory when it takes one,
+// else in the state folder. A second player, which gives up at once, shows that with its one line.
+TEST(player_entry, a_player_started_where_no_log_can_be_written_logs_into_the_state_folder)
+{
+    struct row {
+        const char* what;
+        bool working_dir_takes_log;
+    } rows[] = {{"a writable working directory", true}, {"log.txt a directory", false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        temp_dir dir;
+        scoped_env lock_place("XDG_RUNTIME_DIR", dir.path());
+        tb_instance_guard first(player_instance_name);
+        ASSERT_TRUE(first.is_valid());
+        std::filesystem::create_directories(dir.file("work"));
+        if (!r.working_dir_takes_log)
+            std::filesystem::create_directory(dir.file("work/log.txt"));
+        child_options options;
+        options.working_dir = dir.file("work");
+        options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "HOME=" + dir.file("home"),
+                           "XDG_STATE_HOME=" + dir.file("state")};
+        std::string output;
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+
+        const std::vector<std::string> expected = {" - LOG_FLOW: ******************** LOG STARTED ********************",
+                                                   " - LOG_FLOW: Another player is already running; this one ends",
+                                                   " - LOG_FLOW: ******************** LOG ENDED ********************"};
+        const std::string log = r.working_dir_takes_log ? "work/log.txt" : "state/brimdisc/log.txt";
+        EXPECT_EQ(unstamped_lines(dir.read(log)), expected);
+        EXPECT_EQ(std::filesystem::exists(dir.file("state")), !r.working_dir_takes_log);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
+    }
 }
 
 } // namespace
