@@ -315,8 +315,9 @@ TEST(brimdisc_tool, pack_builds_an_archive_the_pack_source_reads)
 
 namespace {
 
-// The tool writes only what it is asked to: no log.txt where it runs, whatever the command, and
-// what the toolbox reports on its way (here a damaged JPEG) arrives on standard error.
+// The tool writes only what it is asked to: no log.txt where it runs nor in the state folder,
+// whatever the command, and what the toolbox reports on its way (here a damaged JPEG) arrives on
+// standard error.
 TEST(brimdisc_tool, leaves_no_log_and_reports_on_standard_error)
 {
     temp_dir dir;
@@ -331,10 +332,13 @@ TEST(brimdisc_tool, leaves_no_log_and_reports_on_standard_error)
         {"decode-image", "bad.jpg", "bad.ppm", "--dir", "d"},
         {"--version"},
     };
+    const std::vector<std::string> env = {"HOME=" + dir.file("home"), "XDG_STATE_HOME=" + dir.file("state")};
     for (const auto& args : runs) {
-        run_result r = run_tool(dir, args);
+        run_result r = run_tool(dir, args, env);
         EXPECT_GE(r.code, 0) << testing::PrintToString(args);
         EXPECT_FALSE(std::filesystem::exists(dir.file("log.txt"))) << testing::PrintToString(args);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("state"))) << testing::PrintToString(args);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("home"))) << testing::PrintToString(args);
         std::filesystem::remove(dir.file("log.txt"));
         EXPECT_EQ(r.err.find("LOG STARTED"), std::string::npos) << r.err;
         EXPECT_EQ(r.out.find("LOG_"), std::string::npos) << r.out;
