@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -18,8 +19,9 @@ const uint32_t unknown_count = 0xffffffffu;
 class tb_log {
 public:
     // Nothing is written yet: a program that only answers its command line leaves no log. The
-    // end banner's handler is registered here, during static initialisation, so it runs after
-    // everything the program destroys at exit, as a log that opens with the process would.
+    // end banner's handler is registered here, during static initialisation, so that at exit it
+    // comes after whatever the program made later has been destroyed. The object itself is never
+    // destroyed (all its members are plain values), so lines written at exit still find it.
     tb_log() : to_file_(tb_log_chosen_destination() == tb_log_destination::log_file)
     {
         if (to_file_)
@@ -69,12 +71,14 @@ private:
     // unwritable; where neither place takes the line, it is dropped.
     void append(const std::string& line)
     {
-        std::string place = log_file_name;
-        auto file = std::make_unique<tb_regular_file>(place, tb_regular_file::mode::append);
+        std::string path = log_file_name;
+        log_place place = log_place::working_directory;
+        auto file = std::make_unique<tb_regular_file>(path, tb_regular_file::mode::append);
         std::string folder;
         if (!file->is_valid() && tb_make_state_folder(folder)) {
-            place = folder + "/" + log_file_name;
-            file = std::make_unique<tb_regular_file>(place, tb_regular_file::mode::append);
+            path = folder + "/" + log_file_name;
+            place = log_place::state_folder;
+            file = std::make_unique<tb_regular_file>(path, tb_regular_file::mode::append);
         }
         if (!file->is_valid())
             return;
@@ -82,40 +86,43 @@ private:
         if (place != place_) {
             place_ = place;
             running_count_ = unknown_count;
-            size_check();
+            size_check(path);
         }
         file->write(line);
         running_count_ += static_cast<uint32_t>(line.size());
-        size_check();
+        size_check(path);
     }
 
     // Cuts the file back to the last half of the limit once it has reached the limit. Only that
     // half is read, so the cut costs the same for a file of any size.
-    void size_check()
+    void size_check(const std::string& path)
     {
         if (running_count_ < size_limit)
             return;
         std::string kept;
         {
-            tb_regular_file file(place_, tb_regular_file::mode::read);
+            tb_regular_file file(path, tb_regular_file::mode::read);
             if (!file.is_valid() || file.size() < size_limit)
                 return;
             if (!file.read_at(file.size() - size_limit / 2, size_limit / 2, kept))
                 return;
         }
         running_count_ = static_cast<uint32_t>(kept.size());
-        tb_regular_file file(place_, tb_regular_file::mode::rewrite);
+        tb_regular_file file(path, tb_regular_file::mode::rewrite);
         file.replace(kept);
     }
 
+    enum class log_place { none, working_directory, state_folder };
+
     const bool to_file_;
     bool started_ = false;
-    std::string place_;
+    log_place place_ = log_place::none;
     uint32_t running_count_ = unknown_count;
 };
 
 // Made during static initialisation, so the end banner's handler is registered before anything
 // else the program sets up.
+static_assert(std::is_trivially_destructible_v<tb_log>, "lines written at exit need the log");
 [[maybe_unused]] const tb_log& startup_log = tb_log::instance();
 
 std::string with_location(const std::string& text, const char* source_file, int source_line)
