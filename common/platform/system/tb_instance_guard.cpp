@@ -1,10 +1,11 @@
 #include "tb_instance_guard.h"
 
+#include "tb_user_folders.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,21 +48,12 @@ int open_runtime_directory()
     return is_absolute(runtime) ? open_private(open_directory(runtime)) : -1;
 }
 
-std::string home_directory()
-{
-    const char* home = std::getenv("HOME");
-    if (is_absolute(home))
-        return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && is_absolute(entry->pw_dir) ? entry->pw_dir : "";
-}
-
 // $XDG_CACHE_HOME/brimdisc, else ~/.cache/brimdisc, with the directories on the way made private
 // where they are missing. The last one must be a real directory, not a link to somewhere else.
 int open_cache_directory()
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    const std::string home = home_directory();
+    const std::string home = tb_home_folder();
     if (!is_absolute(cache) && home.empty())
         return -1;
     const std::string base = is_absolute(cache) ? std::string(cache) : home + "/.cache";

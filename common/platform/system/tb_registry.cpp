@@ -3,6 +3,7 @@
 #include "tb_fd_io.h"
 #include "tb_registry_text.h"
 #include "tb_regular_file.h"
+#include "tb_user_folders.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,15 +33,6 @@ std::string section_of_key(const std::string& key_path)
 bool is_set(const char* value)
 {
     return value && value[0] != '\0';
-}
-
-std::string home_directory()
-{
-    const char* home = std::getenv("HOME");
-    if (is_set(home))
-        return home;
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
 }
 
 std::string parent_directory(const std::string& path)
@@ -261,7 +252,7 @@ std::string registry_store_path()
         return explicit_path;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     // A relative XDG_CONFIG_HOME is invalid and ignored.
-    std::string base = is_set(config) && config[0] == '/' ? config : home_directory() + "/.config";
+    std::string base = is_set(config) && config[0] == '/' ? config : tb_home_folder() + "/.config";
     return base + "/keltavar/brimdisc.reg";
 }
 
