@@ -1,7 +1,8 @@
 #include "tb_process.h"
 
+#include "tb_name_fold.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <signal.h>
@@ -28,11 +29,7 @@ bool is_executable_file(const std::string& path)
 
 bool ends_with_exe(const std::string& name)
 {
-    if (name.size() < 4)
-        return false;
-    std::string suffix = name.substr(name.size() - 4);
-    std::transform(suffix.begin(), suffix.end(), suffix.begin(), [](unsigned char c) { return std::tolower(c); });
-    return suffix == ".exe";
+    return name.size() >= 4 && tb_same_folded(std::string_view(name).substr(name.size() - 4), ".exe");
 }
 
 // The child changes into working_dir before it runs the program, so the program's path must
