@@ -145,13 +145,22 @@ INSTANTIATE_TEST_SUITE_P(kinds, damaged_pack_entry, testing::ValuesIn(kinds()),
                              return std::string(info.param.what);
                          });
 
-TEST(file_failures, a_damaged_file_that_comes_good_is_found_within_a_second_and_read_once)
-{
+// A file system with the one switchable source, on a clock of the test's own.
+class switchable_file : public testing::Test {
+protected:
+    switchable_file()
+    {
+        files.add_loader(&source);
+        clock.install(files);
+    }
+
     switchable_source source;
     tb_filesystem files;
-    files.add_loader(&source);
     test_clock clock;
-    clock.install(files);
+};
+
+TEST_F(switchable_file, a_damaged_file_that_comes_good_is_found_within_a_second_and_read_once)
+{
     tb_file* file = files.open("a.bin");
     std::string out;
     ASSERT_FALSE(file->Read(out, 0, -1));
@@ -195,13 +204,8 @@ TEST(file_failures, a_disc_taken_out_and_put_back_is_read_at_once)
     EXPECT_EQ(out, "picture");
 }
 
-TEST(file_failures, a_failure_is_reported_again_when_it_changes)
+TEST_F(switchable_file, a_failure_is_reported_again_when_it_changes)
 {
-    switchable_source source;
-    tb_filesystem files;
-    files.add_loader(&source);
-    test_clock clock;
-    clock.install(files);
     std::string out;
 
     tb_file* absent = files.open("b.bin");
@@ -228,14 +232,9 @@ TEST(file_failures, a_failure_is_reported_again_when_it_changes)
     EXPECT_TRUE(file->take_failure_report()) << "a new failure after a success";
 }
 
-TEST(file_failures, other_ranges_of_a_file_are_not_held_back)
+TEST_F(switchable_file, other_ranges_of_a_file_are_not_held_back)
 {
-    switchable_source source;
     source.content = "0123456789";
-    tb_filesystem files;
-    files.add_loader(&source);
-    test_clock clock;
-    clock.install(files);
     tb_file* file = files.open("a.bin");
     std::string out;
     EXPECT_FALSE(file->Read(out, 0, -1));

@@ -29,6 +29,16 @@ std::string resolution_tag(int width)
 
 } // namespace
 
+void player_walk::leave_through_exit_screen()
+{
+    click_menu_zone("but_ex01");
+    ASSERT_TRUE(shows_screen("ex01"));
+    click_button("ex01", "but_esc");
+    const std::optional<int> code = wait_for_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "the escape button did not end the player";
+    EXPECT_EQ(*code, 0) << player_output();
+}
+
 bool player_walk::copy_shared_disc(const std::string& to)
 {
     const std::string& shared = shared_disc();

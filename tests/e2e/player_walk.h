@@ -80,6 +80,8 @@ protected:
     std::optional<int> menu_position(const x_frame& frame);
     // Scrolls the menu until the zone is well inside the screen, then clicks its middle.
     void click_menu_zone(const std::string& zone);
+    // From the main menu to the exit screen, whose escape button must end the run with code 0.
+    void leave_through_exit_screen();
 
     int width_ = 640;
     int height_ = 480;

@@ -31,12 +31,7 @@ TEST_F(installed_player, plays_the_demo_disc_from_an_empty_directory_and_ends_cl
     })) << log_text();
     click({width_ / 2, height_ / 2});
     ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
-    click_menu_zone("but_ex01");
-    ASSERT_TRUE(shows_screen("ex01"));
-    click_button("ex01", "but_esc");
-    const std::optional<int> code = wait_for_exit(10000);
-    ASSERT_TRUE(code.has_value()) << "the escape button did not end the player";
-    EXPECT_EQ(*code, 0) << player_output();
+    leave_through_exit_screen();
 
     // The player left its log and nothing else where it ran; the log ends with its banner.
     std::vector<std::string> left;

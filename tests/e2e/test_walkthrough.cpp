@@ -155,12 +155,7 @@ TEST_P(walkthrough, the_whole_screen_map)
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 1000));
 
-    click_menu_zone("but_ex01");
-    ASSERT_TRUE(shows_screen("ex01"));
-    click_button("ex01", "but_esc");
-    const std::optional<int> code = wait_for_exit(10000);
-    ASSERT_TRUE(code.has_value()) << "the escape button did not end the player";
-    EXPECT_EQ(*code, 0) << player_output();
+    leave_through_exit_screen();
 
     const std::string log = log_text();
     EXPECT_EQ(log.find("file.Read"), std::string::npos) << log;
