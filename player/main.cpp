@@ -1,16 +1,20 @@
-// brimdisc: the player. Everything it shows comes from the option store; the command line only
-// answers --help and --version.
+// brimdisc: the player. Everything it shows comes from the option store; the command line
+// answers --help and --version, and --disc names a disc for one run.
 #include "screen_tree.h"
 #include "tb_command_line.h"
+#include "tb_disc_locator.h"
 #include "tb_interface_windows.h"
 #include "tb_log.h"
 #include "tbd_application.h"
 #include "tbd_engine.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const tb_program_usage usage = {
-    "brimdisc", "[--help | --version]",
+    "brimdisc", "[--disc PATH] [--help | --version]",
     "Plays the Brimdisc disc full screen: the intro movie, the main menu and every screen it leads\n"
     "to. The disc's data directories and the options chosen in the launcher are read from the\n"
     "option store (the file BRIMDISC_REGISTRY names, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg);\n"
@@ -18,18 +22,52 @@ const tb_program_usage usage = {
     "(~/.local/state/brimdisc/log.txt) where the current directory takes none. Only one player\n"
     "runs at a time.\n"
     "\n"
+    "--disc PATH plays the disc at PATH (its root directory, or a disc image: .iso, or .cue with\n"
+    "its .bin) for this run, leaving the option store as it is. Without it, when the store names\n"
+    "no disc, or one that is not there, the player looks for the disc among the mounted discs\n"
+    "and below /media, /run/media and /mnt, and plays it when exactly one is found.\n"
+    "\n"
     "Exit codes: 0 after a run, 1 when the player did not start (another one runs, or no display\n"
     "could be used), 2 for a wrong command line.\n"};
+
+// Takes "--disc PATH" or "--disc=PATH" out of args into disc; false with the exit code when
+// the line is wrong or PATH is no disc.
+bool take_disc_option(std::vector<char*>& args, std::string& disc, int& exit_code)
+{
+    const std::string option = "--disc";
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string word = args[i];
+        if (word != option && word.rfind(option + "=", 0) != 0)
+            continue;
+        const bool joined = word != option;
+        if (!joined && i + 1 == args.size()) {
+            exit_code = tb_usage_error(usage.name, "--disc takes the path of a disc");
+            return false;
+        }
+        disc = joined ? word.substr(option.size() + 1) : args[i + 1];
+        args.erase(args.begin() + long(i), args.begin() + long(i) + (joined ? 1 : 2));
+        break;
+    }
+    if (!disc.empty() && !tb_disc_locator::is_disc(disc)) {
+        exit_code = tb_usage_error(usage.name, "--disc " + disc + ": not a Brimdisc disc (it holds no lang_none)");
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     int exit_code = 0;
-    if (!tb_read_command_line(argc, argv, usage, exit_code))
+    std::vector<char*> args(argv, argv + argc);
+    tbd_disc_request request{{}, true, tb_disc_places::from_environment()};
+    if (!take_disc_option(args, request.disc, exit_code))
+        return exit_code;
+    if (!tb_read_command_line(int(args.size()), args.data(), usage, exit_code))
         return exit_code;
     log_start();
     tbd_engine::interface_factory = create_platform_interface;
     tbd_application::screen_builder = build_screen_tree;
-    return tbd_player_main();
+    return tbd_player_main(request);
 }

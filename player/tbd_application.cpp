@@ -13,14 +13,14 @@ const char* const player_instance_name = "\\\\.\\mailslot\\keltavar_brimdisc";
 
 tbd_application::screen_builder_t tbd_application::screen_builder;
 
-tbd_application::tbd_application()
+tbd_application::tbd_application(const tbd_disc_request& request)
 {
     std::srand(unsigned(std::time(nullptr)));
     read_options();
     engine = std::make_unique<tbd_engine>("Brimdisc", screen_width, screen_height, colour_depth);
     if (!engine->ok)
         return;
-    const tbd_disc_sources disc(resolution_tag, movie_tag);
+    const tbd_disc_sources disc(resolution_tag, movie_tag, request);
     english = !disc.german;
     for (const tbd_disc_source& source : disc.sources) {
         if (source.pack)
@@ -46,7 +46,7 @@ void tbd_application::read_options()
         colour_depth = 24;
 }
 
-int tbd_player_main()
+int tbd_player_main(const tbd_disc_request& request)
 {
     // Held until the process ends, also while the interface shows a fatal message at teardown.
     static tb_instance_guard guard(player_instance_name);
@@ -58,7 +58,7 @@ int tbd_player_main()
     if (!guard.is_valid())
         TB_LOG_WARNING("tb_instance_guard, no private directory for the lock file");
     set_registry_reporter([](const std::string& text) { TB_LOG_WARNING(text); });
-    tbd_application application;
+    tbd_application application(request);
     if (!application.ok)
         return 1;
     application.engine->run();

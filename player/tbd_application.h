@@ -1,6 +1,7 @@
 #pragma once
 // The application object: reads the start-up options from the option store, creates the engine,
 // registers the disc's data directories and archives as file sources and builds the screens.
+#include "tbd_disc_sources.h"
 #include "tbd_engine.h"
 
 #include <functional>
@@ -13,7 +14,8 @@ public:
     using screen_builder_t = std::function<void(tbd_application&)>;
     static screen_builder_t screen_builder;
 
-    tbd_application();
+    // The request says where this run finds its disc; by default it is what the store names.
+    explicit tbd_application(const tbd_disc_request& request = {});
 
     std::unique_ptr<tbd_engine> engine;
     bool ok = false;
@@ -34,4 +36,4 @@ private:
 extern const char* const player_instance_name;
 
 // The entry function: 1 when another player runs or no display mode works, else 0 after the run.
-int tbd_player_main();
+int tbd_player_main(const tbd_disc_request& request = {});
