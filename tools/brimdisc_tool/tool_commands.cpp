@@ -27,13 +27,16 @@ const std::vector<tool_command>& tool_commands()
          "instead of deflating them. The archive is read back and checked once written.\n",
          run_pack},
         {"setup",
-         "DISC [--language english|german] [--startdir DIR] [--resolution 640|1024]\n"
+         "[DISC] [--language english|german] [--startdir DIR] [--resolution 640|1024]\n"
          "                           [--colordepth 16|24] [--moviesize 1|2]",
          "set a disc up for the player in the option store",
          "Writes what the disc's set-up program wrote on Windows: \"data_lang_none\", \"data_lang_specific\"\n"
          "(the English set unless --language german) and \"data_movie\" as absolute prefixes of DISC's\n"
          "lang_none/, lang_<language>/ and movies/, each ending in \"/\", and \"startdir\", the\n"
-         "installation directory (DIR, by default DISC). The launcher's options \"option_resolution\",\n"
+         "installation directory (DIR, by default DISC, or the directory holding it when DISC is an\n"
+         "image). DISC is the disc's root directory or a disc image (.iso, or .cue with its .bin).\n"
+         "Without DISC the disc is looked for among the iso9660 and udf mounts and below /media,\n"
+         "/run/media and /mnt; it is set up when exactly one is found. The launcher's options \"option_resolution\",\n"
          "\"option_colordepth\" and \"option_moviesize\" are written only when given. The store is the\n"
          "file BRIMDISC_REGISTRY names, else the user's own (see the README).\n",
          run_setup},
