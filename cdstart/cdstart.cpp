@@ -1,10 +1,12 @@
 #include "cdstart.h"
 
+#include "tb_disc_locator.h"
 #include "tb_message_box.h"
 #include "tb_process.h"
 #include "tb_registry.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,64 @@ void start_launcher(const std::string& start_directory)
                  start_directory.c_str());
 }
 
+// The directory of the launcher installed with this program, that runs on this system; empty
+// when there is none.
+std::string launcher_directory()
+{
+    const std::string launcher = tb_find_companion_program("launcher.exe");
+    if (launcher.empty() || !tb_runs_here(launcher))
+        return {};
+    return std::filesystem::path(launcher).parent_path().string() + "/";
+}
+
+// What the disc's own set-up program does, for a system that cannot run it: the data prefixes
+// of the disc in the current directory and the launcher's directory as the installation, in the
+// option store and nowhere else. A disc that is not ours, or no launcher, gets a message and
+// leaves the store as it was.
+void set_up_here()
+{
+    std::error_code ec;
+    const std::string root = std::filesystem::current_path(ec).string();
+    for (const char* set : {"lang_none", "lang_english", "movies"})
+        if (ec || !tb_disc_locator::holds_directory(root, set)) {
+            tb_show_message_box("", "This is not the Brimdisc disc: " + root + " holds no " + set +
+                                        " directory.\nNothing was set up.");
+            return;
+        }
+    const std::string start_directory = launcher_directory();
+    if (start_directory.empty()) {
+        tb_show_message_box("", "No launcher is installed beside cdstart or on PATH.\nNothing was set up.");
+        return;
+    }
+    const std::pair<const char*, std::string> values[] = {{"data_lang_none", root + "/lang_none/"},
+                                                          {"data_lang_specific", root + "/lang_english/"},
+                                                          {"data_movie", root + "/movies/"},
+                                                          {"startdir", start_directory}};
+    for (const auto& [name, value] : values)
+        if (value.size() >= 260) {
+            tb_show_message_box("", "The disc's path is too long for the option store.\nNothing was set up.");
+            return;
+        }
+    for (const auto& [name, value] : values)
+        if (!write_registry_value(brimdisc_registry_key, name, value)) {
+            tb_show_message_box("", "The option store " + registry_store_path() + " cannot be written.");
+            return;
+        }
+}
+
+// The disc's setup program, or our own set-up where this system cannot run it (it is a Windows
+// program, or missing).
+void run_setup()
+{
+    const std::string setup = tb_find_program("setup\\setup.exe");
+    if (setup.empty() || !tb_runs_here(setup)) {
+        set_up_here();
+        return;
+    }
+    int ignored = 0;
+    tb_run_process("setup\\setup.exe", {"setup.exe"}, ignored);
+}
+
 } // namespace
 
 uint32_t windows_version_code(bool query_succeeded, const tb_os_version& version)
@@ -96,8 +156,7 @@ int run_cdstart()
         return 0;
     }
 
-    int ignored = 0;
-    tb_run_process("setup\\setup.exe", {"setup.exe"}, ignored);
+    run_setup();
     if (code == 1 || code == 2 || code == 3 || code == 5)
         tb_show_message_box("", message_installing);
 

@@ -2,6 +2,8 @@
 // how they were started, in one log with the messages the user is shown (standard error, as
 // without a display), and a stand-in restart command records that a restart was asked for.
 #include "child_process.h"
+#include "scoped_env.h"
+#include "tb_registry.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 
@@ -68,6 +70,18 @@ protected:
     void write_store(const std::string& values)
     {
         dir.write("store.reg", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n" + values);
+    }
+    // The message of the start program's own set-up on a disc without a lang_none directory.
+    std::string not_ours(const std::string& missing = "lang_none") const
+    {
+        return box("This is not the Brimdisc disc: " + std::filesystem::weakly_canonical(dir.file("cd")).string() +
+                   " holds no " + missing + " directory.\nNothing was set up.");
+    }
+    std::string stored(const char* name) const
+    {
+        scoped_env store("BRIMDISC_REGISTRY", dir.file("store.reg"));
+        std::string value;
+        return read_registry_value(brimdisc_registry_key, name, value, 260) ? value : "(none)";
     }
     std::string reboot_command() const { return dir.file("tools/reboot") + " --reboot now"; }
     std::string ran_reboot() const { return "ran tools/reboot in cd as " + reboot_command() + "\n"; }
@@ -203,7 +217,8 @@ TEST_F(cdstart_run, restarts_only_when_an_installer_asks_for_it)
         {"nt 4 media player asks", "nt 4.0.1381", {{mp95, 1}}, {}, "", start + ran_installer(mp95) + box(m3)},
         {"me directx asks", "win32 4.90.3000", {{dx8, 1}}, {}, "", start + ran_installer(dx8) + box(m3)},
         {"setup's answer is ignored", "nt 5.0.2195", {{setup, 1}}, {}, "", ran(setup, "setup.exe") + box(m2)},
-        {"missing programs do not ask", "win32 4.10.2222", {}, {setup, mp98, dx7}, "", box(m1) + box(m2)},
+        // Without its setup program, a disc that is not ours is not set up either, and says so.
+        {"missing programs do not ask", "win32 4.10.2222", {}, {setup, mp98, dx7}, "", not_ours() + box(m1) + box(m2)},
         {"missing media player, directx asks",
          "win32 4.0.950",
          {{dx7, 1}},
@@ -385,6 +400,77 @@ TEST_F(cdstart_run, a_word_on_its_command_line_runs_no_installer_and_no_launcher
                 EXPECT_EQ(log.rfind("cdstart: ", 0), 0u) << log;
             }
         }
+    }
+}
+
+// On a system that cannot run the disc's setup program (a Windows program, or none at all) the
+// start program sets the disc up itself: the disc it runs from and the launcher installed with
+// it, in the option store. The rest of the flow follows, and the next start runs the launcher.
+TEST_F(cdstart_run, sets_the_disc_up_itself_where_its_setup_cannot_run_and_starts_the_launcher_next_time)
+{
+    struct row {
+        const char* name;
+        const char* setup_bytes; // nullptr: no setup program
+    };
+    const row rows[] = {{"a windows setup program", "MZ\x90\x00 not for this system"}, {"no setup program", nullptr}};
+    for (const row& r : rows) {
+        for (const char* folder : {"cd", "bin"})
+            std::filesystem::remove_all(dir.file(folder));
+        std::filesystem::remove(dir.file("store.reg"));
+        std::filesystem::remove(dir.file("log"));
+        place_disc({}, {setup});
+        if (r.setup_bytes) {
+            dir.write(setup, r.setup_bytes);
+            std::filesystem::permissions(dir.file(setup), std::filesystem::perms::owner_all);
+        }
+        // The disc's own names, in the letter case a disc may give them.
+        for (const char* set : {"cd/LANG_NONE", "cd/lang_english", "cd/Movies"})
+            std::filesystem::create_directories(dir.file(set));
+        place("bin/launcher");
+
+        EXPECT_EQ(run("win32 4.10.2222", reboot_command().c_str(), {}, {}, "bin/cdstart"), 0) << r.name;
+        EXPECT_EQ(log_without_notes(), box(m1) + ran_installer(mp98) + ran_installer(dx7) + box(m2)) << r.name;
+        const std::string cd = std::filesystem::canonical(dir.file("cd")).string();
+        EXPECT_EQ(stored("data_lang_none"), cd + "/lang_none/") << r.name;
+        EXPECT_EQ(stored("data_lang_specific"), cd + "/lang_english/") << r.name;
+        EXPECT_EQ(stored("data_movie"), cd + "/movies/") << r.name;
+        EXPECT_EQ(stored("startdir"), std::filesystem::canonical(dir.file("bin")).string() + "/") << r.name;
+
+        std::filesystem::remove(dir.file("log"));
+        EXPECT_EQ(run("win32 4.10.2222", reboot_command().c_str(), {}, {}, "bin/cdstart"), 0) << r.name;
+        EXPECT_TRUE(log_reaches("ran bin/launcher in bin as launcher.exe\n")) << r.name << ": " << log_without_notes();
+    }
+}
+
+// A directory that is not our disc, or a start program installed without a launcher, gets a
+// message and no set-up; the store stays as it was.
+TEST_F(cdstart_run, sets_up_nothing_on_a_disc_that_is_not_ours_or_without_a_launcher)
+{
+    struct row {
+        const char* name;
+        std::vector<std::string> sets;
+        bool launcher;
+        std::string message;
+    };
+    const std::string no_launcher = box("No launcher is installed beside cdstart or on PATH.\nNothing was set up.");
+    const row rows[] = {{"no lang_none", {"cd/lang_english", "cd/movies"}, true, not_ours()},
+                        {"no movies", {"cd/lang_none", "cd/lang_english"}, true, not_ours("movies")},
+                        {"no launcher", {"cd/lang_none", "cd/lang_english", "cd/movies"}, false, no_launcher}};
+    for (const row& r : rows) {
+        for (const char* folder : {"cd", "bin"})
+            std::filesystem::remove_all(dir.file(folder));
+        std::filesystem::remove(dir.file("log"));
+        write_store("\"option_resolution\"=\"1024\"\n");
+        const std::string before = dir.read("store.reg");
+        place_disc({}, {setup});
+        for (const std::string& set : r.sets)
+            std::filesystem::create_directories(dir.file(set));
+        if (r.launcher)
+            place("bin/launcher");
+        std::filesystem::create_directories(dir.file("path"));
+        EXPECT_EQ(run(nullptr, nullptr, {"PATH=" + dir.file("path")}, {}, "bin/cdstart"), 0) << r.name;
+        EXPECT_EQ(log_without_notes(), r.message + box(m2)) << r.name;
+        EXPECT_EQ(dir.read("store.reg"), before) << r.name;
     }
 }
 

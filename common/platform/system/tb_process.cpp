@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -97,6 +98,19 @@ std::string tb_find_program(const std::string& name, const std::string& working_
             return bare;
     }
     return {};
+}
+
+bool tb_runs_here(const std::string& path)
+{
+    if (!is_executable_file(path))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char magic[2] = {};
+    const ssize_t got = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    return !(got == 2 && magic[0] == 'M' && magic[1] == 'Z');
 }
 
 std::string tb_find_program_in_path(const std::string& name)

@@ -11,6 +11,10 @@
 // The search path is never consulted, so a missing program on the disc stays missing.
 std::string tb_find_program(const std::string& name, const std::string& working_dir = {});
 
+// Whether the executable file path can run on this system: it is no Windows program (those begin
+// with "MZ").
+bool tb_runs_here(const std::string& path);
+
 // The executable file of a bare command name ("xdg-open") along $PATH; a name with a slash is
 // checked as it stands. Empty when there is none.
 std::string tb_find_program_in_path(const std::string& name);
