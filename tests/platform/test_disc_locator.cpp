@@ -1,0 +1,112 @@
+// Finding the disc: the disc mounts of a mount table, the folders below the usual mount places,
+// and images named by the user; a root counts when it holds lang_none in any letter case.
+#include "disc_images.h"
+#include "tb_disc_locator.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string mount_line(const std::string& mount_point, const std::string& type, const std::string& optional = "")
+{
+    return "36 25 11:0 / " + mount_point + " ro,nosuid,nodev,relatime " + optional + (optional.empty() ? "" : " ") +
+           "- " + type + " /dev/sr0 ro,nojoliet\n";
+}
+
+TEST(disc_locator, takes_the_disc_mounts_of_a_mount_table)
+{
+    struct row {
+        const char* what;
+        std::string table;
+        std::vector<std::string> mounts;
+    };
+    const row rows[] = {
+        {"an iso9660 mount", mount_line("/media/cdrom", "iso9660"), {"/media/cdrom"}},
+        {"a udf mount", mount_line("/run/media/me/DISC", "udf"), {"/run/media/me/DISC"}},
+        {"other file systems", mount_line("/", "ext4") + mount_line("/proc", "proc"), {}},
+        {"optional fields before the separator", mount_line("/mnt/cd", "iso9660", "shared:12 master:3"), {"/mnt/cd"}},
+        {"escaped blanks, tabs and backslashes", mount_line("/media/my\\040disc\\011x\\134y", "iso9660"),
+         {"/media/my disc\tx\\y"}},
+        {"an escape cut short stays as written", mount_line("/media/a\\04", "iso9660"), {"/media/a\\04"}},
+        {"no separator", "36 25 11:0 / /media/cdrom ro iso9660 /dev/sr0 ro\n", {}},
+        {"too few fields", "36 25 - iso9660 x y\n", {}},
+        {"nothing after the separator", "36 25 11:0 / /media/cdrom ro -\n", {}},
+        {"a mount point that is not absolute", mount_line("media/cdrom", "iso9660"), {}},
+        {"several lines, blank ones between",
+         mount_line("/", "ext4") + "\n\n" + mount_line("/media/a", "iso9660") + mount_line("/media/b", "udf"),
+         {"/media/a", "/media/b"}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(tb_disc_locator::disc_mounts(r.table), r.mounts) << r.what;
+}
+
+TEST(disc_locator, a_disc_holds_lang_none_as_a_directory_in_any_letter_case)
+{
+    temp_dir dir;
+    fs::create_directories(dir.file("upper/LANG_NONE"));
+    fs::create_directories(dir.file("mixed/Lang_None"));
+    dir.write("file/lang_none", "a file, not a directory");
+    fs::create_directories(dir.file("other/lang_english"));
+    fs::create_directories(dir.file("tree/lang_none/res_none"));
+    dir.write("tree/lang_none/res_none/data/gfx/tm01/config.ini", "[tm01]\n");
+    std::string image;
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::joliet, dir.file("disc"), image));
+
+    EXPECT_TRUE(tb_disc_locator::is_disc(dir.file("upper")));
+    EXPECT_TRUE(tb_disc_locator::is_disc(dir.file("mixed")));
+    EXPECT_FALSE(tb_disc_locator::is_disc(dir.file("file")));
+    EXPECT_FALSE(tb_disc_locator::is_disc(dir.file("other")));
+    EXPECT_FALSE(tb_disc_locator::is_disc(dir.file("gone")));
+    EXPECT_TRUE(tb_disc_locator::is_disc(image));
+    EXPECT_TRUE(tb_disc_locator::holds_directory(image, "LANG_NONE/Res_None"));
+    EXPECT_FALSE(tb_disc_locator::holds_directory(image, "lang_none/res_none/data/gfx/tm01/config.ini"));
+    EXPECT_FALSE(tb_disc_locator::holds_directory(image, "lang_german"));
+}
+
+// Mounts first, then the mount folders (each, then two levels below it, in name order), then the
+// images; a disc met twice counts once, and one three levels down is not looked for.
+TEST(disc_locator, finds_every_disc_in_the_places_once)
+{
+    temp_dir dir;
+    const std::string root = fs::canonical(dir.path()).string();
+    for (const char* disc : {"mounted disc/lang_none", "media/cdrom/LANG_NONE", "media/user/LABEL/lang_none",
+                             "media/user/deeper/still/lang_none", "mnt/lang_none"})
+        fs::create_directories(dir.file(disc));
+    fs::create_directories(dir.file("media/usb/photos"));
+    fs::create_directories(dir.file("tree/lang_none"));
+    dir.write("tree/lang_none/x.txt", "x");
+    std::string image;
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::rock_ridge_joliet, dir.file("disc"), image));
+    dir.write("mountinfo", mount_line(root + "/mounted\\040disc", "iso9660") + mount_line(root + "/media/cdrom", "udf") +
+                               mount_line(root + "/not here", "iso9660") + mount_line(root + "/media/usb", "ext4"));
+
+    tb_disc_places places;
+    places.mount_table = dir.file("mountinfo");
+    places.mount_folders = {dir.file("media"), dir.file("mnt"), dir.file("no such folder")};
+    places.images = {image, dir.file("tree/")};
+    const std::vector<std::string> expected = {root + "/mounted disc", root + "/media/cdrom",
+                                               root + "/media/user/LABEL", root + "/mnt", root + "/disc.iso",
+                                               root + "/tree"};
+    EXPECT_EQ(tb_disc_locator::find(places), expected);
+
+    places.images.clear();
+    places.mount_table = dir.file("no such table");
+    places.mount_folders = {dir.file("media/usb")};
+    EXPECT_TRUE(tb_disc_locator::find(places).empty());
+}
+
+TEST(disc_locator, says_where_it_looked)
+{
+    tb_disc_places places;
+    places.mount_table = "/x/mountinfo";
+    places.mount_folders = {"/media", "/mnt"};
+    places.images = {"/discs/a.iso"};
+    EXPECT_EQ(places.description(), "the iso9660 and udf mounts of /x/mountinfo, /media, /mnt, /discs/a.iso");
+}
+
+} // namespace
