@@ -2,6 +2,7 @@
 // launcher's options in the option store, as the disc's own set-up program wrote them.
 #include "child_process.h"
 #include "demo_disc_fixture.h"
+#include "disc_images.h"
 #include "scoped_env.h"
 #include "tb_registry.h"
 #include "temp_dir.h"
@@ -26,10 +27,19 @@ protected:
             fs::create_directories(dir.file("disc/") + set);
     }
 
+    // The tool's setup with these words; it looks for discs only in the test's own mount table
+    // and mount folder. What it printed goes to output.
     int setup(std::vector<std::string> args)
     {
         args.insert(args.begin(), {test_paths::binary_dir() + "/tools/brimdisc-tool", "setup"});
-        return run_program(args, "BRIMDISC_REGISTRY=" + store);
+        child_options options;
+        options.set_env = {"BRIMDISC_REGISTRY=" + store, "BRIMDISC_MOUNT_TABLE=" + dir.file("mountinfo"),
+                           "BRIMDISC_MOUNT_FOLDERS=" + dir.file("media")};
+        fs::remove(dir.file("setup-errors"));
+        options.error_file = dir.file("setup-errors");
+        const int code = run_and_capture(args, options, output, 60000);
+        output += dir.read("setup-errors");
+        return code;
     }
 
     // Every value of the key that the player, launcher and cdstart read.
@@ -47,6 +57,7 @@ protected:
     }
 
     temp_dir dir;
+    std::string output;
     const std::string store = dir.file("store/brimdisc.reg");
     const std::string disc = fs::canonical(dir.path()).string() + "/disc/";
 };
@@ -91,7 +102,7 @@ TEST_F(tool_setup, refuses_what_does_not_fit_and_writes_nothing)
         int code;
     };
     const std::vector<refused> cases = {
-        {{}, 2},
+        {{}, 1}, // no disc found where it looks
         {{dir.file("disc"), dir.file("disc")}, 2},
         {{dir.file("disc"), "--language", "french"}, 2},
         {{dir.file("disc"), "--resolution", "800"}, 2},
@@ -163,6 +174,74 @@ TEST_F(tool_setup, set_ups_at_once_keep_each_others_values)
         for (const auto& entry : fs::directory_iterator(dir.file("store")))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }
+}
+
+// A disc image is set up as it is, read in place: the prefixes lead into the image, the
+// installation directory is the one holding it, and the tool reads the disc's files through them.
+TEST_F(tool_setup, sets_up_a_disc_image_of_every_kind)
+{
+    for (const char* set : {"lang_none/res_none/data/hello.txt", "lang_english/res_none/data/hello.txt",
+                            "movies/res_small/movie.txt"})
+        dir.write(std::string("disc/") + set, std::string("from ") + set);
+    const std::string base = fs::canonical(dir.path()).string() + "/";
+    fs::create_directories(dir.file("images"));
+    for (const image_variant& variant : image_variants) {
+        SCOPED_TRACE(variant.name);
+        fs::remove(store);
+        std::string image;
+        ASSERT_TRUE(write_image(dir.file("disc"), variant.kind, dir.file(std::string("images/") + variant.name), image));
+        ASSERT_EQ(setup({image}), 0) << output;
+        const std::string root = base + "images/" + fs::path(image).filename().string() + "/";
+        const std::map<std::string, std::string> expected = {{"data_lang_none", root + "lang_none/"},
+                                                             {"data_lang_specific", root + "lang_english/"},
+                                                             {"data_movie", root + "movies/"},
+                                                             {"startdir", base + "images/"}};
+        EXPECT_EQ(values(), expected);
+        // The language's files come before the neutral ones, as in the player.
+        for (const auto& [name, from] : {std::pair{"hello.txt", "lang_english/res_none/data/hello.txt"},
+                                         {"movie.txt", "movies/res_small/movie.txt"}}) {
+            std::string text;
+            child_options options;
+            options.set_env = {"BRIMDISC_REGISTRY=" + store};
+            EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/tools/brimdisc-tool", "cat", name, "--disc"},
+                                      options, text, 60000),
+                      0);
+            EXPECT_EQ(text, std::string("from ") + from);
+        }
+    }
+}
+
+// Without a disc named, the one disc mounted (here a directory that the test's mount table says
+// is an iso9660 mount) or below a mount folder is set up; several or none set up nothing.
+TEST_F(tool_setup, finds_the_disc_itself_when_none_is_named)
+{
+    const std::string base = fs::canonical(dir.path()).string();
+    fs::rename(dir.file("disc"), dir.file("cd rom"));
+    dir.write("mountinfo", "22 1 0:21 / /proc rw - proc proc rw\n36 25 11:0 / " + base +
+                               "/cd\\040rom ro,relatime shared:9 - iso9660 /dev/sr0 ro\n");
+    ASSERT_EQ(setup({}), 0) << output;
+    EXPECT_NE(output.find("found the disc at " + base + "/cd rom\n"), std::string::npos) << output;
+    EXPECT_EQ(values()["data_lang_none"], base + "/cd rom/lang_none/");
+    EXPECT_EQ(values()["startdir"], base + "/cd rom/");
+
+    fs::remove(store);
+    for (const char* set : {"lang_none", "lang_english", "movies"})
+        fs::create_directories(dir.file("media/user/DISC/") + set);
+    EXPECT_EQ(setup({}), 1);
+    EXPECT_NE(output.find("several discs found, so none is set up; name the one to use:\n  " + base + "/cd rom\n  " +
+                          base + "/media/user/DISC\n"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(store));
+
+    fs::remove(dir.file("mountinfo"));
+    fs::remove_all(dir.file("media"));
+    EXPECT_EQ(setup({}), 1);
+    EXPECT_NE(output.find("no disc found; looked in the iso9660 and udf mounts of " + dir.file("mountinfo") + ", " +
+                          dir.file("media")),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(store));
 }
 
 } // namespace
