@@ -50,6 +50,11 @@ bool player_walk::copy_shared_disc(const std::string& to)
 
 void player_walk::TearDown()
 {
+    stop_player();
+}
+
+void player_walk::stop_player()
+{
     player_.reset();
     x_.reset();
     store_.reset();
@@ -66,8 +71,11 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
                                                           {"option_resolution", std::to_string(width)},
                                                           {"option_colordepth", "24"},
                                                           {"option_moviesize", "1"}};
-    for (const auto& [name, value] : values)
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, name, value));
+    for (const auto& [name, value] : values) {
+        if (store_names_disc_ || std::string(name).rfind("option_", 0) == 0) {
+            ASSERT_TRUE(write_registry_value(brimdisc_registry_key, name, value));
+        }
+    }
     view_ = std::make_unique<disc_view>(view.empty() ? disc : view, resolution_tag(width), "lang_english", "res_small");
     build_menu_picture();
 
@@ -81,10 +89,17 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     // our own code's leaks are found by the screen tests on the headless driver.
     options.set_env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
     options.unset_env.push_back("SDL_VIDEODRIVER");
+    // Where the player looks for a disc: the test's own mount table and mount folder, never the
+    // machine's.
+    options.set_env.push_back("BRIMDISC_MOUNT_TABLE=" + dir_.file("mountinfo"));
+    options.set_env.push_back("BRIMDISC_MOUNT_FOLDERS=" + dir_.file("media"));
+    options.set_env.insert(options.set_env.end(), player_env_.begin(), player_env_.end());
     options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
     options.output_file = dir_.file("player.out");
     const std::string program = program_.empty() ? test_paths::binary_dir() + "/player/brimdisc" : program_;
-    player_ = std::make_unique<child_process>(program, std::vector<std::string>{"brimdisc"}, options);
+    std::vector<std::string> args = {"brimdisc"};
+    args.insert(args.end(), player_args_.begin(), player_args_.end());
+    player_ = std::make_unique<child_process>(program, args, options);
     ASSERT_TRUE(player_->started());
     window_ = x_->find_window("Brimdisc");
     ASSERT_FALSE(window_.empty()) << log_text();

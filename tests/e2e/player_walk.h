@@ -34,10 +34,13 @@ class player_walk : public ::testing::Test {
 protected:
     void TearDown() override;
 
-    // Sets the disc up in an option store of the test's own and starts the player on it. The
+    // Sets the disc up in an option store of the test's own and starts the player on it; it looks
+    // for discs only in dir_'s "mountinfo" and "media". The
     // test reads the disc's pictures and configs from view when one is given (for a disc that is
     // not in place when the player starts).
     void start_player(int width, int height, const std::string& disc, const std::string& view = "");
+    // Ends the player, its X server and its option store, so a test can start another run.
+    void stop_player();
     // A copy of the shared demo disc at to, for a test that changes or moves its disc; false
     // when there is no shared disc.
     static bool copy_shared_disc(const std::string& to);
@@ -86,9 +89,14 @@ protected:
     int width_ = 640;
     int height_ = 480;
     // A test may set these before start_player: the player program (empty: the build's) and the
-    // directory below dir_ that it runs in, where its log.txt goes (empty: dir_ itself).
+    // directory below dir_ that it runs in, where its log.txt goes (empty: dir_ itself); words
+    // after the program's name and settings of its environment; and whether the option store
+    // names the disc (else it holds only the launcher's options).
     std::string program_;
     std::string work_dir_;
+    std::vector<std::string> player_args_;
+    std::vector<std::string> player_env_;
+    bool store_names_disc_ = true;
     temp_dir dir_;
     std::unique_ptr<x_session> x_;
     std::unique_ptr<child_process> player_;

@@ -1,17 +1,36 @@
 // A walk through the whole screen map of the real player on the demo disc, in both resolutions,
 // as a person would take it: the intro clicked away, every zone of the main menu entered and
 // left, a character movie watched to its end, the quiz solved, and the exit screen's escape
-// button ending the program. Each screen is compared with the disc's pictures on the way.
+// button ending the program. Each screen is compared with the disc's pictures on the way. The
+// same walk on the disc written as an image of each kind shows the same frames.
+#include "disc_images.h"
 #include "player_walk.h"
 #include "tbd_settings.h"
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <thread>
 
 namespace {
 
-class walkthrough : public player_walk, public ::testing::WithParamInterface<int> {
+class walk_steps : public player_walk {
 protected:
+    // Keeps the frame under this name once the screen has come to rest (two screenshots alike);
+    // a screen that keeps moving is not kept.
+    void keep_still(const std::string& name)
+    {
+        x_frame last;
+        if (wait_until(
+                [&](const x_frame& f) {
+                    const bool same = last.valid() && f.pixels == last.pixels;
+                    last = f;
+                    return same;
+                },
+                3000))
+            stills_[name] = frame_;
+    }
+
     // A movie screen: full screen, changing from one screenshot to the next, no menu.
     bool shows_playing_movie()
     {
@@ -61,6 +80,7 @@ protected:
     {
         click_menu_zone(zone);
         ASSERT_TRUE(shows_screen(code)) << zone;
+        keep_still(code);
         back_to_menu(code);
     }
 
@@ -73,6 +93,7 @@ protected:
         click_button("ms01", "but_mask3");
         EXPECT_TRUE(wait_until(
             [&](const x_frame& f) { return shows(f, "gfx/ms01/img_textmask3.bmp", int(text[0]), int(text[1])); }));
+        keep_still("ms01 mask 3");
         back_to_menu("ms01");
     }
 
@@ -117,6 +138,7 @@ protected:
                 same += frame_.at(sx, sy) == background.at(sx, sy);
             }
         EXPECT_GT(same, counted * 9 / 10);
+        keep_still("qi01 solved");
         back_to_menu("qi01");
     }
 
@@ -127,40 +149,87 @@ protected:
         click({width_ / 2, height_ / 2});
         ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << zone;
     }
+
+    // The whole walk on the disc at disc (a directory or an image), its pictures read from view
+    // (empty: the disc itself), ending through the exit screen.
+    void walk(int width, const std::string& disc, const std::string& view = "")
+    {
+        start_player(width, width == 640 ? 480 : 768, disc, view);
+
+        // The intro plays; a click leads to the main menu.
+        ASSERT_TRUE(wait_until([&](const x_frame& f) {
+            return !shows(f, "gfx/start/background.bmp") && !menu_position(f);
+        })) << log_text();
+        click({width_ / 2, height_ / 2});
+        ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+
+        vel_sheet();
+        plain_screen("but_dsolb01", "dsolb01");
+        plain_screen("but_dsfen01", "dsfen01");
+        masks();
+        quiz();
+        story_movie("but_rs01");
+        story_movie("but_nt01");
+        // but_sp01 leads nowhere: the menu stays.
+        click_menu_zone("but_sp01");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 1000));
+
+        leave_through_exit_screen();
+
+        const std::string log = log_text();
+        EXPECT_EQ(log.find("file.Read"), std::string::npos) << log;
+        EXPECT_EQ(log.find("LOG_WARNING"), std::string::npos) << log;
+        EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
+    }
+
+    std::map<std::string, x_frame> stills_;
 };
+
+class walkthrough : public walk_steps, public ::testing::WithParamInterface<int> {};
 
 TEST_P(walkthrough, the_whole_screen_map)
 {
     const std::string& disc = shared_disc();
     ASSERT_FALSE(disc.empty());
     const int width = GetParam();
-    start_player(width, width == 640 ? 480 : 768, disc);
+    walk(width, disc);
+}
 
-    // The intro plays; a click leads to the main menu.
-    ASSERT_TRUE(wait_until([&](const x_frame& f) {
-        return !shows(f, "gfx/start/background.bmp") && !menu_position(f);
-    })) << log_text();
-    click({width_ / 2, height_ / 2});
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+// Rock Ridge and Joliet names, Joliet over 8.3 names, plain ISO 9660 names, and a raw image:
+// the player reads the whole disc, movies and archives included, from each image, and every
+// screen at rest shows exactly the pixels of the run on the directory.
+TEST_F(walk_steps, every_kind_of_disc_image_shows_what_the_directory_shows)
+{
+    const std::string& disc = shared_disc();
+    ASSERT_FALSE(disc.empty());
+    walk(640, disc);
+    if (HasFatalFailure())
+        return;
+    const std::map<std::string, x_frame> from_directory = stills_;
+    EXPECT_GE(from_directory.size(), 3u) << "too few screens came to rest to compare";
 
-    vel_sheet();
-    plain_screen("but_dsolb01", "dsolb01");
-    plain_screen("but_dsfen01", "dsfen01");
-    masks();
-    quiz();
-    story_movie("but_rs01");
-    story_movie("but_nt01");
-    // but_sp01 leads nowhere: the menu stays.
-    click_menu_zone("but_sp01");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 1000));
-
-    leave_through_exit_screen();
-
-    const std::string log = log_text();
-    EXPECT_EQ(log.find("file.Read"), std::string::npos) << log;
-    EXPECT_EQ(log.find("LOG_WARNING"), std::string::npos) << log;
-    EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
+    temp_dir images;
+    for (const image_variant& variant : image_variants) {
+        SCOPED_TRACE(variant.name);
+        stop_player();
+        std::filesystem::remove(dir_.file("log.txt"));
+        stills_.clear();
+        std::string image;
+        ASSERT_TRUE(write_image(disc, variant.kind, images.file(variant.name), image));
+        walk(640, image, disc);
+        if (HasFatalFailure())
+            return;
+        for (const auto& [name, frame] : from_directory) {
+            const auto found = stills_.find(name);
+            ASSERT_NE(found, stills_.end()) << name << " did not come to rest";
+            ASSERT_EQ(found->second.pixels.size(), frame.pixels.size()) << name;
+            size_t differ = 0;
+            for (size_t i = 0; i < frame.pixels.size(); ++i)
+                differ += found->second.pixels[i] != frame.pixels[i];
+            EXPECT_EQ(differ, 0u) << name << ": pixels unlike the directory's run";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(resolutions, walkthrough, ::testing::Values(640, 1024),
