@@ -93,7 +93,6 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     // machine's.
     options.set_env.push_back("BRIMDISC_MOUNT_TABLE=" + dir_.file("mountinfo"));
     options.set_env.push_back("BRIMDISC_MOUNT_FOLDERS=" + dir_.file("media"));
-    options.set_env.insert(options.set_env.end(), player_env_.begin(), player_env_.end());
     options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
     options.output_file = dir_.file("player.out");
     const std::string program = program_.empty() ? test_paths::binary_dir() + "/player/brimdisc" : program_;

@@ -89,13 +89,12 @@ protected:
     int width_ = 640;
     int height_ = 480;
     // A test may set these before start_player: the player program (empty: the build's) and the
-    // directory below dir_ that it runs in, where its log.txt goes (empty: dir_ itself); words
-    // after the program's name and settings of its environment; and whether the option store
-    // names the disc (else it holds only the launcher's options).
+    // directory below dir_ that it runs in, where its log.txt goes (empty: dir_ itself); the words
+    // after the program's name; and whether the option store names the disc (else it gets only
+    // the launcher's options).
     std::string program_;
     std::string work_dir_;
     std::vector<std::string> player_args_;
-    std::vector<std::string> player_env_;
     bool store_names_disc_ = true;
     temp_dir dir_;
     std::unique_ptr<x_session> x_;
