@@ -12,8 +12,11 @@ const tb_program_usage usage = {
     "cdstart or on PATH, and says on standard error when there is none. Otherwise it runs the\n"
     "disc's setup\\setup.exe and the run-time installers the system needs, all from the current\n"
     "directory, says when the installation is complete and asks for a restart when an installer\n"
-    "wants one. BRIMDISC_WINDOWS_VERSION gives the system to install for, BRIMDISC_REBOOT_COMMAND\n"
-    "the command that restarts the machine. The exit code is 0, or 2 for a wrong command line.\n"};
+    "wants one. Where setup\\setup.exe cannot run here (a Windows program, or missing), it sets the\n"
+    "disc in the current directory up itself: its data directories and, as \"startdir\", the\n"
+    "directory of the launcher beside cdstart or on PATH, in the option store only.\n"
+    "BRIMDISC_WINDOWS_VERSION gives the system to install for, BRIMDISC_REBOOT_COMMAND the\n"
+    "command that restarts the machine. The exit code is 0, or 2 for a wrong command line.\n"};
 
 } // namespace
 
