@@ -17,7 +17,7 @@ struct program {
 };
 
 const program programs[] = {
-    {"brimdisc", "player/brimdisc", "usage: brimdisc [--help | --version]\n"},
+    {"brimdisc", "player/brimdisc", "usage: brimdisc [--disc PATH] [--help | --version]\n"},
     {"launcher", "launcher/launcher", "usage: launcher [--help | --version]\n"},
     {"cdstart", "cdstart/cdstart", "usage: cdstart [--help | --version]\n"},
     {"dxprep", "dxprep/dxprep", "usage: dxprep [--help | --version]\n"},
