@@ -105,6 +105,9 @@ bool is_present(const tbd_disc_prefixes& stored)
     if (has_drive_letter(first))
         return false;
     std::string native = tb_disk::native_path(first);
+    // An empty prefix names the current directory, which is always there.
+    if (native.empty())
+        return true;
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
     tb_disk_finder finder(0);

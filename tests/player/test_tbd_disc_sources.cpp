@@ -103,8 +103,13 @@ TEST_F(disc_choice, without_searching_only_the_store_counts)
 
 TEST_F(disc_choice, a_disc_that_is_there_is_played_whatever_else_is_found)
 {
-    make_disc(root_ + "/disc");
+    // Empty prefixes name the current directory: they are there too.
     make_disc(root_ + "/media/cdrom");
+    store({{"data_lang_none", ""}, {"data_lang_specific", ""}, {"data_movie", ""}});
+    EXPECT_EQ(chosen(sources()), of("", "", ""));
+    EXPECT_EQ(log().find("LOG_FLOW"), std::string::npos) << log();
+
+    make_disc(root_ + "/disc");
     store({{"data_lang_none", root_ + "/disc/lang_none/"},
            {"data_lang_specific", root_ + "/disc/lang_german/"},
            {"data_movie", root_ + "/disc/movies/"}});
