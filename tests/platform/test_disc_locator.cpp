@@ -1,5 +1,5 @@
-// Finding the disc: the disc mounts of a mount table, the folders below the usual mount places,
-// and images named by the user; a root counts when it holds lang_none in any letter case.
+// Finding the disc: the disc mounts of a mount table and the folders below the usual mount
+// places; a root, a directory or an image, counts when it holds lang_none in any letter case.
 #include "disc_images.h"
 #include "tb_disc_locator.h"
 #include "temp_dir.h"
@@ -68,8 +68,9 @@ TEST(disc_locator, a_disc_holds_lang_none_as_a_directory_in_any_letter_case)
     EXPECT_FALSE(tb_disc_locator::holds_directory(image, "lang_german"));
 }
 
-// Mounts first, then the mount folders (each, then two levels below it, in name order), then the
-// images; a disc met twice counts once, and one three levels down is not looked for.
+// Mounts first, then the mount folders (each, then two levels below it, in name order); a disc
+// met twice counts once, and one three levels down is not looked for. An image in a mount
+// folder is a file, not a folder to look in.
 TEST(disc_locator, finds_every_disc_in_the_places_once)
 {
     temp_dir dir;
@@ -81,20 +82,17 @@ TEST(disc_locator, finds_every_disc_in_the_places_once)
     fs::create_directories(dir.file("tree/lang_none"));
     dir.write("tree/lang_none/x.txt", "x");
     std::string image;
-    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::rock_ridge_joliet, dir.file("disc"), image));
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::rock_ridge_joliet, dir.file("mnt/disc"), image));
     dir.write("mountinfo", mount_line(root + "/mounted\\040disc", "iso9660") + mount_line(root + "/media/cdrom", "udf") +
                                mount_line(root + "/not here", "iso9660") + mount_line(root + "/media/usb", "ext4"));
 
     tb_disc_places places;
     places.mount_table = dir.file("mountinfo");
-    places.mount_folders = {dir.file("media"), dir.file("mnt"), dir.file("no such folder")};
-    places.images = {image, dir.file("tree/")};
+    places.mount_folders = {dir.file("media"), dir.file("mnt"), dir.file("no such folder"), dir.file("tree/")};
     const std::vector<std::string> expected = {root + "/mounted disc", root + "/media/cdrom",
-                                               root + "/media/user/LABEL", root + "/mnt", root + "/disc.iso",
-                                               root + "/tree"};
+                                               root + "/media/user/LABEL", root + "/mnt", root + "/tree"};
     EXPECT_EQ(tb_disc_locator::find(places), expected);
 
-    places.images.clear();
     places.mount_table = dir.file("no such table");
     places.mount_folders = {dir.file("media/usb")};
     EXPECT_TRUE(tb_disc_locator::find(places).empty());
@@ -105,8 +103,7 @@ TEST(disc_locator, says_where_it_looked)
     tb_disc_places places;
     places.mount_table = "/x/mountinfo";
     places.mount_folders = {"/media", "/mnt"};
-    places.images = {"/discs/a.iso"};
-    EXPECT_EQ(places.description(), "the iso9660 and udf mounts of /x/mountinfo, /media, /mnt, /discs/a.iso");
+    EXPECT_EQ(places.description(), "the iso9660 and udf mounts of /x/mountinfo, /media, /mnt");
 }
 
 } // namespace

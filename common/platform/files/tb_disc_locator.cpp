@@ -129,8 +129,6 @@ std::string tb_disc_places::description() const
     std::string text = "the iso9660 and udf mounts of " + mount_table;
     for (const std::string& folder : mount_folders)
         text += ", " + folder;
-    for (const std::string& image : images)
-        text += ", " + image;
     return text;
 }
 
@@ -175,7 +173,6 @@ std::vector<std::string> find(const tb_disc_places& places)
         const std::vector<std::string> below = directories_below(folder);
         candidates.insert(candidates.end(), below.begin(), below.end());
     }
-    candidates.insert(candidates.end(), places.images.begin(), places.images.end());
 
     std::vector<std::string> discs;
     for (const std::string& candidate : candidates) {

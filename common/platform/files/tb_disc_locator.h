@@ -1,8 +1,9 @@
 #pragma once
 // Finding the Brimdisc disc on this machine: mounted discs (iso9660 and udf mounts of the mount
-// table), every directory up to two levels below the usual mount folders (/media, /run/media,
-// /mnt: /media/cdrom, /run/media/USER/LABEL), and image files the user names. A disc is a root,
-// a directory or a disc image, that holds a "lang_none" directory in any letter case.
+// table) and every directory up to two levels below the usual mount folders (/media,
+// /run/media, /mnt: /media/cdrom, /run/media/USER/LABEL). A disc is a root, a directory or a
+// disc image (which the user names on a command line), that holds a "lang_none" directory in
+// any letter case.
 #include <string>
 #include <vector>
 
@@ -10,7 +11,6 @@
 struct tb_disc_places {
     std::string mount_table = "/proc/self/mountinfo";
     std::vector<std::string> mount_folders = {"/media", "/run/media", "/mnt"};
-    std::vector<std::string> images;
 
     // The defaults, with two test hooks read from the environment: BRIMDISC_MOUNT_TABLE names
     // the mount table to read, BRIMDISC_MOUNT_FOLDERS the mount folders (separated by ":").
