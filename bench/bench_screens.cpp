@@ -195,9 +195,9 @@ int visit_every_screen()
     tbd_engine& e = *app->engine;
     e.pointer = {512, 700};
     std::vector<tbd_node*> screens;
-    for (tbd_node* child : e.root->children())
+    for (const auto& child : e.root->children())
         if (child->name().rfind("screen_", 0) == 0)
-            screens.push_back(child);
+            screens.push_back(child.get());
     for (tbd_node* screen : screens) {
         e.set_screen(screen);
         // A full-screen movie waits for its next picture in each frame: a few are enough.
@@ -224,7 +224,8 @@ int visit_every_screen()
         while (!nodes.empty()) {
             tbd_node* n = nodes.back();
             nodes.pop_back();
-            nodes.insert(nodes.end(), n->children().begin(), n->children().end());
+            for (const auto& child : n->children())
+                nodes.push_back(child.get());
             auto movie = dynamic_cast<tbd_movienode*>(n);
             auto clip = movie ? dynamic_cast<tb_avclip_video_dshow*>(movie->clip.get()) : nullptr;
             if (clip && clip->surface())

@@ -9,8 +9,8 @@ class tbd_imagenode;
 class tbd_urlnode;
 
 // Under the button: texture name + ".tex" loading the file, opaque image name + ".img" on it.
-// Leaves the build cursor at the button's parent.
 tbd_imagenode* add_image(tbd_node* button, const std::string& name, const std::string& file_name);
+// The web buttons go under the build cursor.
 // A web button with focused and pressed pictures and no normal one (the background shows it).
 tbd_urlnode* make_url_button(tbd_engine* engine, const std::string& name, const std::string& base,
                              const std::string& url);

@@ -8,7 +8,7 @@ template <typename Own> bool input_chain(tbd_node* node, Own own)
         return false;
     const auto& children = node->children();
     for (size_t i = children.size(); i-- > 0;)
-        if (input_chain(children[i], own))
+        if (input_chain(children[i].get(), own))
             return true;
     return own(node);
 }
@@ -45,7 +45,7 @@ void tbd_update_chain(tbd_node* node, float dt)
     node->update(dt);
     // By index: nothing adds or removes nodes while the program runs.
     for (size_t i = 0; i < node->children().size(); ++i)
-        tbd_update_chain(node->children()[i], dt);
+        tbd_update_chain(node->children()[i].get(), dt);
 }
 
 void tbd_draw_chain(tbd_node* node, tb_point at)
@@ -60,7 +60,7 @@ void tbd_draw_chain(tbd_node* node, tb_point at)
         tbd_draw_chain(target, at);
     }
     for (size_t i = 0; i < node->children().size(); ++i)
-        tbd_draw_chain(node->children()[i], at);
+        tbd_draw_chain(node->children()[i].get(), at);
 }
 
 void tbd_activate_chain(tbd_node* node)
@@ -69,7 +69,7 @@ void tbd_activate_chain(tbd_node* node)
         return;
     node->activate();
     for (size_t i = 0; i < node->children().size(); ++i)
-        tbd_activate_chain(node->children()[i]);
+        tbd_activate_chain(node->children()[i].get());
 }
 
 void tbd_deactivate_chain(tbd_node* node)
@@ -78,5 +78,5 @@ void tbd_deactivate_chain(tbd_node* node)
         return;
     node->deactivate();
     for (size_t i = 0; i < node->children().size(); ++i)
-        tbd_deactivate_chain(node->children()[i]);
+        tbd_deactivate_chain(node->children()[i].get());
 }

@@ -30,7 +30,7 @@ tbd_engine::tbd_engine(const std::string& title, int width, int height, int requ
         return;
     interface->gfx()->set_view({0, 0}, {float(width), float(height)});
     root = std::make_unique<tbd_node>(this, "");
-    build_cursor = root.get();
+    build_cursor_ = root.get();
     set_screen(root.get());
     register_builtin_files();
     tb_filesystem& files = interface->filesystem();
@@ -74,13 +74,8 @@ void tbd_engine::register_builtin_files()
 
 tbd_engine::~tbd_engine()
 {
-    font.reset();
-    if (current_screen)
-        set_screen(nullptr);
-    // The root stays reachable while it is destroyed, so its destructor can tell it is the root.
-    delete root.get();
-    (void)root.release();
-    interface.reset();
+    // The screen stops its movies and sounds while everything they use is still there.
+    set_screen(nullptr);
 }
 
 void tbd_engine::run()
@@ -174,9 +169,9 @@ tbd_node* tbd_engine::find_node(const std::string& path, tbd_node* start) const
             node = node->parent();
         } else if (component != ".") {
             tbd_node* found = nullptr;
-            for (tbd_node* child : node->children())
+            for (const auto& child : node->children())
                 if (child->name() == component) {
-                    found = child;
+                    found = child.get();
                     break;
                 }
             node = found;

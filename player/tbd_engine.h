@@ -12,6 +12,12 @@ class tb_gfx_font;
 struct interface_settings;
 
 class tbd_engine {
+    // Where nodes are being built; declared before the node tree, whose destructors touch it.
+    friend class tbd_node;
+    friend class tbd_build_cursor;
+    tbd_node* build_cursor_ = nullptr;
+    tbd_node* adopting_ = nullptr;
+
 public:
     // Creates the platform interface for one display-mode attempt. The program sets the real one;
     // tests set a scripted fake. Without one, no display mode can be opened.
@@ -37,16 +43,20 @@ public:
     // The depths tried for a requested depth, in order.
     static std::vector<int> depth_trial_order(int requested_depth);
 
+    // The node relative paths are taken against; set it with a tbd_build_cursor.
+    tbd_node* build_cursor() const { return build_cursor_; }
+
+    // Members go in reverse order: the font and the node tree give back their textures and clips
+    // before the interface and its servers go, and what the nodes' destructors touch outlives them.
     bool ok = false;
     std::unique_ptr<tb_interface> interface;
-    std::unique_ptr<tbd_node> root;
-    tbd_node* build_cursor = nullptr;
     tbd_node* current_screen = nullptr;
     tb_point pointer;
-    std::unique_ptr<tb_gfx_font> font;
     bool running = true;
     int cursor_state = 1;
     bool pointer_dirty = true;
+    std::unique_ptr<tbd_node> root;
+    std::unique_ptr<tb_gfx_font> font;
 
 private:
     bool open_display(const std::string& title, int width, int height, int requested_depth);

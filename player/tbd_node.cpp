@@ -4,33 +4,60 @@
 
 #include <algorithm>
 
+tbd_build_cursor::tbd_build_cursor(tbd_engine* engine, tbd_node* node)
+    : engine_(engine), previous_(engine->build_cursor_)
+{
+    engine_->build_cursor_ = node;
+}
+
+tbd_build_cursor::~tbd_build_cursor()
+{
+    engine_->build_cursor_ = previous_;
+}
+
 tbd_node::tbd_node(tbd_engine* engine, const std::string& name) : engine_(engine), name_(name)
 {
-    parent_ = engine_ ? engine_->build_cursor : nullptr;
-    if (parent_)
-        parent_->children_.push_back(this);
+    // Known from the start, so that paths set while the node is made already name its place.
+    if (engine_)
+        parent_ = std::exchange(engine_->adopting_, nullptr);
 }
 
 tbd_node::~tbd_node()
 {
-    while (!children_.empty())
-        delete children_.front();
+    // In order, each while its later siblings are still there; none finds the ones gone before.
+    while (!children_.empty()) {
+        std::unique_ptr<tbd_node> first = std::move(children_.front());
+        children_.erase(children_.begin());
+    }
     for (tbd_noderef* ref : referrers_)
         ref->resolved_ = nullptr;
     referrers_.clear();
-    if (parent_)
-        parent_->remove_child(this);
     if (engine_) {
-        if (engine_->build_cursor == this)
-            engine_->build_cursor = parent_;
-        if (engine_->root.get() == this)
-            engine_->set_screen(nullptr);
+        if (engine_->build_cursor_ == this)
+            engine_->build_cursor_ = parent_;
+        if (engine_->current_screen == this)
+            engine_->current_screen = nullptr;
     }
 }
 
-void tbd_node::remove_child(tbd_node* child)
+void tbd_node::prepare_child()
 {
-    std::erase(children_, child);
+    engine_->adopting_ = this;
+}
+
+void tbd_node::adopt(std::unique_ptr<tbd_node> child)
+{
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+}
+
+void tbd_node::remove(tbd_node* child)
+{
+    auto found = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
+    if (found == children_.end())
+        return;
+    std::unique_ptr<tbd_node> doomed = std::move(*found);
+    children_.erase(found);
 }
 
 void tbd_node::update(float) {}
@@ -74,8 +101,10 @@ void tbd_node::move_to_back()
 {
     if (!parent_)
         return;
-    parent_->remove_child(this);
-    parent_->children_.push_back(this);
+    auto& siblings = parent_->children_;
+    auto own = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    if (own != siblings.end())
+        std::rotate(own, own + 1, siblings.end());
 }
 
 void tbd_visnode::draw(tb_point) {}
@@ -102,7 +131,7 @@ void tbd_noderef::set_path(const std::string& path)
     if (path.empty()) {
         path_.clear();
     } else {
-        tbd_node* cursor = engine_->build_cursor;
+        tbd_node* cursor = engine_->build_cursor();
         path_ = join_path(cursor ? cursor->get_path() : "/", path);
     }
     forget();
@@ -112,7 +141,7 @@ tbd_node* tbd_noderef::resolve()
 {
     if (resolved_ || path_.empty())
         return resolved_;
-    resolved_ = engine_->find_node(path_, engine_->build_cursor);
+    resolved_ = engine_->find_node(path_, engine_->build_cursor());
     if (resolved_)
         resolved_->referrers_.push_back(this);
     return resolved_;

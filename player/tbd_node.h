@@ -1,21 +1,52 @@
 #pragma once
-// The node tree that holds all content: a node owns its children; every other reference goes
-// by path through a tbd_noderef, which falls back to "not resolved" when its target is destroyed.
+// The node tree that holds all content: a node owns its children, made with add<T>; every other
+// reference goes by path through a tbd_noderef, which falls back to "not resolved" when its
+// target is destroyed.
 #include "tb_point.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tbd_engine;
 class tbd_noderef;
 
+// Points the engine's build cursor at a node for as long as it lives, then puts back the one
+// before. Relative paths are taken against the build cursor at the time they are set.
+class tbd_build_cursor {
+public:
+    tbd_build_cursor(tbd_engine* engine, class tbd_node* node);
+    tbd_build_cursor(const tbd_build_cursor&) = delete;
+    tbd_build_cursor& operator=(const tbd_build_cursor&) = delete;
+    ~tbd_build_cursor();
+
+private:
+    tbd_engine* engine_;
+    tbd_node* previous_;
+};
+
 class tbd_node {
 public:
-    // The new node is appended to the engine's build cursor, if there is one.
+    // A node made by add<T> is a child of the node it was added to; any other is a root.
     tbd_node(tbd_engine* engine, const std::string& name);
     tbd_node(const tbd_node&) = delete;
     tbd_node& operator=(const tbd_node&) = delete;
     virtual ~tbd_node();
+
+    // Makes T(engine, args...) the last child of this node and returns it. While it is made,
+    // the build cursor is this node, so the new node's relative paths start here.
+    template <typename T, typename... Args> T& add(Args&&... args)
+    {
+        tbd_build_cursor here(engine_, this);
+        prepare_child();
+        auto child = std::make_unique<T>(engine_, std::forward<Args>(args)...);
+        T& added = *child;
+        adopt(std::move(child));
+        return added;
+    }
+    // Destroys one of this node's children (with its own children).
+    void remove(tbd_node* child);
 
     virtual void update(float dt);
     virtual bool on_press(int code);
@@ -32,18 +63,19 @@ public:
 
     const std::string& name() const { return name_; }
     tbd_node* parent() const { return parent_; }
-    const std::vector<tbd_node*>& children() const { return children_; }
+    const std::vector<std::unique_ptr<tbd_node>>& children() const { return children_; }
     tbd_engine* engine() const { return engine_; }
 
     bool enabled = true;
 
 private:
     friend class tbd_noderef;
-    void remove_child(tbd_node* child);
+    void prepare_child();
+    void adopt(std::unique_ptr<tbd_node> child);
 
     tbd_engine* engine_;
     std::string name_;
-    std::vector<tbd_node*> children_;
+    std::vector<std::unique_ptr<tbd_node>> children_;
     tbd_node* parent_ = nullptr;
     std::vector<tbd_noderef*> referrers_;
 };

@@ -21,14 +21,15 @@ constexpr sheet_part sheet_parts[] = {{"body", false}, {"mask", true}, {"tool", 
 constexpr const char* vel_movies[] = {"mov_ixtarn.avi", "mov_sulvat.avi", "mov_brennik.avi",
                                       "mov_quasto.avi", "mov_morvel.avi", "mov_zendri.avi"};
 
-void build_sheet(tbd_engine* engine, const tbd_config& config, const std::string& dir, bool with_mask)
+void build_sheet(tbd_node& sheet, const tbd_config& config, const std::string& dir, bool with_mask)
 {
-    add_background(engine, dir + "/background.bmp");
+    tbd_build_cursor inside(sheet.engine(), &sheet);
+    add_background(sheet, dir + "/background.bmp");
     for (const sheet_part& part : sheet_parts) {
         if (part.is_mask && !with_mask)
             continue;
         const std::string base = std::string("vel_") + part.name;
-        auto button = new datasheetbut(engine, base + ".but", std::string("text_") + part.name + ".tex");
+        auto button = &sheet.add<datasheetbut>(base + ".but", std::string("text_") + part.name + ".tex");
         place(button, config, "img_vel_pos");
         place_box(button, config, std::string("img_") + part.name + "_box");
         tbd_imagenode* highlight = add_image(button, base, dir + "/img_" + base + ".bmp");
@@ -39,13 +40,11 @@ void build_sheet(tbd_engine* engine, const tbd_config& config, const std::string
     for (const sheet_part& part : sheet_parts) {
         if (part.is_mask && !with_mask)
             continue;
-        auto text = new tbd_texnode(engine, std::string("text_") + part.name + ".tex");
-        text->load(dir + "/img_text_" + part.name + ".bmp");
+        sheet.add<tbd_texnode>(std::string("text_") + part.name + ".tex").load(dir + "/img_text_" + part.name + ".bmp");
     }
-    auto panel = new tbd_imagenode(engine, "text.img");
-    place(panel, config, "img_text_pos");
-    add_switch_button(engine, config, "esc.but", "but_esc", dir + "/but_esc", "/screen_tm01");
-    add_mouse_link(engine);
+    place(&sheet.add<tbd_imagenode>("text.img"), config, "img_text_pos");
+    add_switch_button(sheet, config, "esc.but", "but_esc", dir + "/but_esc", "/screen_tm01");
+    add_mouse_link(sheet);
 }
 
 } // namespace
@@ -66,36 +65,31 @@ screen_datasheet::screen_datasheet(tbd_engine* engine, const std::string& name, 
     : tbd_visnode(engine, name)
 {
     std::optional<tbd_config> config = read_screen_config(engine, directory + "/config.ini");
-    if (!config)
-        return;
-    engine->build_cursor = this;
-    build_sheet(engine, *config, directory, with_mask);
-    engine->build_cursor = parent();
+    if (config)
+        build_sheet(*this, *config, directory, with_mask);
 }
 
 void build_vel_datasheet_screen(tbd_application& application)
 {
     tbd_engine* engine = application.engine.get();
-    auto sheet = new screen_datasheet(engine, "screen_dsvel01", "gfx/dsvel01", true);
-    engine->build_cursor = sheet;
+    auto sheet = &engine->build_cursor()->add<screen_datasheet>("screen_dsvel01", "gfx/dsvel01", true);
     if (std::optional<tbd_config> config = read_screen_config(engine, "gfx/dsvel01/config.ini")) {
         for (int n = 1; n <= 6; ++n) {
             const std::string digit = std::to_string(n);
-            add_switch_button(engine, *config, "movie" + digit + ".but", "but_movie" + digit,
+            add_switch_button(*sheet, *config, "movie" + digit + ".but", "but_movie" + digit,
                               "gfx/dsvel01/but_movie" + digit, "/screen_vel0" + digit);
         }
         // The cursor is drawn after, above, the movie buttons.
         if (tbd_node* link = engine->find_node("mouse.lnk", sheet))
             link->move_to_back();
     }
-    engine->build_cursor = sheet->parent();
 }
 
 void build_vel_movie_screens(tbd_application& application)
 {
     tbd_engine* engine = application.engine.get();
     for (int n = 1; n <= 6; ++n) {
-        auto movie = new tbd_movieplayernode(engine, "screen_vel0" + std::to_string(n));
+        auto movie = &engine->build_cursor()->add<tbd_movieplayernode>("screen_vel0" + std::to_string(n));
         movie->next_screen.set_path("/screen_dsvel01");
         movie->open(vel_movies[n - 1]);
         movie->fullscreen = true;

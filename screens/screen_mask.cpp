@@ -12,23 +12,20 @@ screen_mask::screen_mask(tbd_engine* engine, const std::string& name) : tbd_visn
     std::optional<tbd_config> config = read_screen_config(engine, "gfx/ms01/config.ini");
     if (!config)
         return;
-    engine->build_cursor = this;
-    add_background(engine, "gfx/ms01/background.bmp");
-    auto panel = new tbd_imagenode(engine, "text.img");
-    place(panel, *config, "img_text_pos");
+    tbd_build_cursor inside(engine, this);
+    add_background(*this, "gfx/ms01/background.bmp");
+    place(&add<tbd_imagenode>("text.img"), *config, "img_text_pos");
     for (int n = 1; n <= 6; ++n) {
         const std::string digit = std::to_string(n);
-        auto mask = new datasheetbut(engine, digit + ".but", digit + ".tex");
+        auto mask = &add<datasheetbut>(digit + ".but", digit + ".tex");
         place(mask, *config, "but_mask" + digit + "_pos");
         place_box(mask, *config, "but_mask" + digit + "_box");
         // One opaque picture for both the focused and the pressed look.
         add_image(mask, "image", "gfx/ms01/but_mask" + digit + ".2.bmp");
         mask->set_focused_image(digit + ".but/image.img");
         mask->set_pressed_image(digit + ".but/image.img");
-        auto text = new tbd_texnode(engine, digit + ".tex");
-        text->load("gfx/ms01/img_textmask" + digit + ".bmp");
+        add<tbd_texnode>(digit + ".tex").load("gfx/ms01/img_textmask" + digit + ".bmp");
     }
-    add_switch_button(engine, *config, "esc.but", "but_esc", "gfx/ms01/but_esc", "/screen_tm01");
-    add_mouse_link(engine);
-    engine->build_cursor = parent();
+    add_switch_button(*this, *config, "esc.but", "but_esc", "gfx/ms01/but_esc", "/screen_tm01");
+    add_mouse_link(*this);
 }

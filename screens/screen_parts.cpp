@@ -14,12 +14,11 @@ std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::stri
     return tbd_config(text);
 }
 
-void add_background(tbd_engine* engine, const std::string& file_name)
+void add_background(tbd_node& parent, const std::string& file_name)
 {
-    auto texture = new tbd_texnode(engine, "background.tex");
-    texture->load(file_name);
-    auto image = new tbd_imagenode(engine, "background.img");
-    image->set_texture("background.tex");
+    tbd_build_cursor here(parent.engine(), &parent);
+    parent.add<tbd_texnode>("background.tex").load(file_name);
+    parent.add<tbd_imagenode>("background.img").set_texture("background.tex");
 }
 
 void place(tbd_visnode* node, const tbd_config& config, const std::string& pos_key)
@@ -36,11 +35,12 @@ void place_box(tbd_selectionnode* node, const tbd_config& config, const std::str
         node->box = {box[0], box[1], box[2], box[3]};
 }
 
-tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& config, const std::string& name,
+tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& config, const std::string& name,
                                         const std::string& key, const std::string& picture_base,
                                         const std::string& target)
 {
-    auto button = new tbd_buttonswitchnode(engine, name);
+    tbd_build_cursor here(parent.engine(), &parent);
+    auto button = &parent.add<tbd_buttonswitchnode>(name);
     add_image(button, "2", picture_base + ".2.bmp");
     button->set_focused_image(name + "/2.img");
     add_image(button, "3", picture_base + ".3.bmp");
@@ -51,9 +51,9 @@ tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& co
     return button;
 }
 
-void add_mouse_link(tbd_engine* engine)
+void add_mouse_link(tbd_node& parent)
 {
-    new tbd_linknode(engine, "mouse.lnk", "/mouse");
+    parent.add<tbd_linknode>("mouse.lnk", "/mouse");
 }
 
 void build_plain_screen(tbd_engine* engine, const std::string& code, std::initializer_list<plain_button> buttons)
@@ -62,11 +62,9 @@ void build_plain_screen(tbd_engine* engine, const std::string& code, std::initia
     std::optional<tbd_config> config = read_screen_config(engine, dir + "config.ini");
     if (!config)
         return;
-    auto screen = new tbd_node(engine, "screen_" + code);
-    engine->build_cursor = screen;
-    add_background(engine, dir + "background.bmp");
+    auto& screen = engine->build_cursor()->add<tbd_node>("screen_" + code);
+    add_background(screen, dir + "background.bmp");
     for (const plain_button& b : buttons)
-        add_switch_button(engine, *config, b.name, b.key, dir + b.key, b.target);
-    add_mouse_link(engine);
-    engine->build_cursor = screen->parent();
+        add_switch_button(screen, *config, b.name, b.key, dir + b.key, b.target);
+    add_mouse_link(screen);
 }

@@ -16,22 +16,23 @@ class tbd_buttonswitchnode;
 // The parsed file, or nothing when read_file gave up (the user ended the run from the warning).
 std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::string& file_name);
 
-// "background.tex" loading the file and "background.img" drawing it, under the build cursor.
-void add_background(tbd_engine* engine, const std::string& file_name);
+// "background.tex" loading the file and "background.img" drawing it, under the parent.
+void add_background(tbd_node& parent, const std::string& file_name);
 
 // The position and box are set only when their keys read in full.
 void place(tbd_visnode* node, const tbd_config& config, const std::string& pos_key);
 void place_box(tbd_selectionnode* node, const tbd_config& config, const std::string& box_key);
 
-// A switch button under the build cursor with the pictures "2" (focused) and "3" (pressed) from
+// A switch button under the parent with the pictures "2" (focused) and "3" (pressed) from
 // picture_base + ".2.bmp" and ".3.bmp", no normal picture, placed from key + "_pos" and
-// key + "_box". An empty target makes a hot zone without action.
-tbd_buttonswitchnode* add_switch_button(tbd_engine* engine, const tbd_config& config, const std::string& name,
+// key + "_box". An empty target makes a hot zone without action; a relative one starts at the
+// parent, and so do the button's picture paths.
+tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& config, const std::string& name,
                                         const std::string& key, const std::string& picture_base,
                                         const std::string& target);
 
 // "mouse.lnk" to the shared cursor "/mouse", so the cursor is updated and drawn on top.
-void add_mouse_link(tbd_engine* engine);
+void add_mouse_link(tbd_node& parent);
 
 // One switch button of a plain screen: node name, config key, and target; its pictures are
 // gfx/<code>/<key>.2.bmp and .3.bmp.

@@ -13,11 +13,11 @@ namespace {
 
 const char* const quiz_dir = "gfx/qi01/";
 
-tbd_texnode* add_texture(tbd_engine* engine, const std::string& name, const std::string& file_name)
+tbd_texnode* add_texture(tbd_node& parent, const std::string& name, const std::string& file_name)
 {
-    auto texture = new tbd_texnode(engine, name);
-    texture->load(file_name);
-    return texture;
+    auto& texture = parent.add<tbd_texnode>(name);
+    texture.load(file_name);
+    return &texture;
 }
 
 } // namespace
@@ -31,13 +31,13 @@ screen_qi01::screen_qi01(tbd_engine* engine, const std::string& name) : tbd_node
 void screen_qi01::build(const tbd_config& config)
 {
     tbd_engine* e = engine();
-    e->build_cursor = this;
-    add_background(e, "gfx/qi01/background.bmp");
-    add_switch_button(e, config, "esc.but", "but_esc", "gfx/qi01/but_esc", "/screen_tm01");
+    tbd_build_cursor inside(e, this);
+    add_background(*this, "gfx/qi01/background.bmp");
+    add_switch_button(*this, config, "esc.but", "but_esc", "gfx/qi01/but_esc", "/screen_tm01");
     for (int q = 0; q < questions; ++q)
         build_question(config, q);
 
-    auto button = new submit(e, "submit.but", this);
+    auto button = &add<submit>("submit.but", this);
     add_image(button, "2", "gfx/qi01/but_submit.2.bmp");
     button->set_focused_image("submit.but/2.img");
     add_image(button, "3", "gfx/qi01/but_submit.3.bmp");
@@ -48,8 +48,8 @@ void screen_qi01::build(const tbd_config& config)
         place_box(button, *own, "but_submit_box");
     }
 
-    add_texture(e, "tryagain.tex", "gfx/qi01/img_tryagain.bmp");
-    tryagain_image = new tbd_imagenode(e, "tryagain.img");
+    add_texture(*this, "tryagain.tex", "gfx/qi01/img_tryagain.bmp");
+    tryagain_image = &add<tbd_imagenode>("tryagain.img");
     tryagain_image->set_texture("tryagain.tex");
     tryagain_image->transparent = true;
     tryagain_image->enabled = false;
@@ -60,18 +60,16 @@ void screen_qi01::build(const tbd_config& config)
     place_box(contest_button, config, "but_url_box");
     contest_button->enabled = false;
 
-    add_mouse_link(e);
-    e->build_cursor = parent();
+    add_mouse_link(*this);
 }
 
 void screen_qi01::build_question(const tbd_config& config, int q)
 {
-    tbd_engine* e = engine();
     const std::string qd = std::to_string(q + 1);
     float anchor[2] = {0, 0};
     if (config.get_pos("but_answer_" + qd + "a_pos", anchor))
         answer_anchors[q] = {anchor[0], anchor[1]};
-    question_images[q] = new tbd_imagenode(e, qd + ".img");
+    question_images[q] = &add<tbd_imagenode>(qd + ".img");
     question_images[q]->position = answer_anchors[q];
     for (int a = 0; a < answers; ++a) {
         const std::string letter(1, char('a' + a));
@@ -80,12 +78,12 @@ void screen_qi01::build_question(const tbd_config& config, int q)
             answer_boxes[q][a] = {box[0], box[1], box[2], box[3]};
         for (int v = 0; v < 3; ++v)
             answer_textures[q][a][v] =
-                add_texture(e, qd + std::to_string(a + 1) + std::to_string(v + 1) + ".tex",
+                add_texture(*this, qd + std::to_string(a + 1) + std::to_string(v + 1) + ".tex",
                             quiz_dir + ("but_answer_" + qd + letter + "." + std::to_string(v + 2) + ".bmp"));
     }
-    result_textures[q][0] = add_texture(e, "result" + qd + "1.tex", quiz_dir + ("img_result_correct." + qd + ".bmp"));
-    result_textures[q][1] = add_texture(e, "result" + qd + "2.tex", quiz_dir + ("img_result_wrong." + qd + ".bmp"));
-    result_images[q] = new tbd_imagenode(e, "result" + qd + ".img");
+    result_textures[q][0] = add_texture(*this, "result" + qd + "1.tex", quiz_dir + ("img_result_correct." + qd + ".bmp"));
+    result_textures[q][1] = add_texture(*this, "result" + qd + "2.tex", quiz_dir + ("img_result_wrong." + qd + ".bmp"));
+    result_images[q] = &add<tbd_imagenode>("result" + qd + ".img");
     place(result_images[q], config, "img_result_" + qd + "_pos");
 }
 

@@ -74,25 +74,23 @@ void screen_tm01::build(const std::string& config_text)
     // The middle of the picture is shown first.
     position = {float(-(tb_saturate_sub(super_width, screen_width) / 2)), 0};
 
-    tbd_engine* e = engine();
-    e->build_cursor = this;
+    tbd_build_cursor inside(engine(), this);
     for (int half = 1; half <= 2; ++half) {
         const std::string n = std::to_string(half);
-        auto texture = new tbd_texnode(e, "background" + n + ".tex");
-        texture->load("gfx/tm01/background." + n + ".bmp");
-        auto image = new tbd_imagenode(e, "background" + n + ".img");
-        image->set_texture("background" + n + ".tex");
+        add<tbd_texnode>("background" + n + ".tex").load("gfx/tm01/background." + n + ".bmp");
+        auto& image = add<tbd_imagenode>("background" + n + ".img");
+        image.set_texture("background" + n + ".tex");
         if (half == 2)
-            image->position = {float(super_width / 2), 0};
+            image.position = {float(super_width / 2), 0};
     }
     for (const menu_button& b : menu_buttons) {
-        auto button = new tbd_buttonswitchnode(e, std::string(b.name) + ".but");
+        auto button = &add<tbd_buttonswitchnode>(std::string(b.name) + ".but");
         button->target.set_path(b.target);
         place(button, config, std::string(b.name) + "_pos");
         place_box(button, config, std::string(b.name) + "_box");
     }
     for (const menu_movie& m : menu_movies) {
-        auto movie = new tbd_movienode(e, std::string(m.name) + ".mov");
+        auto movie = &add<tbd_movienode>(std::string(m.name) + ".mov");
         movie->set_async_update(true);
         place(movie, config, std::string("mov_") + m.group + "_pos");
         movie->open("gfx/tm01/" + std::string(m.name) + ".avi");
@@ -104,12 +102,10 @@ void screen_tm01::build(const std::string& config_text)
             idle_movies.push_back(movie);
         }
     }
-    auto wave = new tbd_wavenode(e, "ambient.wave");
-    wave->load("sfx/ambient.wav");
-    ambient_sound = new tbd_soundnode(e, "ambient.snd");
+    add<tbd_wavenode>("ambient.wave").load("sfx/ambient.wav");
+    ambient_sound = &add<tbd_soundnode>("ambient.snd");
     ambient_sound->set_wave("ambient.wave");
     ambient_sound->set_loop(true);
-    e->build_cursor = parent();
 }
 
 bool screen_tm01::on_pointer()
@@ -195,9 +191,7 @@ void screen_tm01::deactivate()
 void build_main_menu(tbd_application& application)
 {
     tbd_engine* engine = application.engine.get();
-    auto menu = new tbd_node(engine, "screen_tm01");
-    engine->build_cursor = menu;
-    new screen_tm01(engine, "superbitmap", application.screen_width, application.screen_height);
-    add_mouse_link(engine);
-    engine->build_cursor = menu->parent();
+    auto& menu = engine->build_cursor()->add<tbd_node>("screen_tm01");
+    menu.add<screen_tm01>("superbitmap", application.screen_width, application.screen_height);
+    add_mouse_link(menu);
 }

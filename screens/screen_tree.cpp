@@ -31,20 +31,22 @@ constexpr web_button web_buttons[] = {
     {"keltavar", tbd_settings::url_keltavar},
 };
 
-void show_start_picture(tbd_engine* engine)
+void show_start_picture(tbd_node& parent)
 {
-    auto texture = new tbd_texnode(engine, "start.tex");
-    texture->load("gfx/start/background.bmp");
-    auto image = new tbd_imagenode(engine, "start.img");
-    image->set_texture("start.tex");
-    engine->set_screen(engine->find_node("start.img", engine->build_cursor));
+    tbd_engine* engine = parent.engine();
+    tbd_build_cursor here(engine, &parent);
+    parent.add<tbd_texnode>("start.tex").load("gfx/start/background.bmp");
+    parent.add<tbd_imagenode>("start.img").set_texture("start.tex");
+    engine->set_screen(engine->find_node("start.img", &parent));
     engine->draw_frame();
 }
 
-void build_exit_children(tbd_engine* engine, const tbd_config& config)
+void build_exit_children(tbd_node& screen, const tbd_config& config)
 {
-    add_background(engine, "gfx/ex01/background.bmp");
-    add_switch_button(engine, config, "esc.but", "but_esc", "gfx/ex01/but_esc", "/quit");
+    tbd_engine* engine = screen.engine();
+    tbd_build_cursor inside(engine, &screen);
+    add_background(screen, "gfx/ex01/background.bmp");
+    add_switch_button(screen, config, "esc.but", "but_esc", "gfx/ex01/but_esc", "/quit");
     // One position and one box for all web buttons, used whatever the getters say: a button
     // whose keys are missing takes the values of the button before it. Before any key was read
     // they hold the top-left corner and an empty box, which is never hit.
@@ -58,62 +60,57 @@ void build_exit_children(tbd_engine* engine, const tbd_config& config)
         button->position = {pos[0], pos[1]};
         button->box = {box[0], box[1], box[2], box[3]};
     }
-    add_mouse_link(engine);
+    add_mouse_link(screen);
 }
 
-void build_exit_screen(tbd_engine* engine)
+void build_exit_screen(tbd_node& parent)
 {
-    auto screen = new screen_ex01(engine, "screen_ex01");
-    std::optional<tbd_config> config = read_screen_config(engine, "gfx/ex01/config.ini");
+    auto& screen = parent.add<screen_ex01>("screen_ex01");
+    std::optional<tbd_config> config = read_screen_config(parent.engine(), "gfx/ex01/config.ini");
     if (!config)
         return;
-    engine->build_cursor = screen;
-    build_exit_children(engine, *config);
-    engine->build_cursor = screen->parent();
+    build_exit_children(screen, *config);
 }
 
-void add_movie_screen(tbd_engine* engine, const std::string& name, const std::string& file_name)
+void add_movie_screen(tbd_node& parent, const std::string& name, const std::string& file_name)
 {
-    auto movie = new tbd_movieplayernode(engine, name);
-    movie->next_screen.set_path("/screen_tm01");
-    movie->open(file_name);
-    movie->fullscreen = true;
+    auto& movie = parent.add<tbd_movieplayernode>(name);
+    movie.next_screen.set_path("/screen_tm01");
+    movie.open(file_name);
+    movie.fullscreen = true;
 }
 
 } // namespace
 
 void build_mouse_cursor(tbd_engine* engine)
 {
-    auto mouse = new tbd_mousenode(engine, "mouse");
-    mouse->offset = {-3.0f, -2.0f};
-    engine->build_cursor = mouse;
-    auto hand = new mousehandnode(engine, "hand");
-    engine->build_cursor = hand;
-    auto sheet = new tbd_texnode(engine, "hand.tex");
-    sheet->load("gfx/cursors.bmp");
-    hand->texture_link.set_path("hand.tex");
-    engine->build_cursor = engine->build_cursor->parent();
-    engine->build_cursor = engine->build_cursor->parent();
+    auto& mouse = engine->build_cursor()->add<tbd_mousenode>("mouse");
+    mouse.offset = {-3.0f, -2.0f};
+    auto& hand = mouse.add<mousehandnode>("hand");
+    hand.add<tbd_texnode>("hand.tex").load("gfx/cursors.bmp");
+    tbd_build_cursor inside(engine, &hand);
+    hand.texture_link.set_path("hand.tex");
 }
 
 void build_screen_tree(tbd_application& application)
 {
     tbd_engine* engine = application.engine.get();
-    show_start_picture(engine);
+    tbd_node& top = *engine->build_cursor();
+    show_start_picture(top);
     build_main_menu(application);
     build_vel_datasheet_screen(application);
     build_vel_movie_screens(application);
     build_hc01_screen(application);
     build_quiz_intro_screen(application);
-    new tbd_quitnode(engine, "quit");
-    build_exit_screen(engine);
-    new screen_datasheet(engine, "screen_dsolb01", "gfx/dsolb01", true);
-    new screen_datasheet(engine, "screen_dsfen01", "gfx/dsfen01", true);
-    new screen_mask(engine, "screen_ms01");
-    new screen_qi01(engine, "screen_qi01");
-    add_movie_screen(engine, "screen_rs01", application.english ? "mov_resume_english.avi" : "mov_resume_german.avi");
-    add_movie_screen(engine, "screen_nt01", "mov_tales.avi");
+    top.add<tbd_quitnode>("quit");
+    build_exit_screen(top);
+    top.add<screen_datasheet>("screen_dsolb01", "gfx/dsolb01", true);
+    top.add<screen_datasheet>("screen_dsfen01", "gfx/dsfen01", true);
+    top.add<screen_mask>("screen_ms01");
+    top.add<screen_qi01>("screen_qi01");
+    add_movie_screen(top, "screen_rs01", application.english ? "mov_resume_english.avi" : "mov_resume_german.avi");
+    add_movie_screen(top, "screen_nt01", "mov_tales.avi");
     build_mouse_cursor(engine);
-    add_movie_screen(engine, "screen_it01", "mov_intro.avi");
-    engine->set_screen(engine->find_node("/screen_it01", engine->build_cursor));
+    add_movie_screen(top, "screen_it01", "mov_intro.avi");
+    engine->set_screen(engine->find_node("/screen_it01", &top));
 }

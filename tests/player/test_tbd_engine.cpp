@@ -16,13 +16,10 @@ protected:
     {
         make_engine();
         ASSERT_TRUE(engine_->ok);
-        screen = new recorder_node(engine_.get(), "screen", events_);
-        engine_->build_cursor = screen;
-        a = new recorder_node(engine_.get(), "a", events_);
-        b = new recorder_node(engine_.get(), "b", events_);
-        engine_->build_cursor = b;
-        c = new recorder_node(engine_.get(), "c", events_);
-        engine_->build_cursor = engine_->root.get();
+        screen = &engine_->root->add<recorder_node>("screen", events_);
+        a = &screen->add<recorder_node>("a", events_);
+        b = &screen->add<recorder_node>("b", events_);
+        c = &b->add<recorder_node>("c", events_);
         engine_->set_screen(screen);
         events_.clear();
     }
@@ -159,7 +156,7 @@ TEST_F(engine_loop, an_inactive_window_sleeps_and_draws_nothing)
 TEST_F(engine_loop, set_screen_deactivates_the_old_and_activates_the_new)
 {
     build_screen();
-    auto other = new recorder_node(engine_.get(), "other", events_);
+    auto other = &engine_->root->add<recorder_node>("other", events_);
     a->enabled = false;
     engine_->set_screen(other);
     EXPECT_EQ(events_,
@@ -180,12 +177,9 @@ TEST_F(engine_loop, update_and_draw_follow_links_with_the_position_unchanged)
 {
     build_screen();
     screen->position = {10, 20};
-    engine_->build_cursor = engine_->root.get();
-    auto shared = new recorder_node(engine_.get(), "shared", events_);
+    auto shared = &engine_->root->add<recorder_node>("shared", events_);
     shared->position = {1, 2};
-    engine_->build_cursor = a;
-    new tbd_linknode(engine_.get(), "shared.lnk", "/shared");
-    engine_->build_cursor = engine_->root.get();
+    a->add<tbd_linknode>("shared.lnk", "/shared");
     tbd_update_chain(a, 0.1f);
     tbd_draw_chain(screen, {0, 0});
     strings expected = {"a update",          "shared update", "screen draw 10,20", "a draw 10,20",

@@ -36,7 +36,7 @@ protected:
         engine_fixture::SetUp();
         make_engine();
         ASSERT_TRUE(engine_->ok);
-        screen = new recorder_node(engine_.get(), "screen", events_);
+        screen = &engine_->root->add<recorder_node>("screen", events_);
         engine_->set_screen(screen);
         events_.clear();
     }

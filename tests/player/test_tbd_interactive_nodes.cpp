@@ -31,11 +31,9 @@ protected:
         write_picture("green.bmp", 40, 40, green);
         write_picture("yellow.bmp", 40, 40, yellow);
         make_engine();
-        next = new tbd_node(engine_.get(), "next");
-        screen = new tbd_node(engine_.get(), "screen");
-        engine_->build_cursor = screen;
+        next = &engine_->root->add<tbd_node>("next");
+        screen = &engine_->root->add<tbd_node>("screen");
         add_image(screen, "back", "back.bmp");
-        engine_->build_cursor = screen;
     }
     void TearDown() override
     {
@@ -45,7 +43,8 @@ protected:
 
     tbd_buttonswitchnode* button(const std::string& name, float x, float y)
     {
-        auto b = new tbd_buttonswitchnode(engine_.get(), name);
+        tbd_build_cursor inside(engine_.get(), screen);
+        auto b = &screen->add<tbd_buttonswitchnode>(name);
         b->position = {x, y};
         b->box = {0, 0, 40, 40};
         b->target.set_path("/next");
@@ -149,7 +148,7 @@ protected:
 TEST_F(small_nodes, a_web_button_ends_the_run_and_leaves_its_address)
 {
     auto web = make_url_button(engine_.get(), "site.url", "gfx/ex01/but_site", "https://site.example/");
-    EXPECT_EQ(engine_->build_cursor, engine_->root.get());
+    EXPECT_EQ(engine_->build_cursor(), engine_->root.get());
     EXPECT_EQ(web->focused_image.path(), "/site.url/focused.img");
     EXPECT_EQ(web->pressed_image.path(), "/site.url/pressed.img");
     EXPECT_TRUE(web->normal_image.path().empty());
@@ -189,13 +188,13 @@ TEST_F(small_nodes, the_normal_web_button_shows_its_focused_picture_when_pressed
 
 TEST_F(small_nodes, the_mouse_follows_the_pointer_and_the_quit_node_ends_the_run)
 {
-    auto mouse = new tbd_mousenode(engine_.get(), "mouse");
+    auto mouse = &engine_->root->add<tbd_mousenode>("mouse");
     mouse->offset = {-3, -2};
     engine_->pointer = {100, 50};
     mouse->update(0.1f);
     EXPECT_FLOAT_EQ(mouse->position.x, 97);
     EXPECT_FLOAT_EQ(mouse->position.y, 48);
-    auto quit = new tbd_quitnode(engine_.get(), "quit");
+    auto quit = &engine_->root->add<tbd_quitnode>("quit");
     engine_->set_screen(quit);
     EXPECT_FALSE(engine_->running);
 }

@@ -20,20 +20,20 @@ protected:
         write_picture("red.bmp", 20, 20, red);
         write_picture("key.bmp", 20, 20, magenta);
         make_engine(GetParam());
-        screen = new tbd_node(engine_.get(), "screen");
-        engine_->build_cursor = screen;
+        screen = &engine_->root->add<tbd_node>("screen");
         picture("back", "back.bmp", {0, 0});
     }
 
     tbd_imagenode* picture(const std::string& name, const std::string& file, tb_point at)
     {
-        (new tbd_texnode(engine_.get(), name + ".tex"))->load(file);
+        screen->add<tbd_texnode>(name + ".tex").load(file);
         return image(name + ".tex", at);
     }
 
     tbd_imagenode* image(const std::string& texture, tb_point at)
     {
-        auto img = new tbd_imagenode(engine_.get(), texture + "@" + std::to_string(int(at.x)));
+        tbd_build_cursor inside(engine_.get(), screen);
+        auto img = &screen->add<tbd_imagenode>(texture + "@" + std::to_string(int(at.x)));
         img->set_texture(texture);
         img->position = at;
         return img;
@@ -52,7 +52,7 @@ TEST_P(picture_nodes, two_images_share_one_texture_and_draw_nothing_once_it_is_g
     EXPECT_EQ(shown(305, 55), red);
     EXPECT_EQ(shown(125, 55), blue);
 
-    delete engine_->find_node("/screen/red.tex", nullptr);
+    screen->remove(engine_->find_node("/screen/red.tex", nullptr));
     EXPECT_EQ(first->texture_ref.resolve(), nullptr);
     frames(2);
     EXPECT_EQ(shown(105, 55), blue);
@@ -86,8 +86,8 @@ protected:
     {
         engine_fixture::SetUp();
         make_engine();
-        (new tbd_wavenode(engine_.get(), "ambient.wave"))->load("sfx/ambient.wav");
-        node = new tbd_soundnode(engine_.get(), "ambient.snd");
+        engine_->root->add<tbd_wavenode>("ambient.wave").load("sfx/ambient.wav");
+        node = &engine_->root->add<tbd_soundnode>("ambient.snd");
         node->set_wave("ambient.wave");
     }
     std::vector<std::string>& journal() { return fake().fake_sfx().journal; }
@@ -136,7 +136,7 @@ TEST_F(sound_nodes, the_end_of_a_started_sound_is_reported_once)
         void on_sound_end() override { ++ends; }
         int ends = 0;
     };
-    auto watched = new ending(engine_.get(), "watched.snd");
+    auto watched = &engine_->root->add<ending>("watched.snd");
     watched->set_wave("ambient.wave");
     watched->play(0);
     static_cast<fake_sfx_clip*>(watched->clip.get())->playing = false; // the sound ran out

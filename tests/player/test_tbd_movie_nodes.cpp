@@ -24,13 +24,12 @@ protected:
         write_picture("unused.bmp", 1, 1, grey); // makes the data directory
         ASSERT_TRUE(write_test_movie(work_dir_.file("data/movie.avi"), movie));
         make_engine();
-        next = new tbd_node(engine_.get(), "next");
+        next = &engine_->root->add<tbd_node>("next");
     }
 
     tbd_movieplayernode* player_screen(bool fullscreen)
     {
-        engine_->build_cursor = engine_->root.get();
-        auto player = new tbd_movieplayernode(engine_.get(), "player");
+        auto player = &engine_->root->add<tbd_movieplayernode>("player");
         player->next_screen.set_path("/next");
         player->open("movie.avi");
         player->fullscreen = fullscreen;

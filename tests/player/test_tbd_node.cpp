@@ -2,6 +2,8 @@
 
 #include "tbd_node.h"
 
+#include <optional>
+
 namespace {
 
 class node_tree : public engine_fixture {
@@ -22,13 +24,7 @@ protected:
         quit = add(engine_->root.get(), "quit");
     }
 
-    tbd_node* add(tbd_node* parent, const std::string& name)
-    {
-        engine_->build_cursor = parent;
-        auto node = new tbd_node(engine_.get(), name);
-        engine_->build_cursor = engine_->root.get();
-        return node;
-    }
+    tbd_node* add(tbd_node* parent, const std::string& name) { return &parent->add<tbd_node>(name); }
 
     tbd_node *ex01, *esc, *img, *dup_first, *dup_second, *unnamed, *unnamed_child, *quit;
 };
@@ -66,15 +62,12 @@ TEST_F(node_tree, paths_and_local_coordinates)
     EXPECT_EQ(engine_->root->get_path(), "/");
     EXPECT_EQ(esc->get_path(), "/screen_ex01/esc.but");
 
-    engine_->build_cursor = engine_->root.get();
-    auto screen = new tbd_visnode(engine_.get(), "vis");
-    screen->position = {100, 50};
-    engine_->build_cursor = screen;
-    auto plain = new tbd_node(engine_.get(), "plain"); // contributes nothing
-    engine_->build_cursor = plain;
-    auto inner = new tbd_visnode(engine_.get(), "inner");
-    inner->position = {10, 5};
-    tb_point local = inner->to_local({115, 60});
+    auto& screen = engine_->root->add<tbd_visnode>("vis");
+    screen.position = {100, 50};
+    auto& plain = screen.add<tbd_node>("plain"); // contributes nothing
+    auto& inner = plain.add<tbd_visnode>("inner");
+    inner.position = {10, 5};
+    tb_point local = inner.to_local({115, 60});
     EXPECT_FLOAT_EQ(local.x, 5);
     EXPECT_FLOAT_EQ(local.y, 5);
 }
@@ -92,22 +85,22 @@ TEST_F(node_tree, move_to_back_reorders_siblings)
 {
     esc->move_to_back();
     ASSERT_EQ(ex01->children().size(), 4u);
-    EXPECT_EQ(ex01->children().back(), esc);
-    EXPECT_EQ(ex01->children().front(), dup_first);
+    EXPECT_EQ(ex01->children().back().get(), esc);
+    EXPECT_EQ(ex01->children().front().get(), dup_first);
 }
 
 TEST_F(node_tree, reference_is_taken_against_the_build_cursor_when_set)
 {
-    engine_->build_cursor = engine_->root.get();
-    auto mouse = new tbd_node(engine_.get(), "mouse");
-    engine_->build_cursor = mouse;
-    auto hand = new tbd_node(engine_.get(), "hand");
-    engine_->build_cursor = hand;
-    auto tex = new tbd_node(engine_.get(), "hand.tex");
-    tbd_noderef ref(engine_.get(), "hand.tex");
-    EXPECT_EQ(ref.path(), "/mouse/hand/hand.tex");
-    engine_->build_cursor = ex01;
-    EXPECT_EQ(ref.resolve(), tex);
+    auto& hand = engine_->root->add<tbd_node>("mouse").add<tbd_node>("hand");
+    auto& tex = hand.add<tbd_node>("hand.tex");
+    std::optional<tbd_noderef> ref;
+    {
+        tbd_build_cursor inside(engine_.get(), &hand);
+        ref.emplace(engine_.get(), "hand.tex");
+    }
+    EXPECT_EQ(ref->path(), "/mouse/hand/hand.tex");
+    tbd_build_cursor elsewhere(engine_.get(), ex01);
+    EXPECT_EQ(ref->resolve(), &tex);
 }
 
 TEST_F(node_tree, reference_survives_its_target_and_finds_a_later_node)
@@ -116,7 +109,7 @@ TEST_F(node_tree, reference_survives_its_target_and_finds_a_later_node)
     EXPECT_EQ(ref.resolve(), nullptr);
     tbd_node* later = add(engine_->root.get(), "later");
     EXPECT_EQ(ref.resolve(), later);
-    delete later;
+    engine_->root->remove(later);
     EXPECT_EQ(ref.resolve(), nullptr);
     tbd_node* again = add(engine_->root.get(), "later");
     EXPECT_EQ(ref.resolve(), again);
@@ -124,20 +117,18 @@ TEST_F(node_tree, reference_survives_its_target_and_finds_a_later_node)
 
 TEST_F(node_tree, destroying_a_node_moves_the_build_cursor_up_and_detaches_it)
 {
-    engine_->build_cursor = esc;
-    delete esc;
-    EXPECT_EQ(engine_->build_cursor, ex01);
+    tbd_build_cursor inside(engine_.get(), esc);
+    ex01->remove(esc);
+    EXPECT_EQ(engine_->build_cursor(), ex01);
     EXPECT_EQ(engine_->find_node("/screen_ex01/esc.but", nullptr), nullptr);
     EXPECT_EQ(ex01->children().size(), 3u);
 }
 
 TEST_F(node_tree, link_is_resolved_once_its_target_exists)
 {
-    engine_->build_cursor = ex01;
-    auto link = new tbd_linknode(engine_.get(), "mouse.lnk", "/mouse");
-    engine_->build_cursor = engine_->root.get();
+    auto link = &ex01->add<tbd_linknode>("mouse.lnk", "/mouse");
     EXPECT_EQ(link->target.resolve(), nullptr);
-    auto mouse = new recorder_node(engine_.get(), "mouse", events_);
+    auto mouse = &engine_->root->add<recorder_node>("mouse", events_);
     engine_->set_screen(ex01);
     events_.clear();
     engine_->draw_frame();

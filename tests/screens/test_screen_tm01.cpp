@@ -67,7 +67,7 @@ protected:
             build_main_menu(app);
             for (const char* s : {"screen_ex01", "screen_rs01", "screen_dsvel01", "screen_qi02", "screen_dsfen01",
                                   "screen_dsolb01", "screen_ms01", "screen_nt01"})
-                new tbd_node(app.engine.get(), s);
+                app.engine->root->add<tbd_node>(s);
             app.engine->set_screen(app.engine->find_node("/screen_tm01", nullptr));
         });
         menu = node_as<screen_tm01>("/screen_tm01/superbitmap");

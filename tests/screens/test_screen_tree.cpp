@@ -35,7 +35,7 @@ TEST_F(screen_tree, children_of_the_root_in_the_order_they_are_built)
     add_backgrounds();
     start_tree();
     std::vector<std::string> names;
-    for (tbd_node* child : engine().root->children())
+    for (const auto& child : engine().root->children())
         names.push_back(child->name());
     const std::vector<std::string> expected = {
         "start.tex",    "start.img",    "screen_tm01",    "screen_dsvel01", "screen_vel01", "screen_vel02",
@@ -44,7 +44,7 @@ TEST_F(screen_tree, children_of_the_root_in_the_order_they_are_built)
         "screen_rs01",  "screen_nt01",  "mouse",          "screen_it01"};
     EXPECT_EQ(names, expected);
     EXPECT_NE(node("/mouse/hand/hand.tex"), nullptr);
-    EXPECT_EQ(engine().build_cursor, engine().root.get());
+    EXPECT_EQ(engine().build_cursor(), engine().root.get());
     for (const char* movie : {"/screen_rs01", "/screen_nt01", "/screen_it01", "/screen_vel03"}) {
         auto player = node_as<tbd_movieplayernode>(movie);
         ASSERT_NE(player, nullptr) << movie;
