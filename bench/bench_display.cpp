@@ -68,8 +68,8 @@ struct menu {
     std::unique_ptr<tb_interface_windows> iface;
     std::string background_bytes = ppm(frame_w, frame_h, background);
     std::string sprite_bytes = ppm(100, 100, button);
-    tb_gfx_texture* picture = nullptr;
-    tb_gfx_texture* sprite = nullptr;
+    std::unique_ptr<tb_gfx_texture> picture;
+    std::unique_ptr<tb_gfx_texture> sprite;
 
     explicit menu(int bits, bool pacing)
     {
@@ -167,9 +167,9 @@ void BM_keyed_fullscreen_blit(benchmark::State& state)
     tb_interface_windows iface(settings);
     const std::string bytes = ppm(frame_w, frame_h, sprite_like);
     iface.memory_source().add_file("cutout.ppm", bytes.data(), uint32_t(bytes.size()));
-    tb_gfx_texture* cutout = iface.gfx()->create_texture(iface.filesystem().open("cutout.ppm"));
+    std::unique_ptr<tb_gfx_texture> cutout = iface.gfx()->create_texture(iface.filesystem().open("cutout.ppm"));
     cutout->prepare();
-    dd_surface* source = static_cast<tb_gfx_texture_ddraw*>(cutout)->surface();
+    dd_surface* source = static_cast<tb_gfx_texture_ddraw*>(cutout.get())->surface();
     tb_server_gfx_ddraw* gfx = iface.ddraw();
     dd_surface_desc desc;
     desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;

@@ -43,7 +43,8 @@ public:
     virtual tb_device_mouse* mouse() = 0;
     virtual void set_paused(bool paused) = 0;
     virtual bool is_ok() = 0;
-    virtual tb_avclip_video* create_movie(tb_file* file) = 0;
+    // None when the file is missing or no video server plays its kind.
+    virtual std::unique_ptr<tb_avclip_video> create_movie(tb_file* file) = 0;
     virtual void sleep(uint32_t milliseconds) = 0;
     // Seconds since the previous call, never more than 0.2; the first call gives 0.
     virtual float frame_time() = 0;

@@ -164,13 +164,18 @@ void tb_interface_windows::set_paused(bool paused)
         sound->suspend_clips(paused);
 }
 
-tb_avclip_video* tb_interface_windows::create_movie(tb_file* file)
+std::unique_ptr<tb_avclip_video> tb_interface_windows::create_movie(tb_file* file)
 {
     if (!file)
         return nullptr;
-    if (extension_of(file->name()) == ".mov")
-        return quicktime_ ? new tb_avclip_video_qt(*quicktime_, file) : nullptr;
-    return directshow_ ? new tb_avclip_video_dshow(*directshow_, file) : nullptr;
+    if (extension_of(file->name()) == ".mov") {
+        if (!quicktime_)
+            return nullptr;
+        return std::make_unique<tb_avclip_video_qt>(*quicktime_, file);
+    }
+    if (!directshow_)
+        return nullptr;
+    return std::make_unique<tb_avclip_video_dshow>(*directshow_, file);
 }
 
 void tb_interface_windows::sleep(uint32_t milliseconds)

@@ -27,7 +27,7 @@ public:
     tb_device_mouse* mouse() override;
     void set_paused(bool paused) override;
     bool is_ok() override { return ok_; }
-    tb_avclip_video* create_movie(tb_file* file) override;
+    std::unique_ptr<tb_avclip_video> create_movie(tb_file* file) override;
     void sleep(uint32_t milliseconds) override;
     float frame_time() override;
     void update() override;

@@ -15,7 +15,7 @@ void tbd_movienode::open(const std::string& file_name)
 {
     clip.reset();
     tb_interface& platform = *engine()->interface;
-    std::unique_ptr<tb_avclip_video> opened(platform.create_movie(platform.filesystem().open(file_name)));
+    std::unique_ptr<tb_avclip_video> opened = platform.create_movie(platform.filesystem().open(file_name));
     if (!opened || !opened->is_valid())
         return;
     clip = std::move(opened);

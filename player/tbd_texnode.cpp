@@ -11,5 +11,5 @@ void tbd_texnode::load(const std::string& file_name)
 {
     texture.reset();
     tb_interface& platform = *engine()->interface;
-    texture.reset(platform.gfx()->create_texture(platform.filesystem().open(file_name)));
+    texture = platform.gfx()->create_texture(platform.filesystem().open(file_name));
 }

@@ -30,8 +30,9 @@ tb_gfx_font::tb_gfx_font(tb_server_gfx* server, tb_file* metrics_file, tb_file* 
 
 tb_gfx_font::~tb_gfx_font()
 {
-    delete texture_;
-    std::erase(server_->fonts, this);
+    texture_.reset();
+    if (server_)
+        std::erase(server_->fonts, this);
 }
 
 bool tb_gfx_font::load()

@@ -1,6 +1,7 @@
 #pragma once
 // A bitmap font drawn glyph by glyph out of a texture (".fnt" metrics and a glyph image).
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class tb_file;
@@ -26,11 +27,12 @@ public:
     };
 
 private:
+    friend class tb_server_gfx;
     bool read_metrics();
 
     tb_server_gfx* server_;
     tb_file* metrics_file_;
-    tb_gfx_texture* texture_ = nullptr;
+    std::unique_ptr<tb_gfx_texture> texture_;
     std::vector<glyph> glyphs_;
     uint16_t line_height_ = 0, line_gap_ = 0, cell_height_ = 0, first_code_ = 0, last_code_ = 0;
     bool loaded_ = false;

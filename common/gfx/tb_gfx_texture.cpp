@@ -14,7 +14,8 @@ tb_gfx_texture::tb_gfx_texture(tb_server_gfx* server, tb_file* file) : server_(s
 
 tb_gfx_texture::~tb_gfx_texture()
 {
-    std::erase(server_->textures, this);
+    if (server_)
+        std::erase(server_->textures, this);
 }
 
 tb_res_image* tb_gfx_texture::get_image()

@@ -15,7 +15,7 @@ public:
     tb_gfx_texture(tb_server_gfx* server, tb_file* file);
     tb_gfx_texture(const tb_gfx_texture&) = delete;
     tb_gfx_texture& operator=(const tb_gfx_texture&) = delete;
-    // Removes itself from the server's list.
+    // Leaves the server's list.
     virtual ~tb_gfx_texture();
 
     virtual bool prepare() = 0;
@@ -34,9 +34,11 @@ public:
     int32_t height() const { return height_; }
     bool size_known() const { return size_known_; }
     tb_file* file() const { return file_; }
+    // None once the server went before the texture.
     tb_server_gfx* server() const { return server_; }
 
 protected:
+    friend class tb_server_gfx;
     void drop_image();
 
     tb_server_gfx* server_;

@@ -3,8 +3,12 @@
 #include "tb_gfx_font.h"
 #include "tb_gfx_texture.h"
 
+#include "tb_log.h"
+
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 tb_server_gfx::tb_server_gfx(int32_t width_, int32_t height_) : width(width_), height(height_)
 {
@@ -13,7 +17,7 @@ tb_server_gfx::tb_server_gfx(int32_t width_, int32_t height_) : width(width_), h
 
 tb_server_gfx::~tb_server_gfx()
 {
-    release_all();
+    release_textures();
 }
 
 void tb_server_gfx::set_view(tb_point min, tb_point max)
@@ -24,14 +28,23 @@ void tb_server_gfx::set_view(tb_point min, tb_point max)
     scale.y = float(height) / (max.y - min.y);
 }
 
-void tb_server_gfx::release_all()
+void tb_server_gfx::release_textures()
 {
-    // Fonts go first: each deletes its own glyph texture, which would otherwise be deleted twice.
-    // Each deletion removes its own entry from the list.
-    while (!fonts.empty())
-        delete fonts.back();
-    while (!textures.empty())
-        delete textures.back();
+    assert(fonts.empty() && textures.empty() && "a texture or font outlives its graphics server");
+    if (fonts.empty() && textures.empty())
+        return;
+    TB_LOG_ERROR("tb_server_gfx, " + std::to_string(textures.size()) + " textures and " +
+                 std::to_string(fonts.size()) + " fonts outlive their server");
+    std::vector<tb_gfx_font*> left_fonts;
+    left_fonts.swap(fonts);
+    for (tb_gfx_font* font : left_fonts)
+        font->server_ = nullptr;
+    std::vector<tb_gfx_texture*> left_textures;
+    left_textures.swap(textures);
+    for (tb_gfx_texture* texture : left_textures) {
+        texture->release();
+        texture->server_ = nullptr;
+    }
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #pragma once
 // The graphics server: one drawing target in logical coordinates, the window state, and the
-// factory and registry of textures. The back end derives from it.
+// factory and list of textures. Whoever asked for a texture or made a font owns it; the server
+// only lists them, and each must go before the server. One still listed then is a bug that
+// builds with assertions stop on; other builds drop its device copy and cut it loose, so that
+// its own end later touches nothing of the server's. The back end derives from it.
 #include "tb_point.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class tb_file;
@@ -15,7 +19,7 @@ public:
     tb_server_gfx(int32_t width, int32_t height);
     tb_server_gfx(const tb_server_gfx&) = delete;
     tb_server_gfx& operator=(const tb_server_gfx&) = delete;
-    // A back end calls release_all() in its own destructor, before its device objects go.
+    // A back end calls release_textures() in its own destructor, before its device objects go.
     virtual ~tb_server_gfx();
 
     virtual bool is_valid() = 0;
@@ -25,13 +29,11 @@ public:
     virtual void present() = 0;
     virtual uint32_t wait_idle() = 0;
     virtual void clear(uint32_t colour) = 0;
-    virtual tb_gfx_texture* create_texture(tb_file* file) = 0;
+    virtual std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) = 0;
     virtual bool hides_cursor() = 0;
     virtual void set_double_buffer(bool on) = 0;
 
     void set_view(tb_point min, tb_point max);
-    // Deletes every font (with its glyph texture), then every texture, still registered.
-    void release_all();
     // pixel = floor((logical - min) * scale + 0.5), x and y alike.
     int32_t to_pixel_x(float x) const;
     int32_t to_pixel_y(float y) const;
@@ -41,6 +43,11 @@ public:
     tb_point view_min;
     tb_point view_max;
     tb_point scale;
+    // Listed by the textures and fonts themselves, from their making to their end.
     std::vector<tb_gfx_texture*> textures;
     std::vector<tb_gfx_font*> fonts;
+
+protected:
+    // Checks that no font or texture is left, and cuts loose any that is.
+    void release_textures();
 };

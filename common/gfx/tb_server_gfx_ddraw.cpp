@@ -115,8 +115,8 @@ bool tb_server_gfx_ddraw::set_up_surfaces()
 
 tb_server_gfx_ddraw::~tb_server_gfx_ddraw()
 {
-    // Textures and fonts first: their surfaces go before the display object.
-    release_all();
+    // Textures and fonts are gone by now; one that is not drops its surface before the display.
+    release_textures();
     back.reset();
     primary.reset();
     dd.reset();
@@ -254,9 +254,9 @@ void tb_server_gfx_ddraw::clear(uint32_t colour)
     }
 }
 
-tb_gfx_texture* tb_server_gfx_ddraw::create_texture(tb_file* file)
+std::unique_ptr<tb_gfx_texture> tb_server_gfx_ddraw::create_texture(tb_file* file)
 {
-    return new tb_gfx_texture_ddraw(this, file);
+    return std::make_unique<tb_gfx_texture_ddraw>(this, file);
 }
 
 void tb_server_gfx_ddraw::set_double_buffer(bool on)

@@ -1,8 +1,15 @@
 #include "tb_server_av.h"
 
-#include <algorithm>
+#include "tb_log.h"
 
-tb_server_av::~tb_server_av() = default;
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+tb_server_av::~tb_server_av()
+{
+    release_clips();
+}
 
 void tb_server_av::suspend_clips(bool on)
 {
@@ -10,10 +17,18 @@ void tb_server_av::suspend_clips(bool on)
         clips_[i]->suspend(on);
 }
 
-void tb_server_av::delete_clips()
+void tb_server_av::release_clips()
 {
-    while (!clips_.empty())
-        delete clips_.front();
+    assert(clips_.empty() && "a clip outlives its server");
+    if (clips_.empty())
+        return;
+    TB_LOG_ERROR("tb_server_av, " + std::to_string(clips_.size()) + " clips outlive their server");
+    std::vector<tb_avclip*> left;
+    left.swap(clips_);
+    for (tb_avclip* clip : left) {
+        clip->stop();
+        clip->server_ = nullptr;
+    }
 }
 
 tb_avclip::tb_avclip(tb_server_av& server) : server_(&server)
@@ -23,8 +38,8 @@ tb_avclip::tb_avclip(tb_server_av& server) : server_(&server)
 
 tb_avclip::~tb_avclip()
 {
-    auto& clips = server_->clips_;
-    clips.erase(std::remove(clips.begin(), clips.end(), this), clips.end());
+    if (server_)
+        std::erase(server_->clips_, this);
 }
 
 void tb_avclip::suspend(bool on)

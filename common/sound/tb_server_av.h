@@ -1,7 +1,10 @@
 #pragma once
 // The framework that sounds and movies share: a server that knows every clip it made, and clips
-// with a common set of playback operations and nested suspension. A server deletes the clips
-// still alive when it goes; a clip may be deleted earlier and then leaves its server's list.
+// with a common set of playback operations and nested suspension. Whoever asked for a clip owns
+// it; the server only keeps a list, which a clip joins when it is made and leaves when it goes.
+// Every clip must go before its server: one still listed then is a bug that builds with
+// assertions stop on; other builds stop the clip and cut it loose, so that its own end later
+// touches nothing of the server's.
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +22,9 @@ public:
     const std::vector<tb_avclip*>& clips() const { return clips_; }
 
 protected:
-    // For the concrete servers' destructors, while what their clips use is still there.
-    void delete_clips();
+    // For the concrete servers' destructors, while what their clips use is still there: checks
+    // that no clip is left, and cuts loose any that is.
+    void release_clips();
 
 private:
     friend class tb_avclip;
@@ -50,11 +54,14 @@ public:
     void suspend(bool on);
     bool is_suspended() const { return suspend_count_ > 0; }
     tb_server_av& server() const { return *server_; }
+    // False once the server went before the clip.
+    bool has_server() const { return server_ != nullptr; }
 
 protected:
     bool resume_pending_ = false;
 
 private:
+    friend class tb_server_av;
     tb_server_av* server_;
     uint32_t suspend_count_ = 0;
 };

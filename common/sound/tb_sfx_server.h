@@ -1,8 +1,7 @@
 #pragma once
 // The sound server and its clips. A clip plays one sound file; clone makes a further clip of the
 // same sound that can play at the same time (sharing the first clip's samples where it can).
-// The caller owns the clips it gets; the server deletes the ones still alive when it goes, so no
-// clip may outlive its server.
+// The caller owns the clips it gets, and no clip may outlive its server.
 #include "tb_movie_stream.h"
 #include "tb_server_av.h"
 

@@ -61,7 +61,7 @@ tb_sfx_server_dsound::tb_sfx_server_dsound(void* window, const tb_sound_device_s
 
 tb_sfx_server_dsound::~tb_sfx_server_dsound()
 {
-    delete_clips();
+    release_clips();
     ds_.reset();
 }
 

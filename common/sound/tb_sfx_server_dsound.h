@@ -14,7 +14,7 @@ class tb_sfx_server_dsound : public tb_sfx_server {
 public:
     // The window the program shows; settings choose an offline mixer for tests.
     explicit tb_sfx_server_dsound(void* window, const tb_sound_device_settings& settings = {});
-    // Deletes the clips still alive, then closes the device.
+    // Checks that no clip is left, then closes the device.
     ~tb_sfx_server_dsound() override;
 
     bool is_valid() override { return valid_; }

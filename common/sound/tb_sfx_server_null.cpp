@@ -4,7 +4,7 @@
 
 tb_sfx_server_null::~tb_sfx_server_null()
 {
-    delete_clips();
+    release_clips();
 }
 
 std::unique_ptr<tb_avclip_sfx> tb_sfx_server_null::create_clip(tb_file*)

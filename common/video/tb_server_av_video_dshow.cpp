@@ -64,7 +64,7 @@ tb_server_av_video_dshow::tb_server_av_video_dshow(tb_server_gfx_ddraw* target, 
 
 tb_server_av_video_dshow::~tb_server_av_video_dshow()
 {
-    delete_clips();
+    release_clips();
 }
 
 tb_avclip_video_dshow::tb_avclip_video_dshow(tb_server_av_video_dshow& server, tb_file* file)

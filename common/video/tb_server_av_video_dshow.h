@@ -22,7 +22,7 @@ class tb_server_av_video_dshow : public tb_server_av_video {
 public:
     // sound gives the movies their sound output; none (or a silent server) plays them silently.
     tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound);
-    // Deletes the clips still alive.
+    // Checks that no clip is left.
     ~tb_server_av_video_dshow() override;
 
     bool is_valid() override { return valid_; }

@@ -40,7 +40,7 @@ tb_server_av_video_qt::tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx
 
 tb_server_av_video_qt::~tb_server_av_video_qt()
 {
-    delete_clips();
+    release_clips();
 }
 
 tb_avclip_video_qt::tb_avclip_video_qt(tb_server_av_video_qt& server, tb_file* file)

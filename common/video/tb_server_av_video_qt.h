@@ -24,7 +24,7 @@ class tb_server_av_video_qt : public tb_server_av_video {
 public:
     // sound gives the movies their sound output; none (or a silent server) plays them silently.
     tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound);
-    // Deletes the clips still alive, then the off-screen surface.
+    // Checks that no clip is left, then drops the off-screen surface.
     ~tb_server_av_video_qt() override;
 
     bool is_valid() override { return valid_; }

@@ -88,8 +88,8 @@ protected:
     void open_font(int32_t width, int32_t height)
     {
         open(width, height, 32);
-        font = new tb_gfx_font(gfx, add_file("gfx/general.fnt", builtin("gfx/general.fnt")),
-                               add_file("gfx/general.ppm", builtin("gfx/general.ppm")));
+        font = display_fixture::font(add_file("gfx/general.fnt", builtin("gfx/general.fnt")),
+                                     add_file("gfx/general.ppm", builtin("gfx/general.ppm")));
         ASSERT_TRUE(font->load());
     }
     std::vector<uint32_t> frame_of(const std::function<void()>& draw)
@@ -112,7 +112,7 @@ protected:
         return box;
     }
 
-    tb_gfx_font* font = nullptr; // deleted by the server
+    tb_gfx_font* font = nullptr; // kept by the fixture
 };
 
 TEST_F(font_drawing, a_line_feed_returns_to_the_start_one_cell_lower)

@@ -135,7 +135,7 @@ TEST_F(gfx_ddraw, a_lost_texture_is_refilled_from_its_file)
 TEST_F(gfx_ddraw, unreadable_and_undecodable_files_draw_nothing_and_warn)
 {
     open();
-    tb_gfx_texture* missing = gfx->create_texture(iface->filesystem().open("gfx/none.bmp"));
+    std::unique_ptr<tb_gfx_texture> missing = gfx->create_texture(iface->filesystem().open("gfx/none.bmp"));
     tb_gfx_texture* broken = texture("broken.ppm", "P6\n2 2\n255\nxx");
     tb_gfx_texture* wide = texture("wide.ppm", make_ppm(20000, 1, [](int, int) { return 0u; }));
     EXPECT_FALSE(missing->prepare());
@@ -164,16 +164,44 @@ TEST_F(gfx_ddraw, a_windowed_server_shows_its_back_surface)
     EXPECT_EQ(shown(20, 20), 0x102030u);
 }
 
-TEST_F(gfx_ddraw, destroying_the_server_deletes_textures_and_fonts_left)
+TEST_F(gfx_ddraw, the_server_lists_the_textures_and_fonts_their_owners_keep)
 {
     open();
     texture("a.ppm", sprite_ppm());
-    tb_gfx_texture* gone = texture("b.ppm", sprite_ppm());
-    new tb_gfx_font(gfx, add_file("f.fnt", ""), add_file("f.ppm", sprite_ppm()));
-    delete gone;
+    std::unique_ptr<tb_gfx_texture> gone = gfx->create_texture(add_file("b.ppm", sprite_ppm()));
+    auto font = std::make_unique<tb_gfx_font>(gfx, add_file("f.fnt", ""), add_file("f.ppm", sprite_ppm()));
+    EXPECT_EQ(gfx->textures.size(), 3u);
+    gone.reset();
     EXPECT_EQ(gfx->textures.size(), 2u); // a.ppm and the font's image
     EXPECT_EQ(gfx->fonts.size(), 1u);
+    font.reset();
+    ASSERT_EQ(gfx->textures.size(), 1u);
+    EXPECT_EQ(gfx->textures[0]->file()->name(), "a.ppm");
+    EXPECT_TRUE(gfx->fonts.empty());
     close(); // the sanitizer build reports anything left behind
+}
+
+// A texture or font still there when the server goes is a bug: builds with assertions stop on
+// it; the others say so, drop its surface and cut it loose, so that its own end is harmless.
+TEST_F(gfx_ddraw, a_texture_or_font_left_at_teardown_is_caught)
+{
+    open();
+    std::unique_ptr<tb_gfx_texture> left = gfx->create_texture(add_file("a.ppm", sprite_ppm()));
+    auto font = std::make_unique<tb_gfx_font>(gfx, add_file("f.fnt", ""), add_file("f.ppm", sprite_ppm()));
+    ASSERT_TRUE(left->prepare());
+#ifdef NDEBUG
+    close();
+    EXPECT_EQ(left->server(), nullptr);
+    EXPECT_FALSE(left->is_prepared());
+    font.reset(); // the sanitizer build reports any use of the server that is gone
+    left.reset();
+    EXPECT_NE(log_text().find("LOG_ERROR: tb_server_gfx, 2 textures and 1 fonts outlive their server - FILE:"),
+              std::string::npos)
+        << log_text();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(close(), "a texture or font outlives its graphics server");
+#endif
 }
 
 } // namespace

@@ -69,9 +69,8 @@ TEST_F(interface_movies, the_extension_chooses_the_server)
         EXPECT_EQ(face->quicktime() != nullptr, quicktime);
         ASSERT_NE(face->directshow(), nullptr);
         for (const row& r : rows) {
-            tb_avclip_video* clip = face->create_movie(face->filesystem().open(r.name));
-            EXPECT_EQ(kind_of(clip), quicktime ? r.with_quicktime : r.without) << r.name;
-            delete clip;
+            std::unique_ptr<tb_avclip_video> clip = face->create_movie(face->filesystem().open(r.name));
+            EXPECT_EQ(kind_of(clip.get()), quicktime ? r.with_quicktime : r.without) << r.name;
         }
     }
     auto no_video = open(false, false);
@@ -87,8 +86,8 @@ TEST_F(interface_movies, pausing_the_program_pauses_its_movies)
     ASSERT_TRUE(write_test_movie(dir_.file("movies/menu.mov"), m));
     auto face = open(true, true);
     face->add_path_loader(dir_.file("movies") + "/");
-    std::unique_ptr<tb_avclip_video> avi(face->create_movie(face->filesystem().open("intro.avi")));
-    std::unique_ptr<tb_avclip_video> mov(face->create_movie(face->filesystem().open("menu.mov")));
+    std::unique_ptr<tb_avclip_video> avi = face->create_movie(face->filesystem().open("intro.avi"));
+    std::unique_ptr<tb_avclip_video> mov = face->create_movie(face->filesystem().open("menu.mov"));
     for (auto* clip : {avi.get(), mov.get()}) {
         ASSERT_TRUE(clip && clip->is_valid());
         ASSERT_TRUE(clip->play(0));

@@ -310,8 +310,8 @@ TEST_F(sfx_dsound, unloaded_or_lost_sounds_load_again_from_the_file)
     EXPECT_NEAR(render(480)[0], 6000, 30);
 }
 
-// The server deletes the clips still alive when it goes, in any order of masters and clones.
-TEST_F(sfx_dsound, server_deletes_the_clips_left_over)
+// The server only lists its clips; their owners end them, masters and clones in any order.
+TEST_F(sfx_dsound, the_server_lists_the_clips_their_owners_keep)
 {
     pcm format{22050, 1, 8};
     auto master = clip_of("tone.wav", format, test_sounds::tone(format, 1000, 12000, 2205));
@@ -321,9 +321,36 @@ TEST_F(sfx_dsound, server_deletes_the_clips_left_over)
     EXPECT_EQ(server_->clips().size(), 3u);
     kept.reset();
     EXPECT_EQ(server_->clips(), (std::vector<tb_avclip*>{master.get(), clone.get()}));
-    master.release();
-    clone.release();
+    master.reset();
+    EXPECT_EQ(server_->clips(), (std::vector<tb_avclip*>{clone.get()}));
+    EXPECT_TRUE(clone->is_playing());
+    clone.reset();
+    EXPECT_TRUE(server_->clips().empty());
     server_.reset(); // the sanitizer build reports a clip that is not deleted
+}
+
+// A clip still there when its server goes is a bug: builds with assertions stop on it; the
+// others say so, stop it and cut it loose, so that its own end later touches nothing.
+TEST_F(sfx_dsound, a_clip_left_at_teardown_is_caught)
+{
+    pcm format{22050, 1, 8};
+    auto master = clip_of("tone.wav", format, test_sounds::tone(format, 1000, 12000, 22050));
+    auto clone = master->clone();
+    ASSERT_TRUE(master->play(0));
+    ASSERT_TRUE(clone->play(0));
+#ifdef NDEBUG
+    server_.reset();
+    EXPECT_FALSE(master->has_server());
+    EXPECT_FALSE(clone->has_server());
+    EXPECT_FALSE(master->is_playing());
+    master.reset(); // the sanitizer build reports any use of the server that is gone
+    clone.reset();
+    EXPECT_NE(log().find("LOG_ERROR: tb_server_av, 2 clips outlive their server - FILE:"), std::string::npos)
+        << log();
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(server_.reset(), "a clip outlives its server");
+#endif
 }
 
 TEST(sfx_server_dsound, without_output_it_is_invalid_and_logs_why)

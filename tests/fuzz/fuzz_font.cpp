@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,7 +29,6 @@ public:
 class idle_server : public tb_server_gfx {
 public:
     idle_server() : tb_server_gfx(640, 480) {}
-    ~idle_server() override { release_all(); }
     bool is_valid() override { return true; }
     void pump_messages() override {}
     bool is_running() override { return true; }
@@ -36,7 +36,10 @@ public:
     void present() override {}
     uint32_t wait_idle() override { return 0; }
     void clear(uint32_t) override {}
-    tb_gfx_texture* create_texture(tb_file* file) override { return new idle_texture(this, file); }
+    std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) override
+    {
+        return std::make_unique<idle_texture>(this, file);
+    }
     bool hides_cursor() override { return true; }
     void set_double_buffer(bool) override {}
 };

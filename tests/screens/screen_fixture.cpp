@@ -73,7 +73,7 @@ screen_interface::screen_interface(const interface_settings& settings) : tb_inte
 
 screen_interface::~screen_interface() = default;
 
-tb_avclip_video* screen_interface::create_movie(tb_file* file)
+std::unique_ptr<tb_avclip_video> screen_interface::create_movie(tb_file* file)
 {
     opened_movies.push_back(file->name());
     if (on_open_movie)
@@ -81,8 +81,8 @@ tb_avclip_video* screen_interface::create_movie(tb_file* file)
     auto kind = movie_kinds.find(file->name());
     if (!video_ || kind == movie_kinds.end() || !file->exists())
         return nullptr;
-    auto movie = new test_movie(*video_, kind->second, clock);
-    movies.push_back(movie);
+    auto movie = std::make_unique<test_movie>(*video_, kind->second, clock);
+    movies.push_back(movie.get());
     return movie;
 }
 

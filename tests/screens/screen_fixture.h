@@ -30,7 +30,6 @@ struct test_movie_kind {
 class test_video_server : public tb_server_av_video {
 public:
     using tb_server_av_video::tb_server_av_video;
-    ~test_video_server() override { delete_clips(); }
     bool is_valid() override { return true; }
 };
 
@@ -66,7 +65,7 @@ public:
     ~screen_interface() override;
 
     tb_sfx_server* sfx() override { return &sounds; }
-    tb_avclip_video* create_movie(tb_file* file) override;
+    std::unique_ptr<tb_avclip_video> create_movie(tb_file* file) override;
     float frame_time() override;
     void update() override;
 

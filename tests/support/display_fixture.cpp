@@ -27,7 +27,7 @@ void display_fixture::SetUp()
 
 void display_fixture::TearDown()
 {
-    iface.reset();
+    close();
     tb_window::options() = {};
     dd_display::options() = {};
     std::filesystem::current_path(old_dir_);
@@ -54,9 +54,23 @@ tb_file* display_fixture::add_file(const std::string& name, const std::string& b
     return iface->filesystem().open(name);
 }
 
+void display_fixture::close()
+{
+    fonts_.clear();
+    textures_.clear();
+    iface.reset();
+}
+
 tb_gfx_texture* display_fixture::texture(const std::string& name, const std::string& bytes)
 {
-    return gfx->create_texture(add_file(name, bytes));
+    textures_.push_back(gfx->create_texture(add_file(name, bytes)));
+    return textures_.back().get();
+}
+
+tb_gfx_font* display_fixture::font(tb_file* metrics_file, tb_file* image_file)
+{
+    fonts_.push_back(std::make_unique<tb_gfx_font>(gfx, metrics_file, image_file));
+    return fonts_.back().get();
 }
 
 void display_fixture::present()

@@ -2,6 +2,7 @@
 // The real platform interface on SDL's headless driver, in a temporary working directory (so
 // log.txt lands there), with frames kept for their pixels and no pacing. Pictures are made in
 // memory and served by the interface's memory source.
+#include "tb_gfx_font.h"
 #include "tb_gfx_texture.h"
 #include "tb_interface_windows.h"
 #include "tb_server_gfx_ddraw.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A raw PPM of w x h whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
 std::string make_ppm(int w, int h, const std::function<uint32_t(int x, int y)>& colour);
@@ -25,11 +27,14 @@ protected:
 
     // Opens the interface; the view is the pixel grid, as the engine sets it.
     void open(int32_t width = 64, int32_t height = 48, int32_t bits = 32, bool fullscreen = true);
-    void close() { iface.reset(); }
+    // Drops the fixture's fonts and textures, then the interface.
+    void close();
     // A file served from memory; the bytes live as long as the fixture.
     tb_file* add_file(const std::string& name, const std::string& bytes);
-    // A texture of the server (which deletes it with itself).
+    // A texture of the server, kept by the fixture until close.
     tb_gfx_texture* texture(const std::string& name, const std::string& bytes);
+    // A font of the server, kept by the fixture until close.
+    tb_gfx_font* font(tb_file* metrics_file, tb_file* image_file);
     // Presents the frame and reads a pixel of it as 0xRRGGBB.
     void present();
     uint32_t shown(int x, int y) const;
@@ -42,4 +47,6 @@ private:
     temp_dir work_dir_;
     std::string old_dir_;
     std::deque<std::string> bytes_;
+    std::vector<std::unique_ptr<tb_gfx_font>> fonts_;
+    std::vector<std::unique_ptr<tb_gfx_texture>> textures_;
 };

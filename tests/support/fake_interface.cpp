@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-tb_gfx_texture* fake_gfx::create_texture(tb_file* file)
+std::unique_ptr<tb_gfx_texture> fake_gfx::create_texture(tb_file* file)
 {
-    return new fake_texture(this, file);
+    return std::make_unique<fake_texture>(this, file);
 }
 
 bool fake_texture::prepare()

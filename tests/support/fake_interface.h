@@ -4,6 +4,7 @@
 #include "tb_device.h"
 #include "tb_gfx_texture.h"
 #include "tb_interface.h"
+#include "tb_server_av_video.h"
 #include "tb_server_gfx.h"
 #include "tb_sfx_server.h"
 
@@ -15,7 +16,6 @@
 class fake_gfx : public tb_server_gfx {
 public:
     fake_gfx(int width, int height) : tb_server_gfx(width, height) {}
-    ~fake_gfx() override { release_all(); }
 
     bool is_valid() override { return true; }
     void pump_messages() override {}
@@ -24,7 +24,7 @@ public:
     void present() override { ++presents; }
     uint32_t wait_idle() override { return 0; }
     void clear(uint32_t colour) override { clears.push_back(colour); }
-    tb_gfx_texture* create_texture(tb_file* file) override;
+    std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) override;
     bool hides_cursor() override { return true; }
     void set_double_buffer(bool) override {}
 
@@ -85,7 +85,6 @@ private:
 
 class fake_sfx_server : public tb_sfx_server {
 public:
-    ~fake_sfx_server() override { delete_clips(); }
     bool is_valid() override { return true; }
     std::unique_ptr<tb_avclip_sfx> create_clip(tb_file* file) override;
     std::unique_ptr<tb_movie_sound_output> create_movie_sound() override;
@@ -119,7 +118,7 @@ public:
     tb_device_mouse* mouse() override { return &mouse_; }
     void set_paused(bool paused) override { pause_calls.push_back(paused); }
     bool is_ok() override { return ok_; }
-    tb_avclip_video* create_movie(tb_file*) override { return nullptr; }
+    std::unique_ptr<tb_avclip_video> create_movie(tb_file*) override { return nullptr; }
     void sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
     float frame_time() override;
     void update() override;
