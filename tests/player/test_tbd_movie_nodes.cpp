@@ -1,7 +1,16 @@
 #include "real_engine_fixture.h"
 #include "test_movies.h"
+#include "test_sounds.h"
 
+#include "tb_gfx_font.h"
+#include "tb_gfx_texture.h"
+#include "tb_interface.h"
+#include "tb_sfx_server.h"
+#include "tbd_imagenode.h"
 #include "tbd_movienode.h"
+#include "tbd_soundnode.h"
+#include "tbd_texnode.h"
+#include "tbd_wavenode.h"
 
 namespace {
 
@@ -100,6 +109,45 @@ TEST_F(movie_nodes, a_movie_that_does_not_open_keeps_no_clip)
     engine_->set_screen(player);
     frames(3);
     EXPECT_EQ(engine_->current_screen, player); // without a clip it never ends by itself
+}
+
+// The engine goes while a movie screen shows, a second movie and a looping sound play beside it,
+// pictures are on the device and the font is loaded: the tree gives back every clip and texture
+// before the servers go. The sanitizer build (with its assertions) checks the order.
+TEST_F(movie_nodes, the_engine_goes_cleanly_with_movies_and_sounds_playing)
+{
+    const test_sounds::pcm format{22050, 1, 16};
+    work_dir_.write("data/tone.wav", test_sounds::wave(format, test_sounds::tone(format, 440, 8000, 22050)));
+    write_picture("red.bmp", 20, 20, 0xFF0000);
+    auto player = player_screen(false);
+    auto& picture = player->add<tbd_texnode>("red.tex");
+    picture.load("red.bmp");
+    player->add<tbd_imagenode>("red.img").set_texture("/player/red.tex");
+    auto& beside = engine_->root->add<tbd_movienode>("beside.mov");
+    beside.open("movie.avi");
+    beside.set_loop(true);
+    engine_->root->add<tbd_wavenode>("tone.wave").load("tone.wav");
+    auto& sound = engine_->root->add<tbd_soundnode>("tone.snd");
+    sound.set_wave("/tone.wave");
+    sound.set_loop(true);
+
+    engine_->set_screen(player);
+    beside.play(0);
+    sound.play(0);
+    frames(3);
+    ASSERT_TRUE(engine_->font->load());
+    ASSERT_TRUE(player->is_playing());
+    ASSERT_TRUE(beside.is_playing());
+    ASSERT_NE(sound.clip, nullptr);
+    ASSERT_TRUE(sound.clip->is_playing());
+    ASSERT_TRUE(picture.texture && picture.texture->is_prepared());
+    EXPECT_EQ(platform().gfx()->fonts.size(), 1u);
+    EXPECT_GE(platform().gfx()->textures.size(), 2u); // the picture and the font's glyphs
+    EXPECT_EQ(platform().sfx()->clips().size(), 2u);  // the wave and the playing copy of it
+
+    engine_.reset();
+    const std::string log = work_dir_.read("log.txt");
+    EXPECT_EQ(log.find("outlive"), std::string::npos) << log;
 }
 
 } // namespace
