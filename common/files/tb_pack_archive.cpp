@@ -95,8 +95,10 @@ zlib_filefunc64_def archive_functions()
     f.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) {
         return stream_of(stream)->seek(offset, origin);
     };
+    // The archive reader holds each stream from its open to its close: it is handed out as the
+    // owner's released pointer and taken back here.
     f.zclose_file = [](voidpf, voidpf stream) {
-        delete stream_of(stream);
+        std::unique_ptr<archive_stream> closing(stream_of(stream));
         return 0;
     };
     f.zerror_file = [](voidpf, voidpf) { return 0; };

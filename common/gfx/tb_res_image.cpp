@@ -309,7 +309,7 @@ bool jpeg_blocks_fit(const jpeg_decompress_struct& cinfo, size_t size)
 
 bool tb_res_image::decode_jpeg(const uint8_t* data, size_t size)
 {
-    std::unique_ptr<jpeg_decoder> d(new jpeg_decoder());
+    auto d = std::make_unique<jpeg_decoder>();
     jpeg_decompress_struct& cinfo = d->cinfo;
     cinfo.err = jpeg_std_error(&d->error);
     d->error.error_exit = jpeg_error_exit;

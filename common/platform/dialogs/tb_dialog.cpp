@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,29 @@ protected:
 bool quit_posted = false;
 int quit_code = 0;
 
+// A widget made while a group is current belongs to that group, which deletes it with itself.
+// This is the one place that hands new widgets to that owner; the pointer it returns does not
+// own. (The window itself is the group current while the controls are made.)
+template <typename Widget, typename... Args> Widget* add_to_current_group(Args&&... args)
+{
+    return new Widget(std::forward<Args>(args)...);
+}
+
+// The dialog's window: hidden, then deleted once any event it is delivering has returned.
+struct window_deleter {
+    void operator()(Fl_Window* window) const
+    {
+        window->hide();
+        Fl::delete_widget(window);
+    }
+};
+using window_owner = std::unique_ptr<Fl_Window, window_deleter>;
+
+window_owner make_window(int width, int height)
+{
+    return window_owner(new Fl_Window(width, height));
+}
+
 } // namespace
 
 struct tb_dialog::impl {
@@ -137,11 +161,12 @@ struct tb_dialog::impl {
 
     tb_dialog& dialog;
     tb_dialog_handler& handler;
-    Fl_Window* window = nullptr;
-    std::map<int, Fl_Widget*> widgets;
+    std::map<int, Fl_Widget*> widgets; // owned by the window
     std::vector<std::unique_ptr<binding>> bindings;
     std::vector<std::unique_ptr<Fl_PNG_Image>> images;
     binding window_binding{this, cancel_command};
+    // Last, so it goes first, with its controls, before what they point to.
+    window_owner window;
 
     impl(tb_dialog& d, tb_dialog_handler& h) : dialog(d), handler(h) {}
 
@@ -189,16 +214,16 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
     Fl_Widget* widget = nullptr;
     switch (c.kind) {
     case tb_control_kind::push_button:
-        widget = new Fl_Button(r.x, r.y, r.w, r.h);
+        widget = add_to_current_group<Fl_Button>(r.x, r.y, r.w, r.h);
         break;
     case tb_control_kind::default_push_button:
-        widget = new default_button(r.x, r.y, r.w, r.h, nullptr);
+        widget = add_to_current_group<default_button>(r.x, r.y, r.w, r.h, nullptr);
         break;
     case tb_control_kind::auto_radio_button:
-        widget = new radio_button(r.x, r.y, r.w, r.h);
+        widget = add_to_current_group<radio_button>(r.x, r.y, r.w, r.h);
         break;
     case tb_control_kind::text_label:
-        widget = new Fl_Box(r.x, r.y, r.w, r.h);
+        widget = add_to_current_group<Fl_Box>(r.x, r.y, r.w, r.h);
         // One line, left and top, as the caption reads; a caption wider than its box runs on.
         widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
         break;
@@ -206,7 +231,8 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
         // A picture control takes the size of its picture.
         auto image = std::make_unique<Fl_PNG_Image>(nullptr, c.image, static_cast<int>(c.image_size));
         bool ok = image->w() > 0 && image->h() > 0 && !image->fail();
-        widget = new Fl_Box(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h, nullptr);
+        widget = add_to_current_group<Fl_Box>(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h,
+                                              nullptr);
         if (ok) {
             widget->image(image.get());
             images.push_back(std::move(image));
@@ -228,7 +254,7 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
 void tb_dialog::impl::build(const tb_dialog_template& layout)
 {
     use_default_toolkit_options();
-    window = new Fl_Window(to_pixels_x(layout.width), to_pixels_y(layout.height));
+    window = make_window(to_pixels_x(layout.width), to_pixels_y(layout.height));
     window->copy_label(layout.caption.c_str());
     window->callback(&impl::on_widget, &window_binding);
 
@@ -258,7 +284,7 @@ void tb_dialog::impl::build(const tb_dialog_template& layout)
             Fl_Group*& group = radio_groups[groups[i]];
             if (!group) {
                 const pixel_rect& a = group_area[groups[i]];
-                group = new Fl_Group(a.x, a.y, a.w, a.h);
+                group = add_to_current_group<Fl_Group>(a.x, a.y, a.w, a.h);
                 group->end();
             }
             group->add(widget);
@@ -274,12 +300,8 @@ tb_dialog::tb_dialog(const tb_dialog_template& layout, tb_dialog_handler& handle
     impl_->build(layout);
 }
 
-tb_dialog::~tb_dialog()
-{
-    impl_->window->hide();
-    // The window may be in the middle of delivering the event that destroys it.
-    Fl::delete_widget(impl_->window);
-}
+// The window may be in the middle of delivering the event that destroys it: its deleter waits.
+tb_dialog::~tb_dialog() = default;
 
 void tb_dialog::check_radio_button(int id)
 {

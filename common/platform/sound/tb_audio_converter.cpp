@@ -296,7 +296,7 @@ tb_audio_converter::tb_audio_converter(const std::string& format_record)
     wave_format f;
     if (!parse_format(format_record, f))
         return;
-    std::unique_ptr<state> s(new state());
+    auto s = std::make_unique<state>();
     if (!s->open(f))
         return;
     channels_ = f.channels;
