@@ -81,7 +81,8 @@ void screen_qi01::build_question(const tbd_config& config, int q)
                 add_texture(*this, qd + std::to_string(a + 1) + std::to_string(v + 1) + ".tex",
                             quiz_dir + ("but_answer_" + qd + letter + "." + std::to_string(v + 2) + ".bmp"));
     }
-    result_textures[q][0] = add_texture(*this, "result" + qd + "1.tex", quiz_dir + ("img_result_correct." + qd + ".bmp"));
+    result_textures[q][0] =
+        add_texture(*this, "result" + qd + "1.tex", quiz_dir + ("img_result_correct." + qd + ".bmp"));
     result_textures[q][1] = add_texture(*this, "result" + qd + "2.tex", quiz_dir + ("img_result_wrong." + qd + ".bmp"));
     result_images[q] = &add<tbd_imagenode>("result" + qd + ".img");
     place(result_images[q], config, "img_result_" + qd + "_pos");

@@ -33,8 +33,8 @@ void tb_server_gfx::release_textures()
     assert(fonts.empty() && textures.empty() && "a texture or font outlives its graphics server");
     if (fonts.empty() && textures.empty())
         return;
-    TB_LOG_ERROR("tb_server_gfx, " + std::to_string(textures.size()) + " textures and " +
-                 std::to_string(fonts.size()) + " fonts outlive their server");
+    TB_LOG_ERROR("tb_server_gfx, " + std::to_string(textures.size()) + " textures and " + std::to_string(fonts.size()) +
+                 " fonts outlive their server");
     std::vector<tb_gfx_font*> left_fonts;
     left_fonts.swap(fonts);
     for (tb_gfx_font* font : left_fonts)

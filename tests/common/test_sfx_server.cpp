@@ -345,8 +345,7 @@ TEST_F(sfx_dsound, a_clip_left_at_teardown_is_caught)
     EXPECT_FALSE(master->is_playing());
     master.reset(); // the sanitizer build reports any use of the server that is gone
     clone.reset();
-    EXPECT_NE(log().find("LOG_ERROR: tb_server_av, 2 clips outlive their server - FILE:"), std::string::npos)
-        << log();
+    EXPECT_NE(log().find("LOG_ERROR: tb_server_av, 2 clips outlive their server - FILE:"), std::string::npos) << log();
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(server_.reset(), "a clip outlives its server");

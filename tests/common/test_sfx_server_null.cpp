@@ -26,7 +26,6 @@ TEST(sfx_server_null, clips_are_silent_and_always_ready)
     EXPECT_TRUE(clip->is_suspended());
     server.suspend_clips(false);
     EXPECT_FALSE(clip->is_suspended());
-    clone.release(); // deleted by the server
 }
 
 } // namespace

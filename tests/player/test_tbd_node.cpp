@@ -2,6 +2,7 @@
 
 #include "tbd_node.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -70,6 +71,55 @@ TEST_F(node_tree, paths_and_local_coordinates)
     tb_point local = inner.to_local({115, 60});
     EXPECT_FLOAT_EQ(local.x, 5);
     EXPECT_FLOAT_EQ(local.y, 5);
+}
+
+// A node that, while it is made, notes its path and takes a reference relative to where it is.
+class placed_node : public tbd_node {
+public:
+    placed_node(tbd_engine* engine, const std::string& name)
+        : tbd_node(engine, name), path_while_made(get_path()), sibling(engine, "sibling")
+    {
+    }
+    std::string path_while_made;
+    tbd_noderef sibling;
+};
+
+TEST_F(node_tree, an_added_node_knows_its_place_while_it_is_made_and_the_cursor_comes_back)
+{
+    tbd_build_cursor elsewhere(engine_.get(), quit);
+    auto& made = esc->add<placed_node>("made");
+    EXPECT_EQ(made.parent(), esc);
+    EXPECT_EQ(made.path_while_made, "/screen_ex01/esc.but/made");
+    EXPECT_EQ(made.sibling.path(), "/screen_ex01/esc.but/sibling");
+    EXPECT_EQ(esc->children().back().get(), &made);
+    EXPECT_EQ(engine_->build_cursor(), quit);
+    {
+        tbd_build_cursor inside(engine_.get(), img);
+        EXPECT_EQ(engine_->build_cursor(), img);
+    }
+    EXPECT_EQ(engine_->build_cursor(), quit);
+}
+
+TEST_F(node_tree, a_node_made_on_its_own_is_a_root_of_nothing)
+{
+    tbd_build_cursor inside(engine_.get(), ex01);
+    auto alone = std::make_unique<tbd_node>(engine_.get(), "alone");
+    EXPECT_EQ(alone->parent(), nullptr);
+    EXPECT_EQ(alone->get_path(), "/");
+    EXPECT_EQ(ex01->children().size(), 4u);
+}
+
+TEST_F(node_tree, removing_destroys_the_child_with_its_own_children_and_nothing_else)
+{
+    auto& doomed = ex01->add<recorder_node>("doomed", events_);
+    doomed.add<recorder_node>("inner", events_);
+    ex01->add<recorder_node>("kept", events_);
+    ex01->remove(&doomed);
+    EXPECT_EQ(events_, (std::vector<std::string>{"doomed destroyed", "inner destroyed"}));
+    EXPECT_EQ(engine_->find_node("doomed", ex01), nullptr);
+    EXPECT_NE(engine_->find_node("kept", ex01), nullptr);
+    ex01->remove(img); // not a child of ex01: nothing happens
+    EXPECT_EQ(engine_->find_node("/screen_ex01/esc.but/2.img", nullptr), img);
 }
 
 TEST_F(node_tree, join_path_rules)

@@ -231,8 +231,8 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
         // A picture control takes the size of its picture.
         auto image = std::make_unique<Fl_PNG_Image>(nullptr, c.image, static_cast<int>(c.image_size));
         bool ok = image->w() > 0 && image->h() > 0 && !image->fail();
-        widget = add_to_current_group<Fl_Box>(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h,
-                                              nullptr);
+        widget =
+            add_to_current_group<Fl_Box>(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h, nullptr);
         if (ok) {
             widget->image(image.get());
             images.push_back(std::move(image));
