@@ -10,13 +10,14 @@
 #include <vector>
 
 class tbd_engine;
+class tbd_node;
 class tbd_noderef;
 
 // Points the engine's build cursor at a node for as long as it lives, then puts back the one
 // before. Relative paths are taken against the build cursor at the time they are set.
 class tbd_build_cursor {
 public:
-    tbd_build_cursor(tbd_engine* engine, class tbd_node* node);
+    tbd_build_cursor(tbd_engine* engine, tbd_node* node);
     tbd_build_cursor(const tbd_build_cursor&) = delete;
     tbd_build_cursor& operator=(const tbd_build_cursor&) = delete;
     ~tbd_build_cursor();
