@@ -1,8 +1,10 @@
-// Picture loading cost at 1024 x 768. Decoding a BMP and converting it to the display's formats is
-// measured against memcpy of the file's bytes (counter x_memcpy, target at most 2 for the 32-bit
-// and 5-6-5 formats); decoding a JPEG and converting it against the JPEG library's own decode
-// straight into 32-bit blue, green, red, unused pixels (counter x_library, target at most 1.5).
-// Each reference is measured inside the same benchmark, just before it.
+// Picture loading cost at 1024 x 768, as a texture pays it: the file decoded straight into
+// memory the size of a surface, in the surface's format. Decoding a BMP into the display's
+// formats is measured against memcpy of the file's bytes (target at most 2 for the 32-bit and
+// 5-6-5 formats); decoding a JPEG against the JPEG library's own decode straight into 32-bit
+// blue, green, red, unused pixels (target at most 1.5). The references are measured in the same
+// run; the table after the benchmarks gives each ratio, its target and "ok" or "MISSED".
+#include "bench_ratio.h"
 #include "tb_res_image.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <jpeglib.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,107 +93,126 @@ std::string jpeg_file()
     return file;
 }
 
-// Processor time is measured, not wall time, so that other work on the machine does not count.
-double cpu_seconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
-
-// Mean processor seconds of one call, over at least a fifth of a second of calls.
-template <class F> double seconds_per_call(F&& call)
-{
-    call(); // warm the caches and the allocator
-    int calls = 0;
-    double start = cpu_seconds(), spent = 0;
-    do {
-        call();
-        ++calls;
-        spent = cpu_seconds() - start;
-    } while (spent < 0.2);
-    return spent / calls;
-}
-
-// Runs the measured loop and reports its time per iteration over the reference's.
-template <class F> void measure(benchmark::State& state, double reference, const char* counter, F&& work)
-{
-    double start = cpu_seconds();
-    int64_t runs = 0;
-    for (auto _ : state) {
-        work();
-        ++runs;
+// Surface-sized memory that the decoders write into, rows without padding.
+struct surface_memory {
+    std::vector<uint8_t> bytes;
+    uint32_t format;
+    explicit surface_memory(uint32_t f) : bytes(size_t(width) * height * tb_res_image::bytes_per_pixel(f), 1), format(f)
+    {
     }
-    state.counters[counter] = (cpu_seconds() - start) / double(runs) / reference;
-}
+    std::optional<tb_pixel_target> target(int32_t w, int32_t) const
+    {
+        return tb_pixel_target{const_cast<uint8_t*>(bytes.data()),
+                               ptrdiff_t(w) * ptrdiff_t(tb_res_image::bytes_per_pixel(format)), format};
+    }
+};
 
-double memcpy_seconds(const std::string& bytes)
+void decode_into(benchmark::State& state, const std::string& file, uint32_t type, uint32_t format)
 {
-    std::vector<char> target(bytes.size());
-    return seconds_per_call([&] {
-        std::memcpy(target.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(target.data());
+    const surface_memory memory(format);
+    for (auto _ : state) {
+        const auto result =
+            tb_res_image::decode_into(file, type, [&](int32_t w, int32_t h) { return memory.target(w, h); });
+        if (result != tb_res_image::decode_result::done)
+            state.SkipWithError("the picture did not decode");
+        benchmark::DoNotOptimize(memory.bytes.data());
         benchmark::ClobberMemory();
-    });
+    }
 }
 
-void BM_bmp_decode_convert(benchmark::State& state)
+const std::string& bmp()
 {
     static const std::string file = bmp_file();
-    uint32_t format = uint32_t(state.range(0));
-    double reference = memcpy_seconds(file);
-    measure(state, reference, "x_memcpy", [&] {
-        tb_res_image image(file, tb_image_bmp);
-        std::unique_ptr<tb_res_image> out = image.convert(format);
-        benchmark::DoNotOptimize(out->pixels.data());
-    });
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(file.size()));
-}
-BENCHMARK(BM_bmp_decode_convert)
-    ->ArgName("format")
-    ->Arg(tb_format_bgra)
-    ->Arg(tb_format_565)
-    ->Arg(tb_format_555)
-    ->Arg(tb_format_bgr)
-    ->Unit(benchmark::kMicrosecond);
-
-// The library's decode of the whole picture into 32-bit pixels, all rows offered at once.
-void library_decode_bgrx(const std::string& file, std::vector<uint8_t>& pixels, std::vector<JSAMPROW>& rows)
-{
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height)
-        jpeg_read_scanlines(&cinfo, &rows[cinfo.output_scanline], cinfo.output_height - cinfo.output_scanline);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
+    return file;
 }
 
-void BM_jpeg_decode_convert(benchmark::State& state)
+const std::string& jpeg()
 {
     static const std::string file = jpeg_file();
-    uint32_t format = uint32_t(state.range(0));
+    return file;
+}
+
+void BM_memcpy_bmp(benchmark::State& state)
+{
+    std::vector<char> target(bmp().size());
+    for (auto _ : state) {
+        std::memcpy(target.data(), bmp().data(), bmp().size());
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bmp().size()));
+}
+BENCHMARK(BM_memcpy_bmp)->Unit(benchmark::kMicrosecond);
+
+void BM_bmp_decode_bgra(benchmark::State& state)
+{
+    decode_into(state, bmp(), tb_image_bmp, tb_format_bgra);
+}
+BENCHMARK(BM_bmp_decode_bgra)->Unit(benchmark::kMicrosecond);
+
+void BM_bmp_decode_565(benchmark::State& state)
+{
+    decode_into(state, bmp(), tb_image_bmp, tb_format_565);
+}
+BENCHMARK(BM_bmp_decode_565)->Unit(benchmark::kMicrosecond);
+
+void BM_bmp_decode_555(benchmark::State& state)
+{
+    decode_into(state, bmp(), tb_image_bmp, tb_format_555);
+}
+BENCHMARK(BM_bmp_decode_555)->Unit(benchmark::kMicrosecond);
+
+void BM_bmp_decode_bgr(benchmark::State& state)
+{
+    decode_into(state, bmp(), tb_image_bmp, tb_format_bgr);
+}
+BENCHMARK(BM_bmp_decode_bgr)->Unit(benchmark::kMicrosecond);
+
+// The library's decode of the whole picture into 32-bit pixels, all rows offered at once.
+void BM_jpeg_library_bgrx(benchmark::State& state)
+{
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
     std::vector<JSAMPROW> rows(height);
     for (int y = 0; y < height; ++y)
         rows[size_t(y)] = &pixels[size_t(y) * width * 4];
-    double reference = seconds_per_call([&] { library_decode_bgrx(file, pixels, rows); });
-    measure(state, reference, "x_library", [&] {
-        tb_res_image image(file, tb_image_jpeg);
-        std::unique_ptr<tb_res_image> out = image.convert(format);
-        benchmark::DoNotOptimize(out->pixels.data());
-    });
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg().data()), jpeg().size());
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&cinfo);
+        while (cinfo.output_scanline < cinfo.output_height)
+            jpeg_read_scanlines(&cinfo, &rows[cinfo.output_scanline], cinfo.output_height - cinfo.output_scanline);
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK(BM_jpeg_decode_convert)
-    ->ArgName("format")
-    ->Arg(tb_format_bgra)
-    ->Arg(tb_format_565)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_jpeg_library_bgrx)->Unit(benchmark::kMicrosecond);
+
+void BM_jpeg_decode_bgra(benchmark::State& state)
+{
+    decode_into(state, jpeg(), tb_image_jpeg, tb_format_bgra);
+}
+BENCHMARK(BM_jpeg_decode_bgra)->Unit(benchmark::kMicrosecond);
+
+void BM_jpeg_decode_565(benchmark::State& state)
+{
+    decode_into(state, jpeg(), tb_image_jpeg, tb_format_565);
+}
+BENCHMARK(BM_jpeg_decode_565)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return run_with_ratios(argc, argv,
+                           {{"BM_bmp_decode_bgra", "BM_memcpy_bmp", 2.0},
+                            {"BM_bmp_decode_565", "BM_memcpy_bmp", 2.0},
+                            {"BM_jpeg_decode_bgra", "BM_jpeg_library_bgrx", 1.5},
+                            {"BM_jpeg_decode_565", "BM_jpeg_library_bgrx", 1.5}});
+}

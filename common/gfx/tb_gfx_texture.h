@@ -1,13 +1,13 @@
 #pragma once
-// A drawable image made from an image file: decoded on first use, uploaded to the device and
-// dropped from memory once uploaded. The back end implements the drawing.
+// A drawable image made from an image file: decoded on first use, by the back end straight into
+// its device copy, and dropped from memory once there. The back end implements the drawing.
 #include "tb_rect.h"
+#include "tb_res_image.h"
 
 #include <cstdint>
 #include <memory>
 
 class tb_file;
-class tb_res_image;
 class tb_server_gfx;
 
 class tb_gfx_texture {
@@ -30,6 +30,11 @@ public:
 
     // The decoded image, reading and decoding the file when there is none.
     tb_res_image* get_image();
+    // Reads the file and decodes it straight into where choose puts a picture of its size (the
+    // device's memory, say), without an image of its own; true once the picture is there. Warns
+    // and marks the file as get_image does; a chooser that gives no target warns for itself. The
+    // size is known from then on, even when no target was given.
+    bool decode_into(const tb_res_image::target_chooser& choose);
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
     bool size_known() const { return size_known_; }

@@ -83,14 +83,29 @@ bool tb_gfx_texture_ddraw::prepare()
     if (is_prepared())
         return true;
     uploaded_ = false;
-    tb_res_image* image = get_image();
-    if (!image)
+    // The picture is decoded straight into the locked surface, in its format: no copy of it
+    // lives in memory beside the surface.
+    uint32_t format = 0;
+    bool locked = false;
+    auto into_surface = [&](int32_t w, int32_t h) -> std::optional<tb_pixel_target> {
+        restore_if_lost();
+        if (surface_ && (int64_t(surface_->width()) != w || int64_t(surface_->height()) != h))
+            drop_surface(); // the file changed its picture since
+        if (!surface_ && !create_surface())
+            return std::nullopt;
+        dd_surface_desc desc;
+        if (!lock(desc, format))
+            return std::nullopt;
+        locked = true;
+        return tb_pixel_target{static_cast<uint8_t*>(desc.surface), desc.pitch, format};
+    };
+    const bool decoded = decode_into(into_surface);
+    if (locked)
+        surface_->unlock();
+    if (!decoded)
         return false;
-    restore_if_lost();
-    if (!surface_ && !create_surface())
-        return false;
-    if (!upload(*image))
-        return false;
+    const uint32_t key = tb_res_image::pack_colour(format, 255, 0, 255);
+    surface_->set_color_key(DDCKEY_SRCBLT, {key, key});
     tb_gfx_texture::release();
     uploaded_ = true;
     return true;
@@ -119,7 +134,7 @@ bool tb_gfx_texture_ddraw::create_surface()
     desc.height = uint32_t(height_);
     const uint32_t result = ddraw_->dd->create_surface(desc, surface_);
     if (result != DD_OK) {
-        // The decoded image stays for the next try.
+        // The file's bytes stay cached for the next try.
         warn(", server.DD()->CreateSurface, ", result);
         return false;
     }
@@ -127,32 +142,18 @@ bool tb_gfx_texture_ddraw::create_surface()
     return true;
 }
 
-bool tb_gfx_texture_ddraw::upload(const tb_res_image& image)
+bool tb_gfx_texture_ddraw::lock(dd_surface_desc& desc, uint32_t& format)
 {
-    dd_surface_desc desc;
-    uint32_t result = surface_->lock(desc, DDLOCK_WAIT);
+    const uint32_t result = surface_->lock(desc, DDLOCK_WAIT);
     if (result != DD_OK) {
         warn(", dds->Lock, ", result);
         return false;
     }
-    uint32_t format = 0;
     if (!image_format_of(desc.pixel_format, format)) {
         surface_->unlock();
         TB_LOG_WARNING("tb_gfx_texture_ddraw, Unknown image format");
         return false;
     }
-    const std::unique_ptr<tb_res_image> converted = image.convert(format);
-    const size_t row = size_t(tb_res_image::bytes_per_pixel(format)) * size_t(image.width);
-    auto* out = static_cast<uint8_t*>(desc.surface);
-    if (size_t(desc.pitch) == row) {
-        std::memcpy(out, converted->pixels.data(), row * size_t(image.height));
-    } else {
-        for (int32_t y = 0; y < image.height; ++y)
-            std::memcpy(out + ptrdiff_t(y) * desc.pitch, converted->pixels.data() + row * size_t(y), row);
-    }
-    surface_->unlock();
-    const uint32_t key = converted->pack_colour(255, 0, 255);
-    surface_->set_color_key(DDCKEY_SRCBLT, {key, key});
     return true;
 }
 

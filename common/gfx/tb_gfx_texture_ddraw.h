@@ -6,6 +6,7 @@
 #include <memory>
 
 class dd_surface;
+struct dd_surface_desc;
 class tb_server_gfx_ddraw;
 
 class tb_gfx_texture_ddraw : public tb_gfx_texture {
@@ -27,7 +28,9 @@ public:
 private:
     void restore_if_lost();
     bool create_surface();
-    bool upload(const tb_res_image& image);
+    // Locks the whole surface and finds the image format of its pixels; false, unlocked and with
+    // the warning, when either fails.
+    bool lock(dd_surface_desc& desc, uint32_t& format);
     void drop_surface();
 
     tb_server_gfx_ddraw* ddraw_;

@@ -1,6 +1,7 @@
 #include "tb_pixel_rows.h"
 
 #include <atomic>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -29,11 +30,13 @@ template <bool swap> void widen_plain(const uint8_t* src, uint8_t* dst, size_t c
     }
 }
 
-template <bool five_six_five> void to_16_plain(const uint8_t* src, uint8_t* dst, size_t count)
+// The 16-bit loops read red, green, blue pixels, or with from_bgr blue, green, red ones.
+template <bool five_six_five, bool from_bgr = false> void to_16_plain(const uint8_t* src, uint8_t* dst, size_t count)
 {
+    const int red = from_bgr ? 2 : 0, blue = from_bgr ? 0 : 2;
     for (size_t i = 0; i < count; ++i, src += 3, dst += 2) {
-        uint32_t v = five_six_five ? (src[0] & 0xF8u) << 8 | (src[1] & 0xFCu) << 3 | src[2] >> 3
-                                   : (src[0] & 0xF8u) << 7 | (src[1] & 0xF8u) << 2 | src[2] >> 3;
+        uint32_t v = five_six_five ? (src[red] & 0xF8u) << 8 | (src[1] & 0xFCu) << 3 | src[blue] >> 3
+                                   : (src[red] & 0xF8u) << 7 | (src[1] & 0xF8u) << 2 | src[blue] >> 3;
         dst[0] = uint8_t(v);
         dst[1] = uint8_t(v >> 8);
     }
@@ -129,9 +132,11 @@ TB_SSSE3 inline __m128i narrow_sse(__m128i a, __m128i b)
     return _mm_or_si128(_mm_shuffle_epi8(a, low), _mm_shuffle_epi8(b, high));
 }
 
-template <bool five_six_five> TB_SSSE3 void to_16_ssse3(const uint8_t* src, uint8_t* dst, size_t count)
+template <bool five_six_five, bool from_bgr = false>
+TB_SSSE3 void to_16_ssse3(const uint8_t* src, uint8_t* dst, size_t count)
 {
-    const __m128i order = _mm_setr_epi8(TB_SPREAD_BGR);
+    // Lanes of blue + green * 256 + red * 65536: the bytes of a blue, green, red pixel in order.
+    const __m128i order = from_bgr ? _mm_setr_epi8(TB_SPREAD_RGB) : _mm_setr_epi8(TB_SPREAD_BGR);
     __m128i* out = reinterpret_cast<__m128i*>(dst);
     size_t i = 0;
     for (; i + 16 <= count; i += 16, src += 48, out += 2) {
@@ -143,7 +148,7 @@ template <bool five_six_five> TB_SSSE3 void to_16_ssse3(const uint8_t* src, uint
         _mm_storeu_si128(out, narrow_sse(p0, p1));
         _mm_storeu_si128(out + 1, narrow_sse(p2, p3));
     }
-    to_16_plain<five_six_five>(src, reinterpret_cast<uint8_t*>(out), count - i);
+    to_16_plain<five_six_five, from_bgr>(src, reinterpret_cast<uint8_t*>(out), count - i);
 }
 
 // Eight pixels from 24 bytes (32 are read): the first four in the low 12 bytes of the low half,
@@ -184,9 +189,10 @@ template <bool swap> TB_AVX2 void widen_avx2(const uint8_t* src, uint8_t* dst, s
     widen_plain<swap>(src, dst, count - i);
 }
 
-template <bool five_six_five> TB_AVX2 inline __m256i pack16_avx2(__m256i eight)
+template <bool five_six_five, bool from_bgr> TB_AVX2 inline __m256i pack16_avx2(__m256i eight)
 {
-    __m256i x = _mm256_shuffle_epi8(eight, _mm256_setr_epi8(TB_SPREAD_BGR, TB_SPREAD_BGR));
+    __m256i x = from_bgr ? _mm256_shuffle_epi8(eight, _mm256_setr_epi8(TB_SPREAD_RGB, TB_SPREAD_RGB))
+                         : _mm256_shuffle_epi8(eight, _mm256_setr_epi8(TB_SPREAD_BGR, TB_SPREAD_BGR));
     const int rs = five_six_five ? 8 : 9, gs = five_six_five ? 5 : 6;
     __m256i r = _mm256_and_si256(_mm256_srli_epi32(x, rs), _mm256_set1_epi32(five_six_five ? 0xF800 : 0x7C00));
     __m256i g = _mm256_and_si256(_mm256_srli_epi32(x, gs), _mm256_set1_epi32(five_six_five ? 0x07E0 : 0x03E0));
@@ -194,18 +200,19 @@ template <bool five_six_five> TB_AVX2 inline __m256i pack16_avx2(__m256i eight)
     return _mm256_or_si256(_mm256_or_si256(r, g), b);
 }
 
-template <bool five_six_five> TB_AVX2 void to_16_avx2(const uint8_t* src, uint8_t* dst, size_t count)
+template <bool five_six_five, bool from_bgr = false>
+TB_AVX2 void to_16_avx2(const uint8_t* src, uint8_t* dst, size_t count)
 {
     size_t i = 0;
     // The second eight's 32-byte load needs 19 pixels' bytes from the start of the sixteen.
     for (; i + 19 <= count; i += 16, src += 48, dst += 32) {
-        __m256i a = pack16_avx2<five_six_five>(load_eight(src));
-        __m256i b = pack16_avx2<five_six_five>(load_eight(src + 24));
+        __m256i a = pack16_avx2<five_six_five, from_bgr>(load_eight(src));
+        __m256i b = pack16_avx2<five_six_five, from_bgr>(load_eight(src + 24));
         // The pack interleaves the halves of a and b; the permute puts them back in order.
         __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), packed);
     }
-    to_16_plain<five_six_five>(src, dst, count - i);
+    to_16_plain<five_six_five, from_bgr>(src, dst, count - i);
 }
 
 #define TB_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -224,8 +231,8 @@ struct vbmi_tables {
     // serves one vector of sixteen.
     uint8_t spread_rgb[4][64], spread_bgr[4][64];
     // Thirty-two pixels into 16-bit lanes (blue low, red high; green high) for the two output
-    // vectors of a step.
-    uint8_t blue_red[2][64], green[2][64];
+    // vectors of a step, from red, green, blue and from blue, green, red pixels.
+    uint8_t blue_red[2][64], blue_red_of_bgr[2][64], green[2][64];
     vbmi_tables()
     {
         for (int v = 0; v < 3; ++v)
@@ -243,6 +250,7 @@ struct vbmi_tables {
             }
             for (int v = 0; v < 2; ++v) {
                 blue_red[v][j] = uint8_t(pack_start[v] + 3 * (j / 2) + (j % 2 ? 0 : 2));
+                blue_red_of_bgr[v][j] = uint8_t(pack_start[v] + 3 * (j / 2) + (j % 2 ? 2 : 0));
                 green[v][j] = uint8_t(pack_start[v] + 3 * (j / 2) + 1);
             }
         }
@@ -342,11 +350,13 @@ template <bool five_six_five> TB_VBMI inline __m512i pack16_vbmi(__m512i br, __m
     return _mm512_or_si512(_mm512_or_si512(r, g), b);
 }
 
-template <bool five_six_five> TB_VBMI void to_16_vbmi(const uint8_t* src, uint8_t* dst, size_t count)
+template <bool five_six_five, bool from_bgr = false>
+TB_VBMI void to_16_vbmi(const uint8_t* src, uint8_t* dst, size_t count)
 {
     const vbmi_tables& t = tables();
-    const __m512i br0 = load_table(t.blue_red[0]), g0 = load_table(t.green[0]);
-    const __m512i br1 = load_table(t.blue_red[1]), g1 = load_table(t.green[1]);
+    const auto& blue_red = from_bgr ? t.blue_red_of_bgr : t.blue_red;
+    const __m512i br0 = load_table(blue_red[0]), g0 = load_table(t.green[0]);
+    const __m512i br1 = load_table(blue_red[1]), g1 = load_table(t.green[1]);
     size_t i = 0;
     for (; i + 64 <= count; i += 64, src += 192, dst += 128) {
         __m512i a = _mm512_loadu_si512(src), b = _mm512_loadu_si512(src + 64), c = _mm512_loadu_si512(src + 128);
@@ -392,21 +402,41 @@ struct family {
     converter pick() const { return at[int(chosen.load())]; }
 };
 
+void copy_plain(const uint8_t* src, uint8_t* dst, size_t count)
+{
+    std::memcpy(dst, src, count * 3);
+}
+
 #ifdef TB_HAVE_X86
 const family swap_family{{swap_plain, swap_sse2, swap_avx2, swap_vbmi}};
-const family bgr_family = swap_family;
 const family rgba_family{{widen_plain<false>, widen_ssse3<false>, widen_avx2<false>, widen_vbmi<false>}};
 const family bgra_family{{widen_plain<true>, widen_ssse3<true>, widen_avx2<true>, widen_vbmi<true>}};
 const family f565_family{{to_16_plain<true>, to_16_ssse3<true>, to_16_avx2<true>, to_16_vbmi<true>}};
 const family f555_family{{to_16_plain<false>, to_16_ssse3<false>, to_16_avx2<false>, to_16_vbmi<false>}};
+const family f565_of_bgr_family{
+    {to_16_plain<true, true>, to_16_ssse3<true, true>, to_16_avx2<true, true>, to_16_vbmi<true, true>}};
+const family f555_of_bgr_family{
+    {to_16_plain<false, true>, to_16_ssse3<false, true>, to_16_avx2<false, true>, to_16_vbmi<false, true>}};
 #else
 const family swap_family{{swap_plain, swap_plain, swap_plain, swap_plain}};
-const family bgr_family = swap_family;
 const family rgba_family{{widen_plain<false>, widen_plain<false>, widen_plain<false>, widen_plain<false>}};
 const family bgra_family{{widen_plain<true>, widen_plain<true>, widen_plain<true>, widen_plain<true>}};
 const family f565_family{{to_16_plain<true>, to_16_plain<true>, to_16_plain<true>, to_16_plain<true>}};
 const family f555_family{{to_16_plain<false>, to_16_plain<false>, to_16_plain<false>, to_16_plain<false>}};
+const family f565_of_bgr_family{
+    {to_16_plain<true, true>, to_16_plain<true, true>, to_16_plain<true, true>, to_16_plain<true, true>}};
+const family f555_of_bgr_family{
+    {to_16_plain<false, true>, to_16_plain<false, true>, to_16_plain<false, true>, to_16_plain<false, true>}};
 #endif
+const family copy_family{{copy_plain, copy_plain, copy_plain, copy_plain}};
+
+// By format code 0 to 7; null where nothing fills the format.
+const family* const from_rgb[8] = {&copy_family, &swap_family, &rgba_family, &bgra_family,
+                                   nullptr,      nullptr,      &f565_family, &f555_family};
+// Widening keeps the byte order, so blue, green, red rows widen to code 3 with the loop that
+// widens red, green, blue rows to code 2, and the other way round.
+const family* const from_bgr[8] = {&swap_family, &copy_family, &bgra_family,        &rgba_family,
+                                   nullptr,      nullptr,      &f565_of_bgr_family, &f555_of_bgr_family};
 
 } // namespace
 
@@ -426,27 +456,12 @@ void set_level(level wanted)
     chosen.store(int(wanted) < int(best_level()) ? wanted : best_level());
 }
 
-converter swap_red_blue()
+converter into_format(order from, uint32_t format)
 {
-    return swap_family.pick();
-}
-
-converter to_format(uint32_t format)
-{
-    switch (format) {
-    case 1:
-        return bgr_family.pick();
-    case 2:
-        return rgba_family.pick();
-    case 3:
-        return bgra_family.pick();
-    case 6:
-        return f565_family.pick();
-    case 7:
-        return f555_family.pick();
-    default:
+    if (format >= 8)
         return nullptr;
-    }
+    const family* f = (from == order::bgr ? from_bgr : from_rgb)[format];
+    return f ? f->pick() : nullptr;
 }
 
 } // namespace tb_pixel_rows

@@ -1,7 +1,8 @@
 #pragma once
-// Row conversions out of red, green, blue bytes into the pixel formats of tb_res_image, in plain
-// C++ and with the vector instructions the processor has. Pictures are converted whole on first
-// use, so these loops decide how long a screen takes to appear.
+// Row conversions out of three-byte pixels (red, green, blue, or blue, green, red as BMP files
+// store them) into the pixel formats of tb_res_image, in plain C++ and with the vector
+// instructions the processor has. Pictures are decoded through them straight into their surfaces
+// on first use, so these loops decide how long a screen takes to appear.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,10 @@ level current_level();
 // At most best_level(); lets the tests compare every level's output on one machine.
 void set_level(level wanted);
 
-// Red and blue exchanged: blue, green, red rows of a file into red, green, blue, and back.
-converter swap_red_blue();
-// Into format code 1, 2, 3, 6 or 7 of tb_res_image; null for the other codes.
-converter to_format(uint32_t format);
+// The byte order of the three-byte source pixels.
+enum class order { rgb, bgr };
+// Rows of that order into format code 0, 1, 2, 3, 6 or 7 of tb_res_image; null for the other
+// codes (4 and 5, which nothing fills, and codes that do not exist).
+converter into_format(order from, uint32_t format);
 
 } // namespace tb_pixel_rows

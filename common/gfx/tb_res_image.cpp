@@ -38,28 +38,58 @@ bool size_fits(int64_t width, int64_t height)
            width * height <= max_image_bytes / 4;
 }
 
+// Puts decoded rows of three-byte pixels into a target, each converted as it is put.
+class row_writer {
+public:
+    row_writer(const tb_pixel_target& target, tb_pixel_rows::order from, int32_t width)
+        : target_(target), convert_(tb_pixel_rows::into_format(from, target.format)), width_(size_t(width)),
+          row_bytes_(width_ * tb_res_image::bytes_per_pixel(target.format))
+    {
+    }
+    uint8_t* row(size_t y) const { return target_.pixels + ptrdiff_t(y) * target_.pitch; }
+    void put(size_t y, const uint8_t* source) const
+    {
+        if (convert_)
+            convert_(source, row(y), width_);
+        else
+            std::memset(row(y), 0, row_bytes_);
+    }
+
+private:
+    tb_pixel_target target_;
+    tb_pixel_rows::converter convert_;
+    size_t width_;
+    size_t row_bytes_;
+};
+
 } // namespace
 
-tb_res_image::tb_res_image(const std::string& bytes, uint32_t type)
+tb_res_image::tb_res_image(const std::string& bytes, uint32_t type, uint32_t fmt)
+{
+    auto own_pixels = [this, fmt](int32_t w, int32_t h) -> std::optional<tb_pixel_target> {
+        if (!allocate(w, h, fmt))
+            return std::nullopt;
+        return tb_pixel_target{pixels.data(), ptrdiff_t(w) * ptrdiff_t(bytes_per_pixel(fmt)), fmt};
+    };
+    valid = decode_into(bytes, type, own_pixels) == decode_result::done ? 1 : 0;
+    if (!valid)
+        pixels.clear();
+}
+
+tb_res_image::decode_result tb_res_image::decode_into(const std::string& bytes, uint32_t type,
+                                                      const target_chooser& choose)
 {
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    bool ok = false;
     switch (type) {
     case tb_image_ppm:
-        ok = decode_ppm(data, bytes.size());
-        break;
+        return decode_ppm(data, bytes.size(), choose);
     case tb_image_jpeg:
-        ok = decode_jpeg(data, bytes.size());
-        break;
+        return decode_jpeg(data, bytes.size(), choose);
     case tb_image_bmp:
-        ok = decode_bmp(data, bytes.size());
-        break;
+        return decode_bmp(data, bytes.size(), choose);
     default:
-        break;
+        return decode_result::invalid;
     }
-    valid = ok ? 1 : 0;
-    if (!ok)
-        pixels.clear();
 }
 
 tb_res_image::tb_res_image(int32_t w, int32_t h, uint32_t fmt)
@@ -103,7 +133,7 @@ uint32_t tb_res_image::image_type(const std::string& name)
     return tb_image_none;
 }
 
-uint32_t tb_res_image::pack_colour(uint8_t r, uint8_t g, uint8_t b) const
+uint32_t tb_res_image::pack_colour(uint32_t format, uint8_t r, uint8_t g, uint8_t b)
 {
     switch (format) {
     case tb_format_rgb:
@@ -130,27 +160,26 @@ std::unique_ptr<tb_res_image> tb_res_image::convert(uint32_t target) const
     size_t count = size_t(width) * size_t(height);
     // Only red, green, blue pixels are widened; anything else converts to a zero image.
     bool source_ok = format == tb_format_rgb && pixels.size() == count * 3;
-    tb_pixel_rows::converter fill = tb_pixel_rows::to_format(target);
-    if (source_ok && target == tb_format_rgb)
-        std::memcpy(out->pixels.data(), pixels.data(), pixels.size());
-    else if (source_ok && fill)
+    tb_pixel_rows::converter fill = tb_pixel_rows::into_format(tb_pixel_rows::order::rgb, target);
+    if (source_ok && fill)
         fill(pixels.data(), out->pixels.data(), count);
     else
         std::memset(out->pixels.data(), 0, out->pixels.size());
     return out;
 }
 
-bool tb_res_image::decode_bmp(const uint8_t* data, size_t size)
+tb_res_image::decode_result tb_res_image::decode_bmp(const uint8_t* data, size_t size, const target_chooser& choose)
 {
+    const decode_result invalid = decode_result::invalid;
     const size_t headers = 54;
     if (size < 14 || read_u16(data) != 0x4D42 || size < headers)
-        return false;
+        return invalid;
     const uint8_t* info = data + 14;
     if (read_u32(info) != 40 || read_u16(info + 14) != 24 || read_u32(info + 16) != 0)
-        return false;
+        return invalid;
     int32_t w = read_i32(info + 4), h = read_i32(info + 8);
     if (!size_fits(w, h))
-        return false;
+        return invalid;
     // Pixels start at the data offset when it points past the headers into the file (a palette
     // or a gap may come first); otherwise directly after the headers.
     size_t start = read_u32(data + 10);
@@ -158,13 +187,15 @@ bool tb_res_image::decode_bmp(const uint8_t* data, size_t size)
         start = headers;
     size_t row_bytes = (size_t(w) * 3 + 3) & ~size_t(3);
     if (row_bytes != 0 && size_t(h) > (size - start) / row_bytes)
-        return false;
-    if (!allocate(w, h, tb_format_rgb))
-        return false;
-    tb_pixel_rows::converter swap = tb_pixel_rows::swap_red_blue();
+        return invalid;
+    const std::optional<tb_pixel_target> target = choose(w, h);
+    if (!target)
+        return decode_result::no_target;
+    // The file stores the bottom row first, blue, green, red.
+    const row_writer out(*target, tb_pixel_rows::order::bgr, w);
     for (int32_t i = 0; i < h && w > 0; ++i)
-        swap(data + start + size_t(i) * row_bytes, pixels.data() + size_t(h - 1 - i) * size_t(w) * 3, size_t(w));
-    return true;
+        out.put(size_t(h - 1 - i), data + start + size_t(i) * row_bytes);
+    return decode_result::done;
 }
 
 namespace {
@@ -209,23 +240,24 @@ bool scan_two_longs(const std::string& line, long& a, long& b)
 
 } // namespace
 
-bool tb_res_image::decode_ppm(const uint8_t* data, size_t size)
+tb_res_image::decode_result tb_res_image::decode_ppm(const uint8_t* data, size_t size, const target_chooser& choose)
 {
+    const decode_result invalid = decode_result::invalid;
     ppm_lines lines{data, size};
     std::string line;
     if (!lines.next(line) || line != "P6")
-        return false;
+        return invalid;
     do {
         lines.skip_breaks();
         if (!lines.next(line))
-            return false;
+            return invalid;
     } while (!line.empty() && line[0] == '#');
     long w = 0, h = 0;
     if (!scan_two_longs(line, w, h) || !size_fits(w, h))
-        return false;
+        return invalid;
     lines.skip_breaks();
     if (!lines.next(line) || line != "255")
-        return false;
+        return invalid;
     // Exactly one whitespace byte (the line break) ends the header, so pixel data may begin with
     // a byte 10 or 13. A CR LF break is still taken whole when the data then has the exact size.
     size_t expected = size_t(w) * size_t(h) * 3;
@@ -233,11 +265,15 @@ bool tb_res_image::decode_ppm(const uint8_t* data, size_t size)
     if (size - start != expected && data[start - 1] == '\r' && start < size && data[start] == '\n' &&
         size - start - 1 == expected)
         ++start;
-    if (size - start != expected || !allocate(w, h, tb_format_rgb))
-        return false;
-    if (expected)
-        std::memcpy(pixels.data(), data + start, expected);
-    return true;
+    if (size - start != expected)
+        return invalid;
+    const std::optional<tb_pixel_target> target = choose(int32_t(w), int32_t(h));
+    if (!target)
+        return decode_result::no_target;
+    const row_writer out(*target, tb_pixel_rows::order::rgb, int32_t(w));
+    for (long y = 0; y < h && w > 0; ++y)
+        out.put(size_t(y), data + start + size_t(y) * size_t(w) * 3);
+    return decode_result::done;
 }
 
 namespace {
@@ -307,15 +343,42 @@ bool jpeg_blocks_fit(const jpeg_decompress_struct& cinfo, size_t size)
 
 } // namespace
 
-bool tb_res_image::decode_jpeg(const uint8_t* data, size_t size)
+namespace {
+
+// The library's output colour space that writes the format itself, or JCS_UNKNOWN where the rows
+// come out as red, green, blue and are converted here. The library's own 5-6-5 output has no
+// vector code and takes half as long again as red, green, blue rows and our conversion, so
+// 16-bit formats are converted here.
+J_COLOR_SPACE jpeg_space_of(uint32_t format)
+{
+    switch (format) {
+    case tb_format_rgb:
+        return JCS_RGB;
+    case tb_format_bgr:
+        return JCS_EXT_BGR;
+    case tb_format_rgba:
+        return JCS_EXT_RGBX; // the fourth byte is 255
+    case tb_format_bgra:
+        return JCS_EXT_BGRX;
+    default:
+        return JCS_UNKNOWN;
+    }
+}
+
+} // namespace
+
+tb_res_image::decode_result tb_res_image::decode_jpeg(const uint8_t* data, size_t size, const target_chooser& choose)
 {
     auto d = std::make_unique<jpeg_decoder>();
+    // One row for formats the library cannot write; made before the jump target is set, so no
+    // object changes between setjmp and a jump back to it.
+    const std::unique_ptr<tb_pixel_bytes> scratch = std::make_unique<tb_pixel_bytes>();
     jpeg_decompress_struct& cinfo = d->cinfo;
     cinfo.err = jpeg_std_error(&d->error);
     d->error.error_exit = jpeg_error_exit;
     if (setjmp(d->escape)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return decode_result::invalid;
     }
     jpeg_create_decompress(&cinfo);
     // The library's own working memory is held to the same bound as the picture.
@@ -336,24 +399,34 @@ bool tb_res_image::decode_jpeg(const uint8_t* data, size_t size)
         ERREXIT(&cinfo, JERR_ARITH_NOTIMPL);
     if (!jpeg_blocks_fit(cinfo, size)) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return decode_result::invalid;
     }
-    jpeg_start_decompress(&cinfo);
+    // The size and components of the default output, before any output space is chosen.
+    jpeg_calc_output_dimensions(&cinfo);
     if (cinfo.output_components != 3) {
         log_jpeg_error("cinfo.output_components != 3");
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return decode_result::invalid;
     }
-    if (!allocate(cinfo.output_width, cinfo.output_height, tb_format_rgb)) {
+    const std::optional<tb_pixel_target> target = choose(int32_t(cinfo.output_width), int32_t(cinfo.output_height));
+    if (!target) {
         jpeg_destroy_decompress(&cinfo);
-        return false;
+        return decode_result::no_target;
     }
-    size_t stride = size_t(width) * 3;
+    const J_COLOR_SPACE space = jpeg_space_of(target->format);
+    cinfo.out_color_space = space == JCS_UNKNOWN ? JCS_RGB : space;
+    jpeg_start_decompress(&cinfo);
+    const row_writer out(*target, tb_pixel_rows::order::rgb, int32_t(cinfo.output_width));
+    if (space == JCS_UNKNOWN)
+        scratch->resize(size_t(cinfo.output_width) * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = pixels.data() + cinfo.output_scanline * stride;
+        const size_t y = cinfo.output_scanline;
+        JSAMPROW row = space == JCS_UNKNOWN ? scratch->data() : out.row(y);
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (space == JCS_UNKNOWN)
+            out.put(y, scratch->data());
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return true;
+    return decode_result::done;
 }

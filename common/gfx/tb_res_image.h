@@ -1,10 +1,14 @@
 #pragma once
 // A decoded picture: BMP (24-bit, uncompressed), raw PPM ("P6") or JPEG bytes turned into one
-// pixel buffer, and its conversion into the pixel formats of the display's surfaces.
+// pixel buffer, and its conversion into the pixel formats of the display's surfaces. The
+// decoders can also write straight into memory of the caller's, such as a locked surface, in
+// its own format, converting each row as they read it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +48,20 @@ template <class T> struct tb_uninit_allocator : std::allocator<T> {
 };
 using tb_pixel_bytes = std::vector<uint8_t, tb_uninit_allocator<uint8_t>>;
 
+// Where a decoder writes a picture: its rows from the top down, each pitch bytes after the one
+// above, pixels left to right in format (codes 4 and 5 are written as zero bytes).
+struct tb_pixel_target {
+    uint8_t* pixels = nullptr;
+    ptrdiff_t pitch = 0;
+    uint32_t format = tb_format_rgb;
+};
+
 class tb_res_image {
 public:
-    // Decodes the bytes with the decoder of the type code; type 0 leaves the image invalid.
-    tb_res_image(const std::string& bytes, uint32_t type);
+    // Decodes the bytes with the decoder of the type code; type 0 leaves the image invalid. The
+    // pixels come out in format (red, green, blue unless asked otherwise), in one pass: the same
+    // bytes as decoding and then converting.
+    tb_res_image(const std::string& bytes, uint32_t type, uint32_t format = tb_format_rgb);
     // A valid image of that size whose pixel bytes are all zero (invalid for sizes that do not fit
     // or a format code without a pixel size).
     tb_res_image(int32_t width, int32_t height, uint32_t format);
@@ -56,7 +70,24 @@ public:
     // A new image of the same size in the target format, filled from this one's pixels.
     std::unique_ptr<tb_res_image> convert(uint32_t target_format) const;
     // The colour as a pixel value of this image's own format, for comparing or filling pixels.
-    uint32_t pack_colour(uint8_t red, uint8_t green, uint8_t blue) const;
+    uint32_t pack_colour(uint8_t red, uint8_t green, uint8_t blue) const
+    {
+        return pack_colour(format, red, green, blue);
+    }
+    // The same for any format code.
+    static uint32_t pack_colour(uint32_t format, uint8_t red, uint8_t green, uint8_t blue);
+
+    // Picks where a picture of width x height goes, once a decoder has read its header and
+    // found the file holds a whole picture of that size; nothing stops the decode.
+    using target_chooser = std::function<std::optional<tb_pixel_target>(int32_t width, int32_t height)>;
+    enum class decode_result {
+        done,      // the whole picture is in the target
+        invalid,   // the bytes are no picture of the type (a target may be partly written)
+        no_target, // the chooser gave none
+    };
+    // Decodes the bytes straight into the chooser's target, with no picture-sized buffer of its
+    // own. The JPEG decoder writes its error lines to the log as the constructor does.
+    static decode_result decode_into(const std::string& bytes, uint32_t type, const target_chooser& choose);
 
     // 1 PPM, 2 JPEG, 3 BMP by the extension from the last "." on, ignoring letter case; else 0.
     static uint32_t image_type(const std::string& name);
@@ -75,7 +106,7 @@ private:
     tb_res_image() = default;
     // Sizes pixels for width x height in format, unless that does not fit in memory or the data.
     bool allocate(int64_t w, int64_t h, uint32_t fmt);
-    bool decode_bmp(const uint8_t* data, size_t size);
-    bool decode_ppm(const uint8_t* data, size_t size);
-    bool decode_jpeg(const uint8_t* data, size_t size);
+    static decode_result decode_bmp(const uint8_t* data, size_t size, const target_chooser& choose);
+    static decode_result decode_ppm(const uint8_t* data, size_t size, const target_chooser& choose);
+    static decode_result decode_jpeg(const uint8_t* data, size_t size, const target_chooser& choose);
 };

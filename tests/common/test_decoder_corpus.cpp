@@ -196,6 +196,34 @@ TEST_F(decoder_corpus, every_picture_decodes_rightly_or_is_rejected)
     }
 }
 
+TEST_F(decoder_corpus, every_picture_decodes_into_each_format_as_decoding_and_converting_does)
+{
+    for (const corpus_case& c : cases()) {
+        if (tb_res_image::image_type(c.name) == tb_image_none)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string file = read_file(corpus(c.name));
+        const uint32_t type = tb_res_image::image_type(c.name);
+        const tb_res_image rgb(file, type);
+        for (uint32_t format = 0; format < 8; ++format) {
+            std::filesystem::remove("log.txt");
+            const tb_res_image direct(file, type, format);
+            ASSERT_EQ(direct.IsValid(), rgb.IsValid()) << "format " << format;
+            if (!direct.IsValid()) {
+                // Rejected for the same reason, whatever the format asked for.
+                if (!c.error.empty()) {
+                    EXPECT_NE(dir_.read("log.txt").find(" - LOG_ERROR: " + c.error + " - FILE:"), std::string::npos);
+                }
+                continue;
+            }
+            EXPECT_EQ(direct.format, format);
+            EXPECT_EQ(direct.width, rgb.width);
+            EXPECT_EQ(direct.height, rgb.height);
+            EXPECT_EQ(bytes_of(direct), bytes_of(*rgb.convert(format))) << "format " << format;
+        }
+    }
+}
+
 TEST_F(decoder_corpus, the_table_names_every_file)
 {
     std::set<std::string> named;

@@ -4,6 +4,8 @@
 #include "tb_file.h"
 #include "tb_gfx_font.h"
 #include "tb_gfx_texture_ddraw.h"
+#include "tb_res_image.h"
+#include "test_images.h"
 
 #include <cstring>
 
@@ -99,6 +101,48 @@ TEST_F(gfx_ddraw, sixteen_bit_uploads_take_the_surface_format)
         EXPECT_EQ(shown(0, 0), 0u) << "magenta is the key";
         EXPECT_EQ(shown(1, 1), 0xFF0000u);
         EXPECT_EQ(shown(6, 6), 0x00FF00u);
+        close();
+    }
+}
+
+TEST_F(gfx_ddraw, every_kind_of_picture_lands_in_its_surface_as_the_converted_image_in_every_mode)
+{
+    const struct {
+        int32_t bits;
+        bool offer_555;
+        uint32_t format;
+    } modes[] = {
+        {32, false, tb_format_bgra}, {24, false, tb_format_bgr}, {16, false, tb_format_565}, {16, true, tb_format_555}};
+    const std::string rgb = test_images::pattern(37, 5);
+    const struct {
+        const char* name;
+        std::string file;
+    } pictures[] = {{"p.bmp", test_images::make_bmp({.width = 37, .height = 5})},
+                    {"p.ppm", test_images::make_ppm(37, 5, rgb)},
+                    {"p.jpg", test_images::encode_jpeg(rgb, 37, 5)}};
+    for (const auto& mode : modes) {
+        dd_display::options().offer_555 = mode.offer_555;
+        open(64, 48, mode.bits);
+        for (const auto& picture : pictures) {
+            SCOPED_TRACE(std::string(picture.name) + " at " + std::to_string(mode.bits) + " bits, format " +
+                         std::to_string(mode.format));
+            const tb_res_image decoded(picture.file, tb_res_image::image_type(picture.name));
+            const std::unique_ptr<tb_res_image> expected = decoded.convert(mode.format);
+            auto* t = static_cast<tb_gfx_texture_ddraw*>(texture(picture.name, picture.file));
+            ASSERT_TRUE(t->prepare());
+            EXPECT_EQ(t->width(), 37);
+            EXPECT_EQ(t->height(), 5);
+            dd_surface_desc d;
+            ASSERT_EQ(t->surface()->lock(d, DDLOCK_WAIT), DD_OK);
+            const size_t row = 37 * size_t(tb_res_image::bytes_per_pixel(mode.format));
+            for (int y = 0; y < 5; ++y) {
+                const auto* at = static_cast<const uint8_t*>(d.surface) + ptrdiff_t(y) * d.pitch;
+                EXPECT_EQ(std::string(at, at + row), std::string(expected->pixels.begin() + ptrdiff_t(row) * y,
+                                                                 expected->pixels.begin() + ptrdiff_t(row) * (y + 1)))
+                    << "row " << y;
+            }
+            ASSERT_EQ(t->surface()->unlock(), DD_OK);
+        }
         close();
     }
 }

@@ -386,6 +386,115 @@ TEST(res_image_convert, only_red_green_blue_sources_are_widened)
     EXPECT_EQ(std::count(again->pixels.begin(), again->pixels.end(), 0), long(again->pixels.size()));
 }
 
+// A picture of each decoder: BMP widths around the steps of the vector loops, and JPEGs whose
+// colour conversion and upsampling the library does in each of its ways.
+struct coded_picture {
+    std::string what;
+    std::string file;
+    uint32_t type;
+};
+
+std::vector<coded_picture> coded_pictures()
+{
+    std::vector<coded_picture> out;
+    for (int32_t w : {1, 2, 11, 21, 22, 33, 44, 65, 86, 130})
+        out.push_back({"bmp " + std::to_string(w), make_bmp({.width = w, .height = 3}), tb_image_bmp});
+    out.push_back({"bmp with a palette", make_bmp({.width = 7, .height = 2, .gap = 64}), tb_image_bmp});
+    for (int32_t w : {1, 19, 64, 101})
+        out.push_back({"ppm " + std::to_string(w), make_ppm(w, 2, pattern(w, 2)), tb_image_ppm});
+    for (bool progressive : {false, true})
+        out.push_back({progressive ? "progressive jpeg" : "jpeg",
+                       test_images::encode_jpeg(pattern(67, 13), 67, 13, 3, 90, progressive), tb_image_jpeg});
+    return out;
+}
+
+TEST(res_image_decode, into_each_format_gives_the_bytes_of_decoding_and_converting_at_every_level)
+{
+    const std::vector<coded_picture> pictures = coded_pictures();
+    for_each_level([&](tb_pixel_rows::level level) {
+        for (const coded_picture& p : pictures) {
+            const tb_res_image rgb(p.file, p.type);
+            ASSERT_TRUE(rgb.IsValid()) << p.what;
+            for (uint32_t format = 0; format < 8; ++format) {
+                const tb_res_image direct(p.file, p.type, format);
+                ASSERT_TRUE(direct.IsValid()) << p.what;
+                EXPECT_EQ(direct.format, format);
+                EXPECT_EQ(bytes_of(direct), bytes_of(*rgb.convert(format)))
+                    << p.what << ", level " << int(level) << ", format " << format;
+            }
+        }
+    });
+}
+
+TEST(res_image_decode, into_a_target_writes_each_row_at_its_pitch_and_nothing_between)
+{
+    for (const coded_picture& p : coded_pictures()) {
+        for (uint32_t format : {tb_format_bgra, tb_format_565, tb_format_555, tb_format_bgr}) {
+            const std::unique_ptr<tb_res_image> expected = tb_res_image(p.file, p.type).convert(format);
+            const size_t row = size_t(expected->width) * tb_res_image::bytes_per_pixel(format);
+            const size_t pitch = row + 12;
+            std::vector<uint8_t> memory(pitch * size_t(expected->height), 0xA5);
+            int calls = 0;
+            const auto result =
+                tb_res_image::decode_into(p.file, p.type, [&](int32_t w, int32_t h) -> std::optional<tb_pixel_target> {
+                    ++calls;
+                    EXPECT_EQ(w, expected->width);
+                    EXPECT_EQ(h, expected->height);
+                    return tb_pixel_target{memory.data(), ptrdiff_t(pitch), format};
+                });
+            ASSERT_EQ(result, tb_res_image::decode_result::done) << p.what;
+            EXPECT_EQ(calls, 1);
+            for (int32_t y = 0; y < expected->height; ++y) {
+                const uint8_t* at = memory.data() + size_t(y) * pitch;
+                EXPECT_EQ(std::string(at, at + row), std::string(expected->pixels.begin() + ptrdiff_t(row) * y,
+                                                                 expected->pixels.begin() + ptrdiff_t(row) * (y + 1)))
+                    << p.what << ", format " << format << ", row " << y;
+                EXPECT_EQ(std::count(at + row, at + pitch, 0xA5), 12) << p.what << ", format " << format;
+            }
+        }
+    }
+}
+
+TEST_F(res_image, decode_into_asks_for_a_target_only_for_a_whole_picture)
+{
+    const struct {
+        const char* what;
+        std::string file;
+        uint32_t type;
+        tb_res_image::decode_result result;
+    } cases[] = {
+        {"rows missing", make_bmp({.width = 4, .height = 3, .cut = 12}), tb_image_bmp,
+         tb_res_image::decode_result::invalid},
+        {"ppm one byte short", make_ppm(3, 2, pattern(3, 2).substr(1)), tb_image_ppm,
+         tb_res_image::decode_result::invalid},
+        {"grey jpeg", test_images::encode_jpeg(pattern(8, 8), 8, 8, 1), tb_image_jpeg,
+         tb_res_image::decode_result::invalid},
+        {"no type", make_bmp({.width = 2, .height = 2}), tb_image_none, tb_res_image::decode_result::invalid},
+        {"bmp", make_bmp({.width = 2, .height = 2}), tb_image_bmp, tb_res_image::decode_result::no_target},
+        {"ppm", make_ppm(3, 2, pattern(3, 2)), tb_image_ppm, tb_res_image::decode_result::no_target},
+        {"jpeg", test_images::encode_jpeg(pattern(8, 8), 8, 8), tb_image_jpeg, tb_res_image::decode_result::no_target},
+    };
+    for (const auto& c : cases) {
+        int calls = 0;
+        const auto result = tb_res_image::decode_into(c.file, c.type, [&](int32_t, int32_t) {
+            ++calls;
+            return std::optional<tb_pixel_target>();
+        });
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(calls, c.result == tb_res_image::decode_result::no_target ? 1 : 0) << c.what;
+    }
+    // A JPEG that breaks off in its data has had its target, and says it is invalid.
+    const std::string jpeg = test_images::encode_jpeg(pattern(64, 64), 64, 64);
+    std::vector<uint8_t> memory(64 * 64 * 4);
+    const auto cut =
+        tb_res_image::decode_into(jpeg.substr(0, jpeg.size() * 2 / 3), tb_image_jpeg, [&](int32_t, int32_t) {
+            return std::optional<tb_pixel_target>(tb_pixel_target{memory.data(), 64 * 4, tb_format_bgra});
+        });
+    EXPECT_EQ(cut, tb_res_image::decode_result::invalid);
+    EXPECT_EQ(error_lines(log()), (std::vector<std::string>{error_line("cinfo.output_components != 3"),
+                                                            error_line("Premeture end of jpeg file")}));
+}
+
 TEST(res_image_pack_colour, magenta_in_each_format)
 {
     const struct {
