@@ -1,7 +1,8 @@
 #pragma once
 // Decodes arbitrary bytes as one image type and, when they decode, checks the size invariant and
 // converts the picture into every format the display uses, with every instruction-set level the
-// processor has: each level must give the plain loops' bytes.
+// processor has: each level must give the plain loops' bytes, and decoding straight into the
+// format the bytes of decoding and then converting.
 #include "tb_pixel_rows.h"
 #include "tb_res_image.h"
 
@@ -36,6 +37,8 @@ inline int fuzz_image(const uint8_t* data, size_t size, uint32_t type)
             std::unique_ptr<tb_res_image> out = image.convert(format);
             fuzz_require(out->IsValid() && out->pixels == expected->pixels &&
                          out->pixels.size() == image.pixels.size() / 3 * tb_res_image::bytes_per_pixel(format));
+            tb_res_image direct(bytes, type, format);
+            fuzz_require(direct.IsValid() && direct.pixels == expected->pixels);
         }
     }
     tb_pixel_rows::set_level(best);
