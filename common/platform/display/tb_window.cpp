@@ -1,6 +1,7 @@
 #include "tb_window.h"
 
 #include "tb_pixel_convert.h"
+#include "tb_renderer_choice.h"
 
 #include <SDL.h>
 
@@ -278,9 +279,7 @@ tb_window::~tb_window()
 
 bool tb_window::create_renderer()
 {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ = tb_make_renderer(window_);
     return renderer_ != nullptr;
 }
 
