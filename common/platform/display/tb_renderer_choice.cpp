@@ -56,10 +56,7 @@ std::string gl_renderer_text(const std::string& renderer)
 
 void log_renderer(const std::string& line)
 {
-    static std::string logged;
-    if (line != logged)
-        log_flow(line);
-    logged = line;
+    log_flow(line);
 }
 
 // SDL's own renderer for the window, or its software renderer when the choice says so now that

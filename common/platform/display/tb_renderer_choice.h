@@ -31,7 +31,7 @@ bool tb_gl_draws_in_software(const std::string& gl_renderer);
 bool tb_has_graphics_device(const std::string& dev = "/dev");
 
 // The renderer the choice gives for the window, or SDL's own when that cannot be made; null
-// when there is none. Writes the renderer it made to the log, once for each kind.
+// when there is none. Writes the renderer it made to the log.
 SDL_Renderer* tb_make_renderer(SDL_Window* window);
 // The same as on a machine with or without a graphics device.
 SDL_Renderer* tb_make_renderer(SDL_Window* window, bool graphics_device);
