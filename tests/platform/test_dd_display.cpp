@@ -288,7 +288,8 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
 
 TEST(pixel_convert, every_sixteen_bit_value_widens_exactly)
 {
-    std::vector<uint16_t> in(65536 + 5);
+    // Past every value, with a tail for each narrower loop (16, 8 and 1 pixels at a time).
+    std::vector<uint16_t> in(65536 + 13);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = uint16_t(i);
     std::vector<uint32_t> out565(in.size()), out555(in.size());

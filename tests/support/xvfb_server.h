@@ -13,6 +13,8 @@ public:
     bool is_valid() const { return !display_.empty(); }
     // ":N", for DISPLAY.
     const std::string& display() const { return display_; }
+    // The server's process, for measuring its share of the work.
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
