@@ -78,7 +78,7 @@ public:
     static uint32_t pack_colour(uint32_t format, uint8_t red, uint8_t green, uint8_t blue);
 
     // Picks where a picture of width x height goes, once a decoder has read its header and
-    // found the file holds a whole picture of that size; nothing stops the decode.
+    // found the file holds a whole picture of that size; giving nothing stops the decode.
     using target_chooser = std::function<std::optional<tb_pixel_target>(int32_t width, int32_t height)>;
     enum class decode_result {
         done,      // the whole picture is in the target
