@@ -1,13 +1,16 @@
 #include "tb_window.h"
 
+#include "tb_log.h"
 #include "tb_pixel_convert.h"
 #include "tb_renderer_choice.h"
+#include "tb_screenshot.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <thread>
 
 using namespace win32;
@@ -235,12 +238,21 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
         return;
     }
     video_ = true;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (fullscreen)
+        view_ = tb_start_view_mode();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::nearest ? "nearest" : "linear");
     // Full screen covers the desktop from the start, so that it does so even where no window
     // manager carries out the full-screen request.
     SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
     uint32_t flags = 0;
-    if (fullscreen) {
+    if (fullscreen && view_.windowed) {
+        SDL_Rect usable{0, 0, width, height};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const tb_window_size size = tb_windowed_size(width, height, usable.w, usable.h);
+        place = {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2, size.width,
+                 size.height};
+        flags = SDL_WINDOW_RESIZABLE;
+    } else if (fullscreen) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
         SDL_Rect desktop;
         if (SDL_GetDisplayBounds(0, &desktop) == 0)
@@ -350,20 +362,17 @@ bool tb_window::ensure_texture()
         return true;
     // X8R8G8B8: the layout of every current desktop, so showing it needs no further conversion.
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (texture_)
+        apply_filter();
     return texture_ != nullptr;
 }
 
-// The largest rectangle of the frame's shape that fits the output, centred.
+// Where the frame goes in the output, as the view's scaling places it.
 tb_rect tb_window::output_rect() const
 {
     int w = width_, h = height_;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (int64_t(w) * height_ > int64_t(h) * width_) {
-        const int fit = int(int64_t(h) * width_ / height_);
-        return {(w - fit) / 2, 0, (w - fit) / 2 + fit, h};
-    }
-    const int fit = int(int64_t(w) * height_ / width_);
-    return {0, (h - fit) / 2, w, (h - fit) / 2 + fit};
+    return tb_scaled_rect(view_.scale, width_, height_, w, h);
 }
 
 bool tb_window::show_texture()
@@ -531,6 +540,8 @@ void tb_window::translate(const SDL_Event& event)
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (take_view_key(event))
+            break;
         const uint32_t vk = virtual_key(event.key.keysym);
         if (vk == 0)
             break;
@@ -606,4 +617,214 @@ int32_t tb_window::dispatch_message(const tb_message& message)
 void tb_window::post_quit_message(int32_t exit_code)
 {
     message_queue.push_back({nullptr, WM_QUIT, uint32_t(exit_code), 0});
+}
+
+// --- the window keys and the view mode ---
+
+namespace {
+
+enum class view_key { none, switch_window, next_scale, switch_filter, screenshot };
+
+view_key view_key_of(const SDL_Keysym& key, bool full_screen_window)
+{
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    switch (key.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return alt && full_screen_window ? view_key::switch_window : view_key::none;
+    case SDLK_F11:
+        return full_screen_window ? view_key::switch_window : view_key::none;
+    case SDLK_F9:
+        return view_key::next_scale;
+    case SDLK_F8:
+        return view_key::switch_filter;
+    case SDLK_F12:
+    case SDLK_PRINTSCREEN:
+        return view_key::screenshot;
+    default:
+        return view_key::none;
+    }
+}
+
+tb_scale next_scale(tb_scale scale)
+{
+    switch (scale) {
+    case tb_scale::aspect:
+        return tb_scale::integer;
+    case tb_scale::integer:
+        return tb_scale::stretch;
+    default:
+        return tb_scale::aspect;
+    }
+}
+
+// Keeps one part of the view in the option store, leaving the others as they were stored, so
+// that a choice made on the command line for one run is not kept with it.
+void store_view(const std::function<void(tb_view_mode&)>& change)
+{
+    tb_view_mode stored = tb_stored_view_mode();
+    change(stored);
+    if (!tb_store_view_mode(stored))
+        TB_LOG_WARNING("tb_window, the view mode could not be kept in the option store");
+}
+
+} // namespace
+
+// A window key is the window's alone: its press and its release never become messages, also
+// when the modifier that made it one is let go first.
+bool tb_window::take_view_key(const SDL_Event& event)
+{
+    const int scancode = int(event.key.keysym.scancode);
+    if (event.type == SDL_KEYUP) {
+        const auto held = std::find(held_view_keys_.begin(), held_view_keys_.end(), scancode);
+        if (held == held_view_keys_.end())
+            return false;
+        held_view_keys_.erase(held);
+        return true;
+    }
+    if (std::find(held_view_keys_.begin(), held_view_keys_.end(), scancode) != held_view_keys_.end())
+        return true;
+    if (!run_view_key(event.key.keysym))
+        return false;
+    held_view_keys_.push_back(scancode);
+    return true;
+}
+
+bool tb_window::run_view_key(const SDL_Keysym& key)
+{
+    switch (view_key_of(key, fullscreen_)) {
+    case view_key::switch_window:
+        set_windowed(!view_.windowed);
+        store_view([this](tb_view_mode& m) { m.windowed = view_.windowed; });
+        return true;
+    case view_key::next_scale:
+        set_scale(next_scale(view_.scale));
+        store_view([this](tb_view_mode& m) { m.scale = view_.scale; });
+        return true;
+    case view_key::switch_filter:
+        set_filter(view_.filter == tb_filter::linear ? tb_filter::nearest : tb_filter::linear);
+        store_view([this](tb_view_mode& m) { m.filter = view_.filter; });
+        return true;
+    case view_key::screenshot:
+        save_screenshot();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int tb_window::display_index() const
+{
+    return std::max(0, SDL_GetWindowDisplayIndex(window_));
+}
+
+// A resizable window of the frame's size, or twice that, in the middle of the desktop.
+void tb_window::place_windowed()
+{
+    SDL_Rect usable{0, 0, width_, height_};
+    SDL_GetDisplayUsableBounds(display_index(), &usable);
+    const tb_window_size size = tb_windowed_size(width_, height_, usable.w, usable.h);
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2);
+}
+
+// The borderless window over the desktop, placed there first, as at the start, for desktops
+// without a window manager to carry out the full-screen request.
+void tb_window::place_full_screen()
+{
+    SDL_Rect desktop{0, 0, width_, height_};
+    SDL_GetDisplayBounds(display_index(), &desktop);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, desktop.x, desktop.y);
+    SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void tb_window::apply_filter()
+{
+    if (texture_)
+        SDL_SetTextureScaleMode(texture_, view_.filter == tb_filter::nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+// The frame is shown again in its new place, and the program learns where the pointer now is
+// over it. Surfaces, sounds and movies are not touched: only the window changed.
+void tb_window::after_view_change()
+{
+    if (shown_once_)
+        show_texture();
+    queue(WM_PAINT, 0, 0);
+    queue_pointer_position();
+}
+
+void tb_window::set_windowed(bool windowed)
+{
+    if (!window_ || !fullscreen_ || windowed == view_.windowed)
+        return;
+    view_.windowed = windowed;
+    if (windowed)
+        place_windowed();
+    else
+        place_full_screen();
+    log_flow(windowed ? "Window mode: windowed" : "Window mode: full screen");
+    after_view_change();
+}
+
+void tb_window::set_scale(tb_scale scale)
+{
+    view_.scale = scale;
+    log_flow(std::string("Window scaling: ") + tb_scale_name(scale));
+    if (window_)
+        after_view_change();
+}
+
+void tb_window::set_filter(tb_filter filter)
+{
+    view_.filter = filter;
+    log_flow(std::string("Window filter: ") + tb_filter_name(filter));
+    apply_filter();
+    if (window_)
+        after_view_change();
+}
+
+// The texture is drawn once more, unscaled, into a target of the frame's size, and read back:
+// the pixels are those on screen, whatever path the frame took into the texture.
+bool tb_window::read_shown_frame(std::vector<uint32_t>& out)
+{
+    if (!window_ || !texture_ || !shown_once_)
+        return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target)
+        return false;
+    out.assign(size_t(width_) * size_t(height_), 0);
+    bool read = SDL_SetRenderTarget(renderer_, target) == 0;
+    read = read && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;
+    read = read && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width_ * 4) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    for (uint32_t& p : out)
+        p |= 0xFF000000u;
+    // The output lost what it showed when the target was set; it gets the frame back.
+    show_texture();
+    return read;
+}
+
+std::string tb_window::save_screenshot()
+{
+    std::vector<uint32_t> pixels;
+    if (!read_shown_frame(pixels)) {
+        TB_LOG_WARNING(std::string("tb_window, no screenshot: the frame cannot be read, ") + SDL_GetError());
+        return {};
+    }
+    std::string error;
+    const std::string path = tb_save_screenshot(tb_screenshot_folder(), pixels, width_, height_, error);
+    if (path.empty())
+        TB_LOG_WARNING("tb_window, no screenshot: " + error);
+    else
+        log_flow("Screenshot saved to " + path);
+    return path;
 }

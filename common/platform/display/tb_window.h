@@ -1,9 +1,13 @@
 #pragma once
 // The program's window over SDL2, in place of a Win32 window: SDL events come out of the message
 // queue as the Win32 messages, virtual-key codes and packed positions that the receivers expect,
-// and frames are shown through one streaming texture, scaled to the window with the aspect ratio
-// kept. "Full screen" is a borderless window over the whole desktop, never a mode change.
+// and frames are shown through one streaming texture, scaled to the window as the view mode says
+// (tb_view_mode.h). "Full screen" is a borderless window over the whole desktop, never a mode
+// change. The player's window answers keys of its own that never reach the program: Alt+Enter
+// and F11 switch between full screen and a window, F9 to the next scaling, F8 between smooth and
+// sharp pixels, F12 and Print save a screenshot of the frame (tb_screenshot.h).
 #include "tb_rect.h"
+#include "tb_view_mode.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +20,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Keysym;
 union SDL_Event;
 class tb_window;
 
@@ -77,7 +82,8 @@ using tb_window_procedure = int32_t (*)(tb_window* window, uint32_t message, uin
 
 class tb_window {
 public:
-    // width x height is the size of the frames shown (and, windowed, of the client area). With no
+    // width x height is the size of the frames shown (and, windowed, of the client area). A full
+    // screen window starts in the view mode of tb_start_view_mode and has the window keys. With no
     // display the window does not exist; SDL's headless drivers serve only when SDL_VIDEODRIVER
     // names them.
     tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure);
@@ -123,6 +129,16 @@ public:
     int32_t frame_width() const { return width_; }
     int32_t frame_height() const { return height_; }
 
+    // The view mode in use, and the switches the window keys make (each kept in the option store).
+    const tb_view_mode& view_mode() const { return view_; }
+    void set_windowed(bool windowed);
+    void set_scale(tb_scale scale);
+    void set_filter(tb_filter filter);
+    // The frame on screen as 0xFFRRGGBB pixels at its own size, read back from the texture shown.
+    bool read_shown_frame(std::vector<uint32_t>& out);
+    // Saves the frame on screen as a screenshot and logs where; empty when none was saved.
+    std::string save_screenshot();
+
 private:
     friend struct tb_window_events;
     bool create_renderer();
@@ -135,6 +151,14 @@ private:
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
     void queue_move(int32_t x, int32_t y);
+    // The window keys.
+    bool take_view_key(const SDL_Event& event);
+    bool run_view_key(const SDL_Keysym& key);
+    int display_index() const;
+    void place_windowed();
+    void place_full_screen();
+    void apply_filter();
+    void after_view_change();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -143,6 +167,8 @@ private:
     int32_t width_;
     int32_t height_;
     bool fullscreen_;
+    tb_view_mode view_;
+    std::vector<int> held_view_keys_; // scancodes of window keys that are down
     bool video_ = false;
     bool cursor_visible_ = true;
     bool shown_once_ = false;

@@ -1,0 +1,124 @@
+#include "tb_view_mode.h"
+
+#include "tb_registry.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* mode_value = "window_mode";
+constexpr const char* scale_value = "window_scale";
+constexpr const char* filter_value = "window_filter";
+constexpr size_t value_capacity = 32;
+
+std::string stored_text(const char* value_name)
+{
+    std::string text;
+    read_registry_value(brimdisc_registry_key, value_name, text, value_capacity);
+    return text;
+}
+
+tb_rect centred(int32_t w, int32_t h, int32_t out_w, int32_t out_h)
+{
+    const int32_t left = (out_w - w) / 2, top = (out_h - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+tb_rect aspect_rect(int32_t frame_w, int32_t frame_h, int32_t out_w, int32_t out_h)
+{
+    if (int64_t(out_w) * frame_h > int64_t(out_h) * frame_w)
+        return centred(int32_t(int64_t(out_h) * frame_w / frame_h), out_h, out_w, out_h);
+    return centred(out_w, int32_t(int64_t(out_w) * frame_h / frame_w), out_w, out_h);
+}
+
+} // namespace
+
+const char* tb_scale_name(tb_scale scale)
+{
+    switch (scale) {
+    case tb_scale::integer:
+        return "integer";
+    case tb_scale::stretch:
+        return "stretch";
+    default:
+        return "aspect";
+    }
+}
+
+const char* tb_filter_name(tb_filter filter)
+{
+    return filter == tb_filter::nearest ? "nearest" : "linear";
+}
+
+std::optional<tb_scale> tb_scale_named(const std::string& name)
+{
+    for (tb_scale scale : {tb_scale::aspect, tb_scale::integer, tb_scale::stretch})
+        if (name == tb_scale_name(scale))
+            return scale;
+    return std::nullopt;
+}
+
+std::optional<tb_filter> tb_filter_named(const std::string& name)
+{
+    for (tb_filter filter : {tb_filter::linear, tb_filter::nearest})
+        if (name == tb_filter_name(filter))
+            return filter;
+    return std::nullopt;
+}
+
+tb_view_mode tb_stored_view_mode()
+{
+    tb_view_mode mode;
+    mode.windowed = stored_text(mode_value) == "windowed";
+    mode.scale = tb_scale_named(stored_text(scale_value)).value_or(tb_scale::aspect);
+    mode.filter = tb_filter_named(stored_text(filter_value)).value_or(tb_filter::linear);
+    return mode;
+}
+
+bool tb_store_view_mode(const tb_view_mode& mode)
+{
+    return write_registry_value(brimdisc_registry_key, mode_value, mode.windowed ? "windowed" : "fullscreen") &&
+           write_registry_value(brimdisc_registry_key, scale_value, tb_scale_name(mode.scale)) &&
+           write_registry_value(brimdisc_registry_key, filter_value, tb_filter_name(mode.filter));
+}
+
+tb_view_request& tb_view_request_of_run()
+{
+    static tb_view_request request;
+    return request;
+}
+
+tb_view_mode tb_start_view_mode()
+{
+    tb_view_mode mode = tb_stored_view_mode();
+    const tb_view_request& request = tb_view_request_of_run();
+    mode.windowed = request.windowed.value_or(mode.windowed);
+    mode.scale = request.scale.value_or(mode.scale);
+    mode.filter = request.filter.value_or(mode.filter);
+    return mode;
+}
+
+tb_rect tb_scaled_rect(tb_scale scale, int32_t frame_w, int32_t frame_h, int32_t out_w, int32_t out_h)
+{
+    if (frame_w <= 0 || frame_h <= 0 || out_w <= 0 || out_h <= 0)
+        return {0, 0, std::max(out_w, 0), std::max(out_h, 0)};
+    switch (scale) {
+    case tb_scale::stretch:
+        return {0, 0, out_w, out_h};
+    case tb_scale::integer: {
+        const int32_t times = std::min(out_w / frame_w, out_h / frame_h);
+        if (times >= 1)
+            return centred(frame_w * times, frame_h * times, out_w, out_h);
+        return aspect_rect(frame_w, frame_h, out_w, out_h);
+    }
+    default:
+        return aspect_rect(frame_w, frame_h, out_w, out_h);
+    }
+}
+
+tb_window_size tb_windowed_size(int32_t frame_w, int32_t frame_h, int32_t desk_w, int32_t desk_h)
+{
+    if (int64_t(frame_w) * 2 <= desk_w && int64_t(frame_h) * 2 <= desk_h)
+        return {frame_w * 2, frame_h * 2};
+    return {frame_w, frame_h};
+}
