@@ -1,5 +1,6 @@
 // brimdisc: the player. Everything it shows comes from the option store; the command line
-// answers --help and --version, and --disc names a disc for one run.
+// answers --help and --version, may choose how this run shows its picture, and --disc names a
+// disc for one run.
 #include "screen_tree.h"
 #include "tb_command_line.h"
 #include "tb_disc_locator.h"
@@ -7,6 +8,7 @@
 #include "tb_log.h"
 #include "tbd_application.h"
 #include "tbd_engine.h"
+#include "tbd_view_options.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 namespace {
 
 const tb_program_usage usage = {
-    "brimdisc", "[--disc PATH] [--help | --version]",
+    "brimdisc", "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version",
     "Plays the Brimdisc disc full screen: the intro movie, the main menu and every screen it leads\n"
     "to. The disc's data directories and the options chosen in the launcher are read from the\n"
     "option store (the file BRIMDISC_REGISTRY names, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg);\n"
@@ -26,6 +28,19 @@ const tb_program_usage usage = {
     "its .bin) for this run, leaving the option store as it is. Without it, when the store names\n"
     "no disc, or one that is not there, the player looks for the disc among the mounted discs\n"
     "and below /media, /run/media and /mnt, and plays it when exactly one is found.\n"
+    "\n"
+    "Keys: Alt+Enter and F11 switch between full screen and a window, F9 to the next scaling,\n"
+    "F8 between smooth and sharp pixels (each choice is kept for the next start); F12 and Print\n"
+    "save the picture as a PNG file in $XDG_PICTURES_DIR/Brimdisc/ (~/Pictures/Brimdisc/).\n"
+    "\n"
+    "view options, for this run:\n"
+    "  --windowed   in a window\n"
+    "  --fullscreen full screen\n"
+    "  --scale aspect|integer|stretch\n"
+    "               how the picture fills the screen: as large as its shape allows (the\n"
+    "               default), its largest whole multiple inside a black border, or all of it\n"
+    "  --filter linear|nearest\n"
+    "               smooth or sharp pixels when the picture is scaled\n"
     "\n"
     "Exit codes: 0 after a run, 1 when the player did not start (another one runs, or no display\n"
     "could be used), 2 for a wrong command line.\n"};
@@ -63,6 +78,8 @@ int main(int argc, char** argv)
     std::vector<char*> args(argv, argv + argc);
     tbd_disc_request request{{}, true, tb_disc_places::from_environment()};
     if (!take_disc_option(args, request.disc, exit_code))
+        return exit_code;
+    if (!tbd_take_view_options(args, tb_view_request_of_run(), exit_code))
         return exit_code;
     if (!tb_read_command_line(int(args.size()), args.data(), usage, exit_code))
         return exit_code;

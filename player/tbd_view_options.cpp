@@ -1,0 +1,64 @@
+#include "tbd_view_options.h"
+
+#include "tb_command_line.h"
+
+#include <string>
+
+namespace {
+
+// "--scale" or "--filter" when the word is one of them, bare or with "=VALUE"; else empty.
+std::string valued_option(const std::string& word)
+{
+    for (const std::string option : {"--scale", "--filter"})
+        if (word == option || word.rfind(option + "=", 0) == 0)
+            return option;
+    return {};
+}
+
+bool set_value(const std::string& option, const std::string& value, tb_view_request& out)
+{
+    if (option == "--scale") {
+        out.scale = tb_scale_named(value);
+        return out.scale.has_value();
+    }
+    out.filter = tb_filter_named(value);
+    return out.filter.has_value();
+}
+
+bool refuse(const std::string& text, int& exit_code)
+{
+    exit_code = tb_usage_error("brimdisc", text);
+    return false;
+}
+
+} // namespace
+
+bool tbd_take_view_options(std::vector<char*>& args, tb_view_request& out, int& exit_code)
+{
+    std::vector<char*> rest(args.begin(), args.begin() + (args.empty() ? 0 : 1));
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string word = args[i];
+        if (word == "--windowed" || word == "--fullscreen") {
+            out.windowed = word == "--windowed";
+            continue;
+        }
+        const std::string option = valued_option(word);
+        if (option.empty()) {
+            rest.push_back(args[i]);
+            continue;
+        }
+        std::string value;
+        if (word.size() > option.size())
+            value = word.substr(option.size() + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        else
+            return refuse("option " + option + " needs a value", exit_code);
+        if (!set_value(option, value, out))
+            return refuse("invalid value '" + value + "' for " + option + " (" +
+                              (option == "--scale" ? "aspect, integer or stretch" : "linear or nearest") + ")",
+                          exit_code);
+    }
+    args = rest;
+    return true;
+}
