@@ -1,5 +1,6 @@
 #include "cdstart.h"
 
+#include "tb_dialog.h"
 #include "tb_disc_locator.h"
 #include "tb_message_box.h"
 #include "tb_process.h"
@@ -51,7 +52,7 @@ const char* directx_installer(uint32_t code)
 void restart()
 {
     if (tb_request_restart() != tb_restart_result::requested)
-        tb_show_message_box("", message_restart_by_hand);
+        tb_show_dialog_message("", message_restart_by_hand, tb_message_icon::information);
 }
 
 // The launcher of the installation directory (the current one by now), else the one installed
@@ -158,7 +159,7 @@ int run_cdstart()
 
     run_setup();
     if (code == 1 || code == 2 || code == 3 || code == 5)
-        tb_show_message_box("", message_installing);
+        tb_show_dialog_message("", message_installing, tb_message_icon::information);
 
     bool reboot = false;
     if (const char* installer = media_player_installer(code))
@@ -167,10 +168,10 @@ int run_cdstart()
         reboot = asks_for_restart(installer, {"setup.exe"}) || reboot;
 
     if (reboot) {
-        tb_show_message_box("", message_complete_reboot);
+        tb_show_dialog_message("", message_complete_reboot, tb_message_icon::information);
         restart();
     } else {
-        tb_show_message_box("", message_complete);
+        tb_show_dialog_message("", message_complete, tb_message_icon::information);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "launcher_app.h"
 
-#include "tb_message_box.h"
+#include "tb_dialog.h"
 #include "tb_process.h"
 #include "tb_registry.h"
 
@@ -86,10 +86,12 @@ void start_player()
 {
     const std::string player = tb_find_companion_program("brimdisc.exe");
     if (player.empty()) {
-        tb_show_message_box("Brimdisc", "The player brimdisc was found neither beside the launcher, nor on "
-                                        "PATH, nor in the current directory.");
+        tb_show_dialog_message("Brimdisc",
+                               "The player brimdisc was found neither beside the launcher, nor on PATH, nor in the "
+                               "current directory.",
+                               tb_message_icon::error);
     } else if (!tb_start_process(player, {"brimdisc.exe"})) {
-        tb_show_message_box("Brimdisc", "The player " + player + " could not be started.");
+        tb_show_dialog_message("Brimdisc", "The player " + player + " could not be started.", tb_message_icon::error);
     }
 }
 

@@ -8,10 +8,14 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -350,4 +354,49 @@ void tb_dialog_post_quit(int code)
 {
     quit_posted = true;
     quit_code = code;
+}
+
+namespace {
+
+bool runs_headless()
+{
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+// The toolkit ends the program when it cannot open its display; the display is opened here
+// first, so that a message without one goes to standard error instead.
+bool open_toolkit_display()
+{
+    if (runs_headless())
+        return false;
+    if (fl_display)
+        return true;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    fl_open_display(display);
+    return true;
+}
+
+} // namespace
+
+void tb_show_dialog_message(const std::string& caption, const std::string& text, tb_message_icon icon)
+{
+    if (!open_toolkit_display()) {
+        std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    use_default_toolkit_options();
+    fl_message_hotspot(0);
+    fl_close = "OK";
+    fl_message_title(caption.c_str());
+    fl_message_font(dialog_font, dialog_font_size + 2);
+    const bool information = icon == tb_message_icon::information;
+    fl_message_icon()->labelcolor(information ? FL_BLUE : FL_RED);
+    if (information)
+        fl_message("%s", text.c_str());
+    else
+        fl_alert("%s", text.c_str());
 }

@@ -65,3 +65,11 @@ private:
 // The message loop of a dialog program: runs until tb_dialog_post_quit and returns its code.
 int tb_dialog_run_message_loop();
 void tb_dialog_post_quit(int code);
+
+// What a message is about, shown by its icon: a blue "i" for information, a red "!" for trouble.
+enum class tb_message_icon { information, error };
+
+// A modal message with one OK button, shown until the user closes it. Where no X display can be
+// opened, or the program runs on SDL's headless drivers (SDL_VIDEODRIVER "dummy" or
+// "offscreen"), the caption and text go to standard error instead, each on a line.
+void tb_show_dialog_message(const std::string& caption, const std::string& text, tb_message_icon icon);
