@@ -1,0 +1,176 @@
+// The player window's own keys on SDL's headless driver: they switch the view and save
+// screenshots, and never reach the program as key messages.
+#include "scoped_env.h"
+#include "tb_registry.h"
+#include "tb_window.h"
+#include "temp_dir.h"
+#include "test_png.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace win32;
+
+std::vector<tb_message> received;
+
+int32_t recording_procedure(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam)
+{
+    received.push_back({window, message, wparam, lparam});
+    return window->default_procedure(message, wparam, lparam);
+}
+
+class window_keys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tb_window::options().pacing = false;
+        tb_window::options().keep_frames = true;
+        window = std::make_unique<tb_window>("test", 64, 48, true, recording_procedure);
+        ASSERT_TRUE(window->exists());
+        frame = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(frame, nullptr);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                static_cast<uint32_t*>(frame->pixels)[y * frame->pitch / 4 + x] =
+                    0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x + y) & 0xFF);
+        ASSERT_TRUE(window->present(frame));
+        pump();
+        received.clear();
+    }
+    void TearDown() override
+    {
+        SDL_FreeSurface(frame);
+        window.reset();
+        tb_window::options() = {};
+        tb_view_request_of_run() = {};
+    }
+
+    static void key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.mod = mod;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    static void press(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0)
+    {
+        key(SDL_KEYDOWN, sym, scancode, mod);
+        key(SDL_KEYUP, sym, scancode, mod);
+    }
+    static void pump()
+    {
+        tb_message m;
+        while (tb_window::peek_message(m))
+            tb_window::dispatch_message(m);
+    }
+    // The virtual keys of the key messages received, downs and ups.
+    static std::vector<uint32_t> keys_received()
+    {
+        std::vector<uint32_t> keys;
+        for (const tb_message& m : received)
+            if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_SYSKEYDOWN ||
+                m.message == WM_SYSKEYUP)
+                keys.push_back(m.wparam);
+        return keys;
+    }
+    std::vector<std::filesystem::path> screenshots() const
+    {
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::exists(dir.file("home/Pictures/Brimdisc")))
+            for (const auto& entry : std::filesystem::directory_iterator(dir.file("home/Pictures/Brimdisc")))
+                files.push_back(entry.path());
+        return files;
+    }
+    std::string stored(const char* name) const
+    {
+        std::string text;
+        read_registry_value(brimdisc_registry_key, name, text, 32);
+        return text;
+    }
+
+    temp_dir dir;
+    scoped_env home{"HOME", dir.file("home")};
+    scoped_env config{"XDG_CONFIG_HOME", dir.file("config")};
+    scoped_env pictures{"XDG_PICTURES_DIR", std::nullopt};
+    scoped_env store{"BRIMDISC_REGISTRY", dir.file("brimdisc.reg")};
+    std::unique_ptr<tb_window> window;
+    SDL_Surface* frame = nullptr;
+};
+
+TEST_F(window_keys, never_reach_the_program_while_other_keys_do)
+{
+    press(SDLK_a, SDL_SCANCODE_A);
+    press(SDLK_F11, SDL_SCANCODE_F11);
+    press(SDLK_F12, SDL_SCANCODE_F12);
+    press(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN);
+    press(SDLK_F9, SDL_SCANCODE_F9);
+    press(SDLK_F8, SDL_SCANCODE_F8);
+    press(SDLK_F11, SDL_SCANCODE_F11);
+    // Alt+Enter, with Alt let go before Enter: the Enter that comes up alone is not the program's.
+    key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+    key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);
+    key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    press(SDLK_F7, SDL_SCANCODE_F7);
+    pump();
+    const std::vector<uint32_t> expected = {'A', 'A', VK_MENU, VK_MENU, VK_RETURN, VK_RETURN, VK_F1 + 6, VK_F1 + 6};
+    EXPECT_EQ(keys_received(), expected);
+    EXPECT_EQ(screenshots().size(), 2u);
+    // F11, F11 and Alt+Enter: windowed in the end.
+    EXPECT_TRUE(window->view_mode().windowed);
+}
+
+TEST_F(window_keys, a_screenshot_holds_the_frame_at_its_own_size)
+{
+    press(SDLK_F12, SDL_SCANCODE_F12);
+    pump();
+    const std::vector<std::filesystem::path> files = screenshots();
+    ASSERT_EQ(files.size(), 1u);
+    png_picture shot;
+    ASSERT_TRUE(read_png(files[0].string(), shot));
+    ASSERT_EQ(shot.width, 64);
+    ASSERT_EQ(shot.height, 48);
+    const std::vector<uint32_t>& shown = window->last_frame();
+    ASSERT_EQ(shown.size(), shot.pixels.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+        ASSERT_EQ(shot.pixels[i], shown[i] & 0xFFFFFFu) << "pixel " << i;
+}
+
+TEST_F(window_keys, each_switch_is_kept_alone_in_the_option_store)
+{
+    // The run asked for stretched pixels; that request is not what the keys keep.
+    tb_view_request_of_run().scale = tb_scale::stretch;
+    press(SDLK_F11, SDL_SCANCODE_F11);
+    pump();
+    EXPECT_EQ(stored("window_mode"), "windowed");
+    EXPECT_EQ(stored("window_scale"), "aspect");
+    press(SDLK_F9, SDL_SCANCODE_F9);
+    press(SDLK_F8, SDL_SCANCODE_F8);
+    pump();
+    EXPECT_EQ(window->view_mode(), (tb_view_mode{true, tb_scale::integer, tb_filter::nearest}));
+    EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{true, tb_scale::integer, tb_filter::nearest}));
+    press(SDLK_F9, SDL_SCANCODE_F9);
+    press(SDLK_F9, SDL_SCANCODE_F9);
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT);
+    pump();
+    EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{false, tb_scale::aspect, tb_filter::nearest}));
+
+    // The next window starts in the stored mode.
+    window.reset();
+    tb_view_request_of_run() = {};
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "window_mode", "windowed"));
+    tb_window next("test", 64, 48, true, recording_procedure);
+    EXPECT_EQ(next.view_mode(), (tb_view_mode{true, tb_scale::aspect, tb_filter::nearest}));
+}
+
+} // namespace
