@@ -79,7 +79,7 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     view_ = std::make_unique<disc_view>(view.empty() ? disc : view, resolution_tag(width), "lang_english", "res_small");
     build_menu_picture();
 
-    x_ = std::make_unique<x_session>(width, height);
+    x_ = std::make_unique<x_session>(desktop_width_ ? desktop_width_ : width, desktop_height_ ? desktop_height_ : height);
     ASSERT_TRUE(x_->is_valid());
     child_options options = x_->env();
     options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));
@@ -94,6 +94,7 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     options.set_env.push_back("BRIMDISC_MOUNT_TABLE=" + dir_.file("mountinfo"));
     options.set_env.push_back("BRIMDISC_MOUNT_FOLDERS=" + dir_.file("media"));
     options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
+    options.set_env.insert(options.set_env.end(), env_.begin(), env_.end());
     options.output_file = dir_.file("player.out");
     const std::string program = program_.empty() ? test_paths::binary_dir() + "/player/brimdisc" : program_;
     std::vector<std::string> args = {"brimdisc"};
@@ -152,19 +153,51 @@ screen_point player_walk::button(const std::string& screen, const std::string& k
     return {int(pos[0] + (box[0] + box[2]) / 2), int(pos[1] + (box[1] + box[3]) / 2)};
 }
 
+screen_point player_walk::to_screen(screen_point p) const
+{
+    if (place_.width == 0)
+        return p;
+    return {place_.left + int((int64_t(p.x) * 2 + 1) * place_.width / (int64_t(width_) * 2)),
+            place_.top + int((int64_t(p.y) * 2 + 1) * place_.height / (int64_t(height_) * 2))};
+}
+
+void player_walk::move(screen_point p)
+{
+    const screen_point s = to_screen(p);
+    x_->move(s.x, s.y);
+}
+
+x_frame player_walk::picture_frame()
+{
+    x_frame shot = x_->screenshot();
+    if (place_.width == 0 || !shot.valid())
+        return shot;
+    x_frame frame;
+    frame.width = width_;
+    frame.height = height_;
+    frame.pixels.assign(size_t(width_) * size_t(height_), 0);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const screen_point s = to_screen({x, y});
+            if (s.x >= 0 && s.y >= 0 && s.x < shot.width && s.y < shot.height)
+                frame.pixels[size_t(y) * size_t(width_) + size_t(x)] = shot.at(s.x, s.y);
+        }
+    return frame;
+}
+
 void player_walk::click(screen_point p)
 {
-    const screen_point r = rest();
-    x_->move(p.x, p.y);
+    const screen_point r = to_screen(rest());
+    move(p);
     x_->xdotool({"click", "1", "mousemove", std::to_string(r.x), std::to_string(r.y)});
-    pointer_ = r;
+    pointer_ = rest();
 }
 
 bool player_walk::wait_until(const std::function<bool(const x_frame&)>& test, int timeout_ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        frame_ = x_->screenshot();
+        frame_ = picture_frame();
         if (frame_.valid() && test(frame_))
             return true;
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -295,14 +328,14 @@ void player_walk::click_menu_zone(const std::string& zone)
     if (!offset_ok(*position)) {
         // The pointer on the edge the zone lies beyond; the picture moves until it comes in.
         const bool left = *position + c.x < edge + 20;
-        x_->move(left ? 0 : width_ - 1, height_ / 2);
+        move({left ? 0 : width_ - 1, height_ / 2});
         pointer_ = {left ? 0 : width_ - 1, height_ / 2};
         ASSERT_TRUE(wait_until([&](const x_frame& f) {
             position = menu_position(f);
             return position && offset_ok(*position);
         })) << "the menu does not scroll to "
             << zone;
-        x_->move(rest().x, rest().y);
+        move(rest());
         pointer_ = rest();
     }
     // Where it stopped: two screenshots in a row agree.

@@ -30,6 +30,12 @@ struct screen_point {
     int y = 0;
 };
 
+// A rectangle of the screen: its top left corner and its size.
+struct picture_place {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool operator==(const picture_place&) const = default;
+};
+
 class player_walk : public ::testing::Test {
 protected:
     void TearDown() override;
@@ -96,6 +102,20 @@ protected:
     std::string work_dir_;
     std::vector<std::string> player_args_;
     bool store_names_disc_ = true;
+    // And these: a desktop of another size than the picture (0: the picture's size) and more of
+    // the player's environment.
+    int desktop_width_ = 0;
+    int desktop_height_ = 0;
+    std::vector<std::string> env_;
+    // Where the picture is on the screen, for a player that scales it (width 0: the whole screen,
+    // pixel for pixel). Screenshots are sampled back to the picture's pixels at the middle of each
+    // one's place, and the pointer goes to the middle of the picture pixel it is aimed at.
+    picture_place place_;
+    screen_point to_screen(screen_point p) const;
+    // The pointer to a point of the picture.
+    void move(screen_point p);
+    // A screenshot in the picture's pixels.
+    x_frame picture_frame();
     temp_dir dir_;
     std::unique_ptr<x_session> x_;
     std::unique_ptr<child_process> player_;
