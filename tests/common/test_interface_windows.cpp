@@ -109,7 +109,9 @@ TEST_F(interface_windows, keys_become_the_programs_key_codes)
         {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0, 133},
         {SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 134},
         {SDLK_F1, SDL_SCANCODE_F1, 0, 135},
-        {SDLK_F12, SDL_SCANCODE_F12, 0, 146},
+        // F12 and Print save screenshots and are never the program's (test_window_keys.cpp); F11
+        // switches the view only in full screen, and this window is not.
+        {SDLK_F11, SDL_SCANCODE_F11, 0, 145},
         {SDLK_y, SDL_SCANCODE_Z, 0, 89}, // a German layout's Y
         {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0, 0},
         {SDLK_KP_5, SDL_SCANCODE_KP_5, 0, 0},

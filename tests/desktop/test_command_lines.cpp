@@ -17,7 +17,8 @@ struct program {
 };
 
 const program programs[] = {
-    {"brimdisc", "player/brimdisc", "usage: brimdisc [--disc PATH] [--help | --version]\n"},
+    {"brimdisc", "player/brimdisc",
+     "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version\n"},
     {"launcher", "launcher/launcher", "usage: launcher [--help | --version]\n"},
     {"cdstart", "cdstart/cdstart", "usage: cdstart [--help | --version]\n"},
     {"dxprep", "dxprep/dxprep", "usage: dxprep [--help | --version]\n"},
