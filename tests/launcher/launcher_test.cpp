@@ -514,3 +514,34 @@ TEST_F(launcher_session, start_without_a_usable_player_says_so_and_ends)
 }
 
 } // namespace
+
+namespace {
+
+// On a real display the same message is the toolkit's dialog with the error icon, a red "!".
+TEST_F(launcher_session, start_without_a_player_shows_an_error_dialog)
+{
+    // Not on SDL's headless driver, which the tests' environment names.
+    env.unset_env.push_back("SDL_VIDEODRIVER");
+    start_launcher();
+    click_main("Start");
+    ASSERT_FALSE(find_window("Brimdisc").empty()) << diagnosis();
+    int red = 0, blue = 0;
+    eventually([&] {
+        const rgb_image shot = screenshot();
+        red = blue = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned char* p = shot.at(x, y);
+                red += p[0] == 255 && p[1] == 0 && p[2] == 0;
+                blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+            }
+        return red >= 20;
+    });
+    EXPECT_GE(red, 20) << "no red error icon";
+    EXPECT_EQ(blue, 0) << "an information icon";
+    press_key("Brimdisc", "Return");
+    EXPECT_EQ(launcher_exit_code(), 0);
+    EXPECT_EQ(dir.read("launcher-output"), "") << "the message went to standard error as well";
+}
+
+} // namespace
