@@ -11,6 +11,11 @@
 // environment's XDG_PICTURES_DIR, else ~/Pictures. Empty when there is no home to start from.
 std::string tb_screenshot_folder();
 
+// The pictures folder that the text of a user-dirs.dirs file names for a user whose home is
+// home: its last XDG_PICTURES_DIR line in double quotes with "$HOME/..." or an absolute path;
+// empty when there is none.
+std::string tb_pictures_folder_in(const std::string& user_dirs, const std::string& home);
+
 // "brimdisc-YYYY-MM-DD-HHMMSS-N.png" for the local time and counter N.
 std::string tb_screenshot_name(const std::tm& local_time, int counter);
 

@@ -1,0 +1,16 @@
+// The pictures folder read from arbitrary user-dirs.dirs text: nothing or an absolute path that
+// holds no double quote.
+#include "tb_screenshot.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string folder = tb_pictures_folder_in(text, "/home/user");
+    if (!folder.empty() && (folder[0] != '/' || folder.find('"') != std::string::npos))
+        std::abort();
+    return 0;
+}
