@@ -124,6 +124,7 @@ struct tb_movie_stream::decoder {
     bool end = false;
     bool quit = false;
     bool seek_pending = false;
+    bool sound_playing = false; // the sound output is not paused: what is queued drains
     int64_t seek_target = 0;
     uint64_t generation = 0;
 
@@ -212,6 +213,14 @@ struct tb_movie_stream::decoder {
         }
     }
 
+    // The decoding thread starts with the first seek or run: a stream only opened to learn
+    // its format decodes nothing.
+    void start_thread()
+    {
+        if (!thread.joinable())
+            thread = std::thread([this] { run(); });
+    }
+
     bool wants_more()
     {
         if (frames.size() < frames_ahead)
@@ -219,12 +228,38 @@ struct tb_movie_stream::decoder {
         return sound && frames.size() < frames_most && sound->queued_frames() < size_t(sound_rate) / 2;
     }
 
+    // How long until the sound, as it plays, has less than half a second queued: the only
+    // reason for more decoding that no call announces. Forever while the sound cannot play on
+    // (stopped, or the pictures queue is full).
+    std::chrono::nanoseconds sound_drains_in()
+    {
+        if (!sound || !sound_playing || end || frames.size() >= frames_most)
+            return std::chrono::nanoseconds::max();
+        const size_t queued = sound->queued_frames();
+        const size_t wanted = size_t(sound_rate) / 2;
+        const size_t excess = queued > wanted ? queued - wanted + 1 : 1;
+        return std::chrono::nanoseconds(int64_t(excess) * 1000000000 / sound_rate);
+    }
+
+    // Sleeps until there is work: a call (seek, run, a frame taken, quit) notifies to_thread;
+    // only the draining sound is waited for by time, and only while it plays.
+    void wait_for_work(std::unique_lock<std::mutex>& guard)
+    {
+        auto work = [&] { return quit || seek_pending || (!end && wants_more()); };
+        while (!work()) {
+            const auto wait = sound_drains_in();
+            if (wait == std::chrono::nanoseconds::max())
+                to_thread.wait(guard);
+            else
+                to_thread.wait_for(guard, wait);
+        }
+    }
+
     void run()
     {
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
-            to_thread.wait_for(guard, std::chrono::milliseconds(20),
-                               [&] { return quit || seek_pending || (!end && wants_more()); });
+            wait_for_work(guard);
             if (quit)
                 return;
             if (seek_pending) {
@@ -235,8 +270,6 @@ struct tb_movie_stream::decoder {
                 guard.lock();
                 continue;
             }
-            if (end || !wants_more())
-                continue;
             uint64_t reading = generation;
             guard.unlock();
             bool more = step(reading);
@@ -447,8 +480,6 @@ uint32_t tb_movie_stream::open(const std::string& path, tb_movie_sound_output* s
     if (d->format->duration != AV_NOPTS_VALUE)
         d->duration = av_rescale_q(d->format->duration, AVRational{1, AV_TIME_BASE}, stream_units);
     d_ = std::move(d);
-    if (d_->video)
-        d_->thread = std::thread([this] { d_->run(); });
     return S_OK;
 }
 
@@ -496,8 +527,16 @@ uint32_t tb_movie_stream::set_running(bool running)
         d_->base = d_->now();
         d_->running = false;
     }
-    if (d_->sound)
+    if (d_->sound) {
         d_->sound->set_paused(!running);
+        {
+            std::lock_guard<std::mutex> guard(d_->lock);
+            d_->sound_playing = running;
+        }
+        d_->to_thread.notify_all();
+    }
+    if (running)
+        d_->start_thread();
     return S_OK;
 }
 
@@ -532,6 +571,7 @@ uint32_t tb_movie_stream::seek(int64_t time)
             d_->sound->clear();
     }
     d_->to_thread.notify_all();
+    d_->start_thread();
     d_->base = time;
     d_->started = clock_ns();
     return S_OK;

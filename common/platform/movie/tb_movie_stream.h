@@ -7,8 +7,9 @@
 // running and stopped states with the stream time, end of stream, and the sound track played in
 // step with the pictures.
 //
-// One decoding thread per stream keeps the next frames ready and feeds the sound; everything
-// else happens on the caller's thread, inside these calls.
+// One decoding thread per stream, started by the first seek or run, keeps the next frames ready
+// and feeds the sound; it sleeps until a call gives it work (or, while the sound plays, until
+// the sound needs more). Everything else happens on the caller's thread, inside these calls.
 #include "tb_movie_convert.h"
 
 #include <cstdint>
