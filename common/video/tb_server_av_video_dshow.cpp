@@ -71,6 +71,10 @@ tb_avclip_video_dshow::tb_avclip_video_dshow(tb_server_av_video_dshow& server, t
     : tb_avclip_video(server), dshow_(server), file_(file)
 {
     valid_ = open();
+    // The movie opened; its stream and picture wait for the first play.
+    close_stream();
+    surface_.reset();
+    target_.reset();
 }
 
 tb_avclip_video_dshow::~tb_avclip_video_dshow() = default;
@@ -89,7 +93,7 @@ bool tb_avclip_video_dshow::open()
     stream_ = std::make_unique<tb_movie_stream>();
     if (dshow_.sound)
         sound_ = dshow_.sound->create_movie_sound();
-    if (!sound_)
+    if (!sound_ && !valid_)
         TB_LOG_WARNING(std::string(clip_name) + ", amstream->AddMediaStream, " +
                        com_result_name(VFW_E_NO_AUDIO_HARDWARE));
     if (uint32_t result = stream_->open(path, sound_.get()); result != S_OK) {
@@ -101,17 +105,14 @@ bool tb_avclip_video_dshow::open()
         log_open_error(", mms->GetMediaStream, ", result);
         return false;
     }
-    dd_surface_desc desc;
-    desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    desc.caps = DDSCAPS_OFFSCREENPLAIN;
-    desc.width = uint32_t(width);
-    desc.height = uint32_t(height);
-    if (uint32_t result = gfx->dd->create_surface(desc, surface_); result != DD_OK) {
-        log_open_error(", server.target.DD()->CreateSurface, ", result);
+    // Opened again, the movie must be the one it was.
+    if (valid_ && (width != movie_rect_.right || height != movie_rect_.bottom)) {
+        log_open_error(", ddms->GetFormat, ", E_FAIL);
         return false;
     }
     movie_rect_ = {0, 0, width, height};
-    target_ = std::make_unique<tb_movie_surface>(surface_.get(), movie_rect_);
+    if (!create_surface())
+        return false;
     uint32_t result = S_OK;
     sample_ = stream_->create_sample(*target_, result);
     if (!sample_) {
@@ -119,6 +120,32 @@ bool tb_avclip_video_dshow::open()
         return false;
     }
     return true;
+}
+
+bool tb_avclip_video_dshow::create_surface()
+{
+    if (surface_)
+        return true;
+    dd_surface_desc desc;
+    desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN;
+    desc.width = uint32_t(movie_rect_.right);
+    desc.height = uint32_t(movie_rect_.bottom);
+    if (uint32_t result = dshow_.ddraw->dd->create_surface(desc, surface_); result != DD_OK) {
+        log_open_error(", server.target.DD()->CreateSurface, ", result);
+        return false;
+    }
+    target_ = std::make_unique<tb_movie_surface>(surface_.get(), movie_rect_);
+    return true;
+}
+
+// The sample goes before the stream, the stream before its sound; the picture stays.
+void tb_avclip_video_dshow::close_stream()
+{
+    sample_.reset();
+    stream_.reset();
+    sound_.reset();
+    restart_ = false;
 }
 
 bool tb_avclip_video_dshow::play(float start)
@@ -131,6 +158,15 @@ bool tb_avclip_video_dshow::play(float start)
         resume_pending_ = true;
         return false;
     }
+    if (!stream_) {
+        if (!open()) {
+            close_stream();
+            return false;
+        }
+        // The first draw of a stream just opened waits for its first frame, as the first
+        // draw of all does.
+        first_update_ = true;
+    }
     const bool was_running = stream_->is_running();
     if (!was_running || start >= 0)
         stream_->seek(time_);
@@ -139,18 +175,21 @@ bool tb_avclip_video_dshow::play(float start)
     return true;
 }
 
+// A stopped movie keeps its picture for the draws to come, and lets go of its stream, its
+// decoding thread and its frames; the next play opens it again.
 void tb_avclip_video_dshow::stop()
 {
     resume_pending_ = false;
-    if (valid_ && stream_->is_running()) {
+    if (valid_ && stream_ && stream_->is_running()) {
         time_ = stream_->time();
         stream_->set_running(false);
     }
+    close_stream();
 }
 
 bool tb_avclip_video_dshow::is_playing()
 {
-    return valid_ && stream_->is_running();
+    return valid_ && stream_ && stream_->is_running();
 }
 
 void tb_avclip_video_dshow::draw_at(tb_pixel_point p)
@@ -160,7 +199,7 @@ void tb_avclip_video_dshow::draw_at(tb_pixel_point p)
 
 void tb_avclip_video_dshow::draw_in(tb_pixel_point p0, tb_pixel_point p1)
 {
-    if (!valid_ || !visible_)
+    if (!valid_ || !visible_ || !create_surface())
         return;
     // One surface object serves both interface versions of the original; each is asked.
     if (!restore_surface(", dds1->Restore, ") || !restore_surface(", dds7->Restore, "))
@@ -187,6 +226,9 @@ bool tb_avclip_video_dshow::restore_surface(const char* call)
 // frame it has; at the end the movie starts over when looping and stops otherwise.
 void tb_avclip_video_dshow::update_frame()
 {
+    // A stopped clip has no stream: it shows the picture it has.
+    if (!sample_)
+        return;
     const uint32_t result = sample_->update(0);
     if (result == S_OK || result == MS_S_PENDING)
         return;
@@ -205,6 +247,8 @@ void tb_avclip_video_dshow::update_frame_async()
         update_frame();
         return;
     }
+    if (!sample_)
+        return;
     if (!restart_)
         sample_->update(tb_movie_update_async);
     restart_ = false;

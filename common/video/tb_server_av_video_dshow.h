@@ -3,6 +3,9 @@
 // path of a directory source (never from a pack), decodes into a movie surface of the
 // display's format, and copies it onto the graphics server's drawing surface when drawn. The
 // movie's sound track plays through the sound server's output, in step with the pictures.
+// The clip opens its movie once when made, to know it can; the stream with its decoding thread
+// and frames then exists only while the clip plays: opened by play, closed by stop, which
+// keeps the picture shown (the movie surface, made by the first play or draw).
 #include "tb_rect.h"
 #include "tb_server_av_video.h"
 
@@ -51,11 +54,16 @@ public:
 
     // The position to seek to, or where stop paused, in 100 ns.
     int64_t time() const { return time_; }
+    // While playing; none once stopped.
     tb_movie_stream* stream() const { return stream_.get(); }
+    // From the first play or draw on.
     dd_surface* surface() const { return surface_.get(); }
 
 private:
+    // Opens the stream, with its sample on the movie surface (made when there is none).
     bool open();
+    bool create_surface();
+    void close_stream();
     bool restore_surface(const char* call);
     void update_frame();
     void update_frame_async();
