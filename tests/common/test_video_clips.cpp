@@ -14,6 +14,7 @@
 #include "tb_window.h"
 #include "temp_dir.h"
 #include "test_movies.h"
+#include "thread_wakes.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,74 @@ TEST_F(video_clips, play_positions_follow_the_stream_time)
     EXPECT_TRUE(clip.is_playing());
     frame([&] { clip.draw_at({0, 0}); });
     EXPECT_EQ(shown_frame(5, 5), 0);
+}
+
+// A clip holds a stream and its decoding thread only while it plays: stopped, by a call or at
+// its end, it keeps its picture and lets the stream go; the next play opens it again, at the
+// stored time or the start, and its first draw shows that frame, polled or paced.
+class video_clips_reopen : public video_clips, public testing::WithParamInterface<bool> {};
+
+TEST_P(video_clips_reopen, stopped_clip_lets_its_stream_go_and_play_opens_it_again)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 5, 12));
+    mount();
+    const size_t threads = thread_switches().size();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    clip.set_async_update(GetParam());
+    ASSERT_TRUE(clip.is_valid());
+    EXPECT_EQ(clip.stream(), nullptr);
+    EXPECT_EQ(thread_switches().size(), threads);
+
+    ASSERT_TRUE(clip.play(1.0f));
+    EXPECT_EQ(thread_switches().size(), threads + 1);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 5);
+    clip.stop();
+    EXPECT_EQ(clip.stream(), nullptr);
+    EXPECT_EQ(thread_switches().size(), threads);
+    EXPECT_EQ(clip.time(), 10000000);
+    frame([&] { clip.draw_at({0, 0}); }); // the picture stays
+    EXPECT_EQ(shown_frame(5, 5), 5);
+
+    ASSERT_TRUE(clip.play(-1)); // where it stopped
+    EXPECT_TRUE(clip.is_playing());
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 5);
+    advance_ms(1400); // past its end
+    for (int i = 0; i < 20 && clip.is_playing(); ++i) {
+        frame([&] { clip.draw_at({0, 0}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(clip.is_playing());
+    EXPECT_EQ(shown_frame(5, 5), 11);
+    EXPECT_EQ(thread_switches().size(), threads);
+
+    ASSERT_TRUE(clip.play(0)); // from the start, in the very next draw
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 0);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), GetParam() ? 0 : 1); // polled: the next is not due yet
+}
+
+INSTANTIATE_TEST_SUITE_P(updates, video_clips_reopen, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "polled" : "paced"; });
+
+// A clip that was never played shows a black picture of its size.
+TEST_F(video_clips, unplayed_clip_draws_black_of_its_size)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::none, 5, 3));
+    mount();
+    tb_avclip_video_dshow clip(*dshow, files.open("m.avi"));
+    ASSERT_TRUE(clip.is_valid());
+    EXPECT_EQ(clip.surface(), nullptr);
+    gfx->clear(0x1234);
+    clip.draw_at({8, 4});
+    gfx->present();
+    EXPECT_TRUE(black(8, 4));
+    EXPECT_TRUE(black(8 + 31, 4 + 23));
+    EXPECT_FALSE(black(8 + 32, 4));
+    EXPECT_NE(clip.surface(), nullptr);
+    EXPECT_FALSE(clip.is_playing());
 }
 
 // Without loop the clip stops itself in the draw after its last frame and keeps showing it;

@@ -6,6 +6,7 @@
 #include "tb_result_codes.h"
 #include "temp_dir.h"
 #include "test_movies.h"
+#include "thread_wakes.h"
 
 #include <gtest/gtest.h>
 
@@ -384,6 +385,46 @@ TEST(movie_stream, silent_without_an_output)
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
     EXPECT_FALSE(stream.has_sound());
+}
+
+// The decoding thread exists from the first run on and, with nothing to do, sleeps: stopped,
+// or at the end of the movie while it still runs, it is not woken by a clock.
+TEST(movie_stream, the_decoding_thread_sleeps_without_work)
+{
+    movie_file movie(make(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 25, 50));
+    const auto before_open = thread_switches();
+    capture_sound sound;
+    tb_movie_stream stream;
+    ASSERT_EQ(stream.open(movie.path, &sound), S_OK);
+    memory_target target = rgb565(32, 24);
+    uint32_t result;
+    auto sample = stream.create_sample(target, result);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(thread_switches().size(), before_open.size()); // opened, nothing to decode yet
+    EXPECT_TRUE(sound.samples.empty());
+
+    stream.seek(0);
+    stream.set_running(true);
+    ASSERT_EQ(sample->update(0), S_OK);
+    EXPECT_EQ(thread_switches().size(), before_open.size() + 1);
+    // Idle for half a second: the decoder itself wakes at most twice, however much it had to do.
+    auto idle_wakes = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // what it does at once
+        const auto before = thread_switches();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // This thread slept through it too: one switch to leave, one to come back at most.
+        return switches_between(before, thread_switches());
+    };
+    stream.set_running(false);
+    EXPECT_LE(idle_wakes(), 4u) << "stopped";
+
+    // Running to the end: the rest of the movie decoded, the thread waits for a seek or its end.
+    stream.set_running(true);
+    while (sample->update(0) == S_OK) {
+    }
+    EXPECT_TRUE(stream.is_running());
+    EXPECT_LE(idle_wakes(), 4u) << "at the end";
+    EXPECT_EQ(target.frame(), 49);
 }
 
 // A movie whose header gives its pictures rate / scale frames per second, opened without sound.

@@ -229,16 +229,18 @@ struct tb_movie_stream::decoder {
     }
 
     // How long until the sound, as it plays, has less than half a second queued: the only
-    // reason for more decoding that no call announces. Forever while the sound cannot play on
-    // (stopped, or the pictures queue is full).
+    // reason for more decoding that no call announces. Never sooner than a picture lasts, so
+    // that an output that plays slower than it should (or not at all) is not asked again and
+    // again. Forever while the sound cannot drain or more cannot be queued.
     std::chrono::nanoseconds sound_drains_in()
     {
         if (!sound || !sound_playing || end || frames.size() >= frames_most)
             return std::chrono::nanoseconds::max();
         const size_t queued = sound->queued_frames();
         const size_t wanted = size_t(sound_rate) / 2;
-        const size_t excess = queued > wanted ? queued - wanted + 1 : 1;
-        return std::chrono::nanoseconds(int64_t(excess) * 1000000000 / sound_rate);
+        const int64_t excess = queued > wanted ? int64_t(queued - wanted) : 0;
+        const int64_t drains_ns = excess * 1000000000 / sound_rate;
+        return std::chrono::nanoseconds(std::max(drains_ns, frame_duration * 100));
     }
 
     // Sleeps until there is work: a call (seek, run, a frame taken, quit) notifies to_thread;

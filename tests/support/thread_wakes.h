@@ -1,0 +1,11 @@
+#pragma once
+// The threads of this process and how often each was put on a core, from the kernel's own
+// counts: what an idle thread must not do is wake up.
+#include <cstdint>
+#include <map>
+
+// Thread id to its context switches so far (voluntary and involuntary).
+std::map<int, uint64_t> thread_switches();
+
+// Context switches between two counts, of the threads alive in both.
+uint64_t switches_between(const std::map<int, uint64_t>& before, const std::map<int, uint64_t>& after);
