@@ -192,9 +192,15 @@ struct tb_movie_stream::decoder {
     // with the clock (and the sound) when the program is slower than the movie.
     void drop_late(int64_t time)
     {
-        while (frames.size() >= 2 && frames[1].start <= time)
+        bool dropped = false;
+        while (frames.size() >= 2 && frames[1].start <= time) {
             frames.pop_front();
-        to_thread.notify_all();
+            dropped = true;
+        }
+        // The decoder hears only of a place to fill: a frame loop that asks for a frame that is
+        // not due yet, sixty times a second, does not wake it.
+        if (dropped)
+            to_thread.notify_all();
     }
 
     // Takes the first frame off the queue (the decoder may fill its place) and writes it into
