@@ -86,13 +86,13 @@ std::string run(const std::vector<std::string>& args)
 }
 
 // The player's option store for the disc at 1024 x 768, 32 bits, small movies, English.
-bool set_up_store(const std::string& disc)
+bool set_up_store(const std::string& disc, const std::string& resolution = "1024")
 {
     setenv("BRIMDISC_REGISTRY", (disc + "/bench.reg").c_str(), 1);
     const std::pair<const char*, std::string> values[] = {{"data_lang_none", disc + "/lang_none/"},
                                                           {"data_lang_specific", disc + "/lang_english/"},
                                                           {"data_movie", disc + "/movies/"},
-                                                          {"option_resolution", "1024"},
+                                                          {"option_resolution", resolution},
                                                           {"option_colordepth", "24"},
                                                           {"option_moviesize", "1"}};
     for (const auto& [name, value] : values)
@@ -316,9 +316,10 @@ int main(int argc, char** argv)
     // Headless, and the same drivers for every measurement and every child.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (argc == 3 &&
+    // The child modes; bench/whole_program.sh asks for the surfaces' bytes at its resolution.
+    if ((argc == 3 || argc == 4) &&
         (std::strcmp(argv[1], "--visit-every-screen") == 0 || std::strcmp(argv[1], "--start-to-intro") == 0)) {
-        if (!set_up_store(argv[2]))
+        if (!set_up_store(argv[2], argc == 4 ? argv[3] : "1024"))
             return 1;
         return std::strcmp(argv[1], "--visit-every-screen") == 0 ? visit_every_screen() : start_to_intro();
     }

@@ -1,0 +1,236 @@
+#!/usr/bin/env bash
+# The whole program as people run it: the real brimdisc on the demo disc under Xvfb, at 640x480
+# and at 1024x768, side by side with ffplay on the same movie in the same run, once on every
+# core and once pinned to two (taskset). Run by hand after a build; not part of the test suite.
+#
+#   bench/whole_program.sh            # BUILD_DIR=... for another build directory
+#
+# For each setting it prints, with its target and "ok" or "MISSED":
+# - start to the first non-black frame on the screen (median of three starts), against ffplay
+#   starting on the intro movie: at most 1.0 x ffplay;
+# - CPU % of one core (all threads, from /proc/PID/stat) during the full-screen intro movie
+#   (at most 0.9 x ffplay on the same file and at most 10 %), on the main menu with its movies
+#   and the pointer still (at most 10 %), and on a still data sheet (at most 1 %);
+# - wake-ups per second on the still data sheet (voluntary and involuntary context switches of
+#   every thread, from /proc/PID/task/*/status): at most 5 beside the frame pacing of the main
+#   thread, which is printed on its own line;
+# - peak RSS (VmHWM) after every screen, and after the walk against 1.2 x ffplay's peak RSS on
+#   the intro + the bytes of the surfaces the player then holds (as bench_screens counts them).
+#
+# Both programs get the same SDL drivers: SDL_AUDIODRIVER (dummy by default) and
+# SDL_RENDER_DRIVER when it is set; unset, each program picks its renderer itself.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+player=$build/player/brimdisc
+tool=$build/tools/brimdisc-tool
+generator=$build/tools/demodisc/brimdisc-demodisc
+probe=$build/bench/whole_program_probe
+screens_bench=$build/bench/bench_screens
+for program in "$player" "$tool" "$generator" "$probe" "$screens_bench"; do
+  [[ -x $program ]] || { echo "whole_program: $program is missing; build first (scripts/setup.sh)" >&2; exit 1; }
+done
+for program in Xvfb xdotool ffplay taskset; do
+  command -v "$program" >/dev/null || { echo "whole_program: $program is missing (scripts/packages.txt lists it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/brimdisc-whole-program-XXXXXX")
+disc=$work/disc
+xvfb_pid=
+running=()
+cleanup() {
+  for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$generator" "$disc" >/dev/null
+export BRIMDISC_REGISTRY=$work/brimdisc.reg
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+ticks=$(getconf CLK_TCK)
+measure_seconds=${MEASURE_SECONDS:-6}
+
+# One result line: what, the target's text, the figure, the limit, and whether it was met.
+report() {
+  local what=$1 target=$2 value=$3 op=$4 limit=$5 verdict
+  verdict=$(awk -v v="$value" -v l="$limit" -v op="$op" 'BEGIN {
+    if (v < 0) { print "MISSED"; exit }
+    print ((op == "<=" && v <= l) || (op == ">=" && v >= l)) ? "ok" : "MISSED" }')
+  printf '%-48s %-30s %9s %s %-8s %s\n' "$what" "$target" "$value" "$op" "$limit" "$verdict"
+}
+info() { printf '%-48s %-30s %9s\n' "$1" "" "$2"; }
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Context switches of every thread, and of the main thread alone.
+switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
+main_switches() { awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "/proc/$1/task/$1/status"; }
+peak_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+# CPU % of a core over the next seconds; with wakes, also the wake-ups per second of all
+# threads and of the main thread, as "cpu all main".
+sample() {
+  local pid=$1 seconds=$2 c0 s0 m0 c1 s1 m1
+  c0=$(cpu_ticks "$pid") s0=$(switches "$pid") m0=$(main_switches "$pid")
+  sleep "$seconds"
+  c1=$(cpu_ticks "$pid") s1=$(switches "$pid") m1=$(main_switches "$pid")
+  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v m=$((m1 - m0)) -v t="$seconds" -v hz="$ticks" \
+    'BEGIN { printf "%.2f %.1f %.1f\n", 100 * c / hz / t, s / t, m / t }'
+}
+median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print -1; else printf "%.2f", a / b }'; }
+
+start_xvfb() {
+  local width=$1 height=$2 number=99
+  while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$((number + 1)); done
+  mkdir -p "$work/fb"
+  Xvfb ":$number" -screen 0 "${width}x${height}x24" -br -nolisten tcp -fbdir "$work/fb" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=:$number
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+  xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "whole_program: Xvfb did not start" >&2; exit 1; }
+}
+stop_xvfb() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=; }
+end() { kill "$1" 2>/dev/null || true; for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; kill -9 "$1" 2>/dev/null || true; }
+
+# Starts a program through the probe, in the directory given and on the cores given (if any);
+# sets started_pid and started_seconds.
+launch() {
+  local dir=$1 cores=$2
+  shift 2
+  xdotool mousemove 0 0
+  rm -f "$work/probe.out"
+  local pin=()
+  [[ -n $cores ]] && pin=(taskset -c "$cores")
+  (cd "$dir" && exec "${pin[@]}" "$probe" "$work/fb/Xvfb_screen0" 10000 "$@") >"$work/probe.out" &
+  for _ in $(seq 1200); do
+    [[ $(wc -l <"$work/probe.out") -ge 1 ]] && break
+    sleep 0.01
+  done
+  read -r started_pid started_seconds <"$work/probe.out"
+  running+=("$started_pid")
+}
+
+# The value of a key of a screen's config.ini, as the player reads it.
+cfg() { "$tool" cat "gfx/$1/config.ini" --disc --resolution "$resolution" | tr -d '\r' |
+  awk -F'[ \t=]' -v key="$2" '$1 == key { sub(/^[^=]*=[ \t]*/, ""); print; exit }'; }
+# The middle of a button's box on the screen; the offset is the main menu's scroll.
+centre() {
+  awk -v p="$(cfg "$1" "$2_pos")" -v b="$(cfg "$1" "$2_box")" -v dx="${3:-0}" 'BEGIN {
+    split(p, q, " "); split(b, r, " "); printf "%d %d\n", q[1] + (r[1] + r[3]) / 2 + dx, q[2] + (r[2] + r[4]) / 2 }'
+}
+rest() { xdotool mousemove $((width / 2)) $((height / 2)); }
+click() { xdotool mousemove "$1" "$2" click 1; rest; }
+click_button() { click $(centre "$@"); }
+
+run_setting() {
+  local cores=$1 label
+  label="${width}x${height}${cores:+, cores $cores}"
+  echo
+  echo "== $label =="
+  local intro=$disc/movies/res_large/mov_intro.avi
+  local ffplay_cmd=(ffplay -fs -loglevel quiet -nostats "$intro")
+  local player_cmd=("$player")
+
+  # ffplay: three starts; the last one stays for the CPU and the peak memory of the movie.
+  local times=() ff_cpu ff_peak
+  for i in 1 2 3; do
+    launch "$work" "$cores" "${ffplay_cmd[@]}"
+    times+=("$started_seconds")
+    if ((i < 3)); then end "$started_pid"; sleep 0.3; fi
+  done
+  local ff_start
+  ff_start=$(echo "${times[*]}" | median)
+  sleep 0.5
+  read -r ff_cpu _ _ < <(sample "$started_pid" 2.5)
+  ff_peak=$(peak_mb "$started_pid")
+  end "$started_pid"
+
+  # The player: two starts to the first frame, then the third walks the disc.
+  times=()
+  for i in 1 2 3; do
+    launch "$disc" "$cores" "${player_cmd[@]}"
+    times+=("$started_seconds")
+    if ((i < 3)); then end "$started_pid"; sleep 0.3; fi
+  done
+  local pid=$started_pid player_start cpu all main
+  player_start=$(echo "${times[*]}" | median)
+  report "start to first frame (s)" "<= 1.0 x ffplay ($ff_start s)" "$player_start" "<=" "$ff_start"
+
+  sleep 0.5
+  read -r cpu _ _ < <(sample "$pid" 2.5)
+  report "CPU % full-screen intro movie" "<= 0.9 x ffplay ($ff_cpu %)" "$cpu" "<=" \
+    "$(awk -v f="$ff_cpu" 'BEGIN { printf "%.2f", 0.9 * f }')"
+  report "CPU % full-screen intro movie" "<= 10 % of a core" "$cpu" "<=" 10
+  info "peak RSS after the intro (MB)" "$(peak_mb "$pid")"
+
+  sleep 2 # the intro ends; the main menu
+  rest
+  sleep 1
+  read -r cpu _ _ < <(sample "$pid" "$measure_seconds")
+  report "CPU % main menu with its movies" "<= 10 % of a core" "$cpu" "<=" 10
+  info "peak RSS after the main menu (MB)" "$(peak_mb "$pid")"
+
+  local super_width middle right_end
+  super_width=$(cfg tm01 super_width)
+  middle=$((-((super_width - width) / 2)))
+  right_end=$((width - super_width))
+  click_button tm01 but_dsvel01 "$middle"
+  sleep 2
+  read -r cpu all main < <(sample "$pid" "$measure_seconds")
+  report "CPU % still data sheet" "<= 1 % of a core" "$cpu" "<=" 1
+  report "wake-ups/s still data sheet, beside pacing" "<= 5" \
+    "$(awk -v a="$all" -v m="$main" 'BEGIN { printf "%.1f", a - m }')" "<=" 5
+  info "wake-ups/s of the main thread (frame pacing)" "$main"
+  info "peak RSS after the data sheet (MB)" "$(peak_mb "$pid")"
+
+  click_button dsvel01 but_movie1
+  sleep 4
+  info "peak RSS after the character movie (MB)" "$(peak_mb "$pid")"
+  click_button dsvel01 but_esc
+  sleep 1
+  click_button tm01 but_dsolb01 "$middle"
+  sleep 1.5
+  info "peak RSS after the second data sheet (MB)" "$(peak_mb "$pid")"
+  click_button dsolb01 but_esc
+  sleep 1
+  click_button tm01 but_qi01 "$middle"
+  sleep 1.5
+  click_button qi02 but_quiz
+  sleep 1.5
+  info "peak RSS after the quiz (MB)" "$(peak_mb "$pid")"
+  click_button qi01 but_esc
+  sleep 1
+  xdotool mousemove $((width - 1)) $((height / 2)) # scroll to the menu's right end
+  sleep 4
+  rest
+  click_button tm01 but_ms01 "$right_end"
+  sleep 1.5
+  click_button ms01 but_mask3
+  sleep 1
+  info "peak RSS after the masks (MB)" "$(peak_mb "$pid")"
+  click_button ms01 but_esc
+  sleep 1
+  click_button tm01 but_ex01 "$right_end"
+  sleep 1.5
+  local peak surfaces
+  peak=$(peak_mb "$pid")
+  info "peak RSS after the exit screen (MB)" "$peak"
+  end "$pid"
+  surfaces=$(cd "$work" && "$screens_bench" --visit-every-screen "$disc" "$resolution" |
+    awk '{ printf "%.1f", $2 / 1e6 }')
+  report "peak RSS after every screen (MB)" "<= 1.2 x ffplay ($ff_peak) + $surfaces" "$peak" "<=" \
+    "$(awk -v f="$ff_peak" -v s="$surfaces" 'BEGIN { printf "%.1f", 1.2 * f + s }')"
+}
+
+echo "whole_program: $(nproc) cores; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
+for resolution in 640 1024; do
+  if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
+  "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
+  start_xvfb "$width" "$height"
+  run_setting ""
+  run_setting "0,1"
+  stop_xvfb
+done
