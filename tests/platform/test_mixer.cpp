@@ -4,11 +4,16 @@
 #include "tb_sound_converter.h"
 #include "tb_sound_device.h"
 #include "test_sounds.h"
+#include "thread_wakes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -415,6 +420,48 @@ TEST(sound_device, opens_the_output_or_reports_no_driver)
     scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
     EXPECT_EQ(DirectSoundCreate(device), DSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
+}
+
+// SDL's audio thread wakes for every chunk, silent or not: the output closes with its thread
+// after a silent second and opens again for the next sound, which then plays (its position moves).
+TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
+{
+    scoped_env driver("SDL_AUDIODRIVER", "dummy");
+    std::unique_ptr<tb_sound_device> device;
+    ASSERT_EQ(DirectSoundCreate(device), DS_OK);
+    auto audio_threads = [] {
+        const std::vector<std::string> names = thread_names();
+        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
+    };
+    auto becomes_open = [&](bool open) {
+        for (int waited = 0; waited < 3000 && device->is_output_open() != open; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return device->is_output_open() == open;
+    };
+    EXPECT_TRUE(device->is_output_open());
+    EXPECT_TRUE(becomes_open(false)) << "nothing plays";
+    EXPECT_EQ(audio_threads(), 0);
+
+    tb_wave_format format = wave_format(1, 22050, 16);
+    tb_sound_buffer_desc desc;
+    desc.flags = DSBCAPS_STATIC;
+    desc.buffer_bytes = 22050 * 2;
+    desc.format = &format;
+    std::unique_ptr<tb_sound_buffer> buffer;
+    ASSERT_EQ(device->CreateSoundBuffer(desc, buffer), DS_OK);
+    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    EXPECT_TRUE(device->is_output_open());
+    EXPECT_EQ(audio_threads(), 1);
+    uint32_t first = 0, later = 0;
+    ASSERT_EQ(buffer->GetCurrentPosition(&first, nullptr), DS_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300)); // longer than a silent second
+    ASSERT_EQ(buffer->GetCurrentPosition(&later, nullptr), DS_OK);
+    EXPECT_NE(first, later);
+    EXPECT_TRUE(device->is_output_open()) << "a looping sound keeps it open";
+
+    ASSERT_EQ(buffer->Stop(), DS_OK);
+    EXPECT_TRUE(becomes_open(false));
+    EXPECT_EQ(audio_threads(), 0);
 }
 
 } // namespace

@@ -42,3 +42,16 @@ uint64_t switches_between(const std::map<int, uint64_t>& before, const std::map<
     }
     return total;
 }
+
+std::vector<std::string> thread_names()
+{
+    std::vector<std::string> out;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "comm");
+        std::string name;
+        if (std::getline(in, name))
+            out.push_back(name);
+    }
+    return out;
+}

@@ -3,9 +3,14 @@
 // counts: what an idle thread must not do is wake up.
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 // Thread id to its context switches so far (voluntary and involuntary).
 std::map<int, uint64_t> thread_switches();
 
 // Context switches between two counts, of the threads alive in both.
 uint64_t switches_between(const std::map<int, uint64_t>& before, const std::map<int, uint64_t>& after);
+
+// The names of this process's threads (what /proc gives as their comm).
+std::vector<std::string> thread_names();

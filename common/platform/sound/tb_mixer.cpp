@@ -29,9 +29,11 @@ template <typename T> void remove_from(std::vector<T*>& list, T* item)
 
 tb_mixer::tb_mixer(uint32_t rate) : rate_(rate), sum_(2 * chunk_frames) {}
 
-void tb_mixer::render(int16_t* out, uint32_t frames)
+bool tb_mixer::render(int16_t* out, uint32_t frames)
 {
     std::lock_guard<std::mutex> hold(lock_);
+    const bool playing = std::any_of(sounds_.begin(), sounds_.end(), [](auto* s) { return s->playing_; }) ||
+                         std::any_of(streams_.begin(), streams_.end(), [](auto* s) { return s->playing_; });
     while (frames > 0) {
         uint32_t count = std::min(frames, chunk_frames);
         std::fill(sum_.begin(), sum_.begin() + 2 * count, 0);
@@ -44,6 +46,31 @@ void tb_mixer::render(int16_t* out, uint32_t frames)
         out += 2 * count;
         frames -= count;
     }
+    return playing;
+}
+
+bool tb_mixer::is_idle() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return std::none_of(sounds_.begin(), sounds_.end(), [](auto* s) { return s->playing_; }) &&
+           std::none_of(streams_.begin(), streams_.end(), [](auto* s) { return s->playing_; });
+}
+
+void tb_mixer::set_wake(std::function<void()> wake)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    wake_ = std::move(wake);
+}
+
+void tb_mixer::wake() const
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        wake = wake_;
+    }
+    if (wake)
+        wake();
 }
 
 size_t tb_mixer::sample_memory() const
@@ -116,9 +143,12 @@ bool tb_mixer_sound::commit()
 
 void tb_mixer_sound::play(bool loop)
 {
-    std::lock_guard<std::mutex> hold(mixer_->lock_);
-    playing_ = true;
-    looping_ = loop;
+    {
+        std::lock_guard<std::mutex> hold(mixer_->lock_);
+        playing_ = true;
+        looping_ = loop;
+    }
+    mixer_->wake();
 }
 
 void tb_mixer_sound::stop()
@@ -279,8 +309,11 @@ void tb_mixer_stream::append(const std::vector<int16_t>& frames)
 
 void tb_mixer_stream::play()
 {
-    std::lock_guard<std::mutex> hold(mixer_->lock_);
-    playing_ = true;
+    {
+        std::lock_guard<std::mutex> hold(mixer_->lock_);
+        playing_ = true;
+    }
+    mixer_->wake();
 }
 
 void tb_mixer_stream::pause()

@@ -8,6 +8,7 @@
 #include "tb_sound_converter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,8 +27,14 @@ public:
     tb_mixer& operator=(const tb_mixer&) = delete;
 
     uint32_t rate() const { return rate_; }
-    // frames stereo frames of everything that plays; positions move on by as much.
-    void render(int16_t* out, uint32_t frames);
+    // frames stereo frames of everything that plays; positions move on by as much. True when
+    // a sound or a stream was playing.
+    bool render(int16_t* out, uint32_t frames);
+    // No sound and no stream is playing.
+    bool is_idle() const;
+    // Called on the caller's thread, outside the mixer's lock, whenever a sound or a stream
+    // starts playing: the output may have to be opened again.
+    void set_wake(std::function<void()> wake);
     // Bytes of sample memory held by all sounds, counting memory that duplicates share once.
     size_t sample_memory() const;
     // The output was taken away: every sound stops and loses its samples until restored.
@@ -37,8 +44,11 @@ private:
     friend class tb_mixer_sound;
     friend class tb_mixer_stream;
 
+    void wake() const;
+
     const uint32_t rate_;
     mutable std::mutex lock_;
+    std::function<void()> wake_;
     std::vector<tb_mixer_sound*> sounds_;
     std::vector<tb_mixer_stream*> streams_;
     std::vector<int32_t> sum_;

@@ -1,6 +1,7 @@
 #include "tb_sound_device.h"
 
-#include <SDL.h>
+#include "tb_sound_output.h"
+
 
 #include <algorithm>
 
@@ -27,10 +28,6 @@ uint32_t check_format(const tb_wave_format& format)
     return DS_OK;
 }
 
-void SDLCALL fill_output(void* state, Uint8* stream, int length)
-{
-    static_cast<tb_sound_device_state*>(state)->mixer->render(reinterpret_cast<int16_t*>(stream), uint32_t(length) / 4);
-}
 } // namespace
 
 tb_wave_format wave_format_of(const tb_pcm_format& pcm)
@@ -54,31 +51,15 @@ uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound
         out.reset(new tb_sound_device(settings.offline_rate));
         return DS_OK;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    // About 11 ms a chunk at 48 kHz keeps the time from play to sound well under 50 ms.
+    auto output = std::make_unique<tb_sound_output>(preferred_rate, tb_mixer::chunk_frames);
+    if (!output->is_valid())
         return DSERR_NODRIVER;
     // The output opens paused, so the mixer can be made for the rate it really has before it runs.
     auto state = std::make_shared<tb_sound_device_state>();
-    SDL_AudioSpec want{};
-    want.freq = preferred_rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    // About 11 ms a chunk at 48 kHz keeps the time from play to sound well under 50 ms.
-    want.samples = tb_mixer::chunk_frames;
-    want.callback = fill_output;
-    want.userdata = state.get();
-    SDL_AudioSpec have{};
-    SDL_AudioDeviceID output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (output && (have.freq < int(tb_pcm_format::min_rate) || have.freq > int(tb_pcm_format::max_rate))) {
-        SDL_CloseAudioDevice(output);
-        output = 0;
-    }
-    if (!output) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return DSERR_NODRIVER;
-    }
-    state->mixer = std::make_shared<tb_mixer>(uint32_t(have.freq));
-    out.reset(new tb_sound_device(std::move(state), output));
-    SDL_PauseAudioDevice(output, 0);
+    state->mixer = std::make_shared<tb_mixer>(output->rate());
+    output->start(state->mixer);
+    out.reset(new tb_sound_device(std::move(state), std::move(output)));
     return DS_OK;
 }
 
@@ -87,18 +68,17 @@ tb_sound_device::tb_sound_device(uint32_t rate) : state_(std::make_shared<tb_sou
     state_->mixer = std::make_shared<tb_mixer>(rate);
 }
 
-tb_sound_device::tb_sound_device(std::shared_ptr<tb_sound_device_state> state, uint32_t output)
-    : state_(std::move(state)), output_(output)
+tb_sound_device::tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output)
+    : state_(std::move(state)), output_(std::move(output))
 {
 }
 
-tb_sound_device::~tb_sound_device()
+// The output goes first and waits for the audio thread; the buffers may live on, playing nowhere.
+tb_sound_device::~tb_sound_device() = default;
+
+bool tb_sound_device::is_output_open() const
 {
-    if (output_) {
-        // Waits for the audio thread; the buffers may live on, playing nowhere.
-        SDL_CloseAudioDevice(output_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    return output_ && output_->is_open();
 }
 
 uint32_t tb_sound_device::SetCooperativeLevel(void*, uint32_t level)

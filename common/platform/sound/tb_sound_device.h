@@ -66,6 +66,8 @@ struct tb_sound_device_state {
     tb_wave_format primary_format;
 };
 
+class tb_sound_output;
+
 class tb_sound_buffer {
 public:
     tb_sound_buffer(const tb_sound_buffer&) = delete;
@@ -115,15 +117,17 @@ public:
     tb_mixer& mixer() { return *state_->mixer; }
     std::shared_ptr<tb_mixer> shared_mixer() { return state_->mixer; }
     // True when no output was opened and the mixer plays only when rendered.
-    bool is_offline() const { return output_ == 0; }
+    bool is_offline() const { return !output_; }
+    // The sound card's output is open now (it closes after a silent second; see tb_sound_output).
+    bool is_output_open() const;
 
 private:
     friend uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings);
     explicit tb_sound_device(uint32_t rate);
-    tb_sound_device(std::shared_ptr<tb_sound_device_state> state, uint32_t output);
+    tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output);
 
     std::shared_ptr<tb_sound_device_state> state_;
-    uint32_t output_ = 0;
+    std::unique_ptr<tb_sound_output> output_;
 };
 
 // Opens the default audio output (or none, offline); DSERR_NODRIVER when there is no output.
