@@ -1,7 +1,8 @@
 // Movie playback cost. Decoding 640 x 480 Cinepak frames and writing them into a 16-bit and a
 // 32-bit surface is measured against the decoder alone on the same frames (counter x_decode,
 // target at most 1.5); a 15 fps movie played full screen at 1024 x 768 reports the process's
-// CPU time per second of movie (counter cpu_share, target at most 0.10).
+// CPU time per second of movie (counter cpu_share, target at most 0.10); a stopped clip, whose
+// stream is closed, plays and shows its first frame within one frame at 60 Hz.
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
 #include "tb_movie_convert.h"
@@ -20,6 +21,7 @@ extern "C" {
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -236,6 +238,64 @@ void BM_fullscreen_15fps(benchmark::State& state)
 }
 BENCHMARK(BM_fullscreen_15fps)->Arg(16)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A movie that starts is opened then: play on a stopped clip (its stream closed) and the first
+// draw, which shows the first frame, as the main menu starts a movie after its pause. Target: no
+// longer than one frame at 60 Hz, so the frame it starts in is not held up.
+double play_to_first_frame_ms = -1;
+
+void BM_play_to_first_frame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const bench_movie& movie = the_movie();
+    tb_window::options().pacing = false;
+    tb_server_gfx_ddraw gfx(1024, 768, 32, true, true, "bench");
+    tb_sfx_server_dsound sound(gfx.window);
+    tb_server_av_video_dshow video(&gfx, &sound);
+    tb_filesystem files;
+    tb_fileloader_path source(std::filesystem::path(movie.path).parent_path().string() + "/");
+    files.add_loader(&source);
+    tb_avclip_video_dshow clip(video, files.open("movie.avi"));
+    clip.set_async_update(true);
+    if (!clip.is_valid() || !gfx.is_valid()) {
+        state.SkipWithError("no movie");
+        files.remove_loader(&source);
+        return;
+    }
+    for (auto _ : state) {
+        clip.play(0);
+        clip.draw_at({0, 0});
+        state.PauseTiming();
+        clip.stop();
+        state.ResumeTiming();
+    }
+    files.remove_loader(&source);
+}
+BENCHMARK(BM_play_to_first_frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class first_frame_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_name.function_name == "BM_play_to_first_frame" && !run.error_occurred)
+                play_to_first_frame_ms = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    first_frame_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (play_to_first_frame_ms >= 0) {
+        const double limit = 1000.0 / 60;
+        std::printf("%-40s %-34s %10.2f %s%7.1f %s\n", "play to the first frame shown (ms)", "one frame at 60 Hz",
+                    play_to_first_frame_ms, "<=", limit, play_to_first_frame_ms <= limit ? "ok" : "MISSED");
+    }
+    return 0;
+}
