@@ -12,8 +12,9 @@
 #   (at most 0.9 x ffplay on the same file and at most 10 %), on the main menu with its movies
 #   and the pointer still (at most 10 %), and on a still data sheet (at most 1 %);
 # - wake-ups per second on the still data sheet (voluntary and involuntary context switches of
-#   every thread, from /proc/PID/task/*/status): at most 5 beside the frame pacing of the main
-#   thread, which is printed on its own line;
+#   every thread, from /proc/PID/task/*/status): at most 5 beside the frame pacing, that is the
+#   other threads' and what the main thread does beyond one wake-up a frame at 60 Hz; the main
+#   thread's own figure is printed on its own line;
 # - peak RSS (VmHWM) after every screen, and after the walk against 1.2 x ffplay's peak RSS on
 #   the intro + the bytes of the surfaces the player then holds (as bench_screens counts them).
 #
@@ -65,19 +66,24 @@ report() {
 info() { printf '%-48s %-30s %9s\n' "$1" "" "$2"; }
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Context switches of every thread, and of the main thread alone.
-switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'; }
-main_switches() { awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "/proc/$1/task/$1/status"; }
+# Context switches of the main thread and of all the others, as "main others", read at once.
+switches() {
+  awk -v main="/proc/$1/task/$1/status" '/^(non)?voluntary_ctxt_switches/ {
+    if (FILENAME == main) m += $2; else o += $2 } END { print m + 0, o + 0 }' /proc/"$1"/task/*/status 2>/dev/null
+}
 peak_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-# CPU % of a core over the next seconds; with wakes, also the wake-ups per second of all
-# threads and of the main thread, as "cpu all main".
+# CPU % of a core over the next seconds, and the wake-ups per second of the threads other than
+# the main thread and of the main thread, as "cpu others main". A thread that ends meanwhile
+# takes its count with it, so "others" counts at most what the threads that stay did.
 sample() {
-  local pid=$1 seconds=$2 c0 s0 m0 c1 s1 m1
-  c0=$(cpu_ticks "$pid") s0=$(switches "$pid") m0=$(main_switches "$pid")
+  local pid=$1 seconds=$2 c0 c1 m0 o0 m1 o1
+  c0=$(cpu_ticks "$pid")
+  read -r m0 o0 < <(switches "$pid")
   sleep "$seconds"
-  c1=$(cpu_ticks "$pid") s1=$(switches "$pid") m1=$(main_switches "$pid")
-  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v m=$((m1 - m0)) -v t="$seconds" -v hz="$ticks" \
-    'BEGIN { printf "%.2f %.1f %.1f\n", 100 * c / hz / t, s / t, m / t }'
+  c1=$(cpu_ticks "$pid")
+  read -r m1 o1 < <(switches "$pid")
+  awk -v c=$((c1 - c0)) -v o=$((o1 - o0)) -v m=$((m1 - m0)) -v t="$seconds" -v hz="$ticks" \
+    'BEGIN { if (o < 0) o = 0; printf "%.2f %.1f %.1f\n", 100 * c / hz / t, o / t, m / t }'
 }
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print -1; else printf "%.2f", a / b }'; }
@@ -155,7 +161,7 @@ run_setting() {
     times+=("$started_seconds")
     if ((i < 3)); then end "$started_pid"; sleep 0.3; fi
   done
-  local pid=$started_pid player_start cpu all main
+  local pid=$started_pid player_start cpu others main
   player_start=$(echo "${times[*]}" | median)
   report "start to first frame (s)" "<= 1.0 x ffplay ($ff_start s)" "$player_start" "<=" "$ff_start"
 
@@ -179,10 +185,11 @@ run_setting() {
   right_end=$((width - super_width))
   click_button tm01 but_dsvel01 "$middle"
   sleep 2
-  read -r cpu all main < <(sample "$pid" "$measure_seconds")
+  read -r cpu others main < <(sample "$pid" "$measure_seconds")
   report "CPU % still data sheet" "<= 1 % of a core" "$cpu" "<=" 1
+  # The main thread wakes once a frame for the pacing (Xvfb gives no refresh rate: 60 Hz).
   report "wake-ups/s still data sheet, beside pacing" "<= 5" \
-    "$(awk -v a="$all" -v m="$main" 'BEGIN { printf "%.1f", a - m }')" "<=" 5
+    "$(awk -v o="$others" -v m="$main" 'BEGIN { e = m - 60; printf "%.1f", o + (e > 0 ? e : 0) }')" "<=" 5
   info "wake-ups/s of the main thread (frame pacing)" "$main"
   info "peak RSS after the data sheet (MB)" "$(peak_mb "$pid")"
 
