@@ -18,8 +18,10 @@
 # - peak RSS (VmHWM) after every screen, and after the walk against 1.2 x ffplay's peak RSS on
 #   the intro + the bytes of the surfaces the player then holds (as bench_screens counts them).
 #
-# Both programs get the same SDL drivers: SDL_AUDIODRIVER (dummy by default) and
-# SDL_RENDER_DRIVER when it is set; unset, each program picks its renderer itself.
+# Both programs get the same SDL drivers and hints: SDL_AUDIODRIVER (dummy by default), and
+# SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION when they are set; unset, each program
+# picks its renderer itself. (SDL's software renderer still shows its frames through an OpenGL
+# texture unless SDL_FRAMEBUFFER_ACCELERATION=0.)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
@@ -232,7 +234,8 @@ run_setting() {
     "$(awk -v f="$ff_peak" -v s="$surfaces" 'BEGIN { printf "%.1f", 1.2 * f + s }')"
 }
 
-echo "whole_program: $(nproc) cores; SDL_AUDIODRIVER=$SDL_AUDIODRIVER; SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}"
+echo "whole_program: $(nproc) cores; SDL_AUDIODRIVER=$SDL_AUDIODRIVER;" \
+  "SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}; SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-unset}"
 for resolution in 640 1024; do
   if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
   "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
