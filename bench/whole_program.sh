@@ -8,7 +8,7 @@
 # For each setting it prints, with its target and "ok" or "MISSED":
 # - start to the first non-black frame on the screen (median of three starts), against ffplay
 #   starting on the intro movie: at most 1.0 x ffplay;
-# - CPU % of one core (all threads, from /proc/PID/stat) during the full-screen intro movie
+# - CPU % of one core (all threads, from /proc/PID/task/*/schedstat) during the full-screen intro movie
 #   (at most 0.9 x ffplay on the same file and at most 10 %), on the main menu with its movies
 #   and the pointer still (at most 10 %), and on a still data sheet (at most 1 %);
 # - wake-ups per second on the still data sheet (voluntary and involuntary context switches of
@@ -54,7 +54,6 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-ticks=$(getconf CLK_TCK)
 measure_seconds=${MEASURE_SECONDS:-6}
 
 # One result line: what, the target's text, the figure, the limit, and whether it was met.
@@ -67,28 +66,28 @@ report() {
 }
 info() { printf '%-48s %-30s %9s\n' "$1" "" "$2"; }
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Context switches of the main thread and of all the others, as "main others", read at once.
-switches() {
-  awk -v main="/proc/$1/task/$1/status" '/^(non)?voluntary_ctxt_switches/ {
-    if (FILENAME == main) m += $2; else o += $2 } END { print m + 0, o + 0 }' /proc/"$1"/task/*/status 2>/dev/null
+# Every thread of the process as "id nanoseconds-on-a-core context-switches" (schedstat, status).
+threads() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    awk -v id="${t##*/}" 'FNR == 1 && FILENAME ~ /schedstat$/ { ns = $1 }
+      /^(non)?voluntary_ctxt_switches/ { s += $2 } END { print id, ns + 0, s + 0 }' "$t/schedstat" "$t/status" 2>/dev/null
+  done
+}
+# Over the next seconds: CPU % of a core (all threads), and the wake-ups per second of the
+# threads other than the main thread and of the main thread, as "cpu others main". Threads
+# that start meanwhile count from zero; one that ends takes its share with it.
+sample() {
+  local pid=$1 seconds=$2
+  threads "$pid" >"$work/before"
+  sleep "$seconds"
+  threads "$pid" >"$work/after"
+  awk -v main="$pid" -v t="$seconds" 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+    { c += $2 - ns[$1]; if ($1 == main) m += $3 - sw[$1]; else o += $3 - sw[$1] }
+    END { printf "%.2f %.1f %.1f\n", 100 * c / 1e9 / t, o / t, m / t }' "$work/before" "$work/after"
 }
 peak_mb() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-# CPU % of a core over the next seconds, and the wake-ups per second of the threads other than
-# the main thread and of the main thread, as "cpu others main". A thread that ends meanwhile
-# takes its count with it, so "others" counts at most what the threads that stay did.
-sample() {
-  local pid=$1 seconds=$2 c0 c1 m0 o0 m1 o1
-  c0=$(cpu_ticks "$pid")
-  read -r m0 o0 < <(switches "$pid")
-  sleep "$seconds"
-  c1=$(cpu_ticks "$pid")
-  read -r m1 o1 < <(switches "$pid")
-  awk -v c=$((c1 - c0)) -v o=$((o1 - o0)) -v m=$((m1 - m0)) -v t="$seconds" -v hz="$ticks" \
-    'BEGIN { if (o < 0) o = 0; printf "%.2f %.1f %.1f\n", 100 * c / hz / t, o / t, m / t }'
-}
 median() { tr ' ' '\n' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) print -1; else printf "%.2f", a / b }'; }
 
 start_xvfb() {
   local width=$1 height=$2 number=99
@@ -152,7 +151,7 @@ run_setting() {
   local ff_start
   ff_start=$(echo "${times[*]}" | median)
   sleep 0.5
-  read -r ff_cpu _ _ < <(sample "$started_pid" 2.5)
+  read -r ff_cpu _ _ < <(sample "$started_pid" 3)
   ff_peak=$(peak_mb "$started_pid")
   end "$started_pid"
 
@@ -168,13 +167,13 @@ run_setting() {
   report "start to first frame (s)" "<= 1.0 x ffplay ($ff_start s)" "$player_start" "<=" "$ff_start"
 
   sleep 0.5
-  read -r cpu _ _ < <(sample "$pid" 2.5)
+  read -r cpu _ _ < <(sample "$pid" 3)
   report "CPU % full-screen intro movie" "<= 0.9 x ffplay ($ff_cpu %)" "$cpu" "<=" \
     "$(awk -v f="$ff_cpu" 'BEGIN { printf "%.2f", 0.9 * f }')"
   report "CPU % full-screen intro movie" "<= 10 % of a core" "$cpu" "<=" 10
   info "peak RSS after the intro (MB)" "$(peak_mb "$pid")"
 
-  sleep 2 # the intro ends; the main menu
+  sleep 1.5 # the intro ends; the main menu
   rest
   sleep 1
   read -r cpu _ _ < <(sample "$pid" "$measure_seconds")
