@@ -59,7 +59,7 @@ bool shows_something(const std::vector<uint8_t>& image)
     const bool little = big_endian(image, 28) == 0; // the pixels' byte order
     const uint32_t mask = big_endian(image, 56) | big_endian(image, 60) | big_endian(image, 64);
     const size_t start = size_t(header) + size_t(colours) * 12;
-    if (bits != 32 || width == 0 || start + size_t(line) * height > image.size())
+    if (bits != 32 || width == 0 || line < uint64_t(width) * 4 || start + size_t(line) * height > image.size())
         return false;
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = image.data() + start + size_t(y) * line;
