@@ -2,7 +2,6 @@
 
 #include "tb_dialog.h"
 #include "tb_disc_locator.h"
-#include "tb_message_box.h"
 #include "tb_process.h"
 #include "tb_registry.h"
 
@@ -89,13 +88,15 @@ void set_up_here()
     const std::string root = std::filesystem::current_path(ec).string();
     for (const char* set : {"lang_none", "lang_english", "movies"})
         if (ec || !tb_disc_locator::holds_directory(root, set)) {
-            tb_show_message_box("", "This is not the Brimdisc disc: " + root + " holds no " + set +
-                                        " directory.\nNothing was set up.");
+            tb_show_dialog_message(
+                "", "This is not the Brimdisc disc: " + root + " holds no " + set + " directory.\nNothing was set up.",
+                tb_message_icon::error);
             return;
         }
     const std::string start_directory = launcher_directory();
     if (start_directory.empty()) {
-        tb_show_message_box("", "No launcher is installed beside cdstart or on PATH.\nNothing was set up.");
+        tb_show_dialog_message("", "No launcher is installed beside cdstart or on PATH.\nNothing was set up.",
+                               tb_message_icon::error);
         return;
     }
     const std::pair<const char*, std::string> values[] = {{"data_lang_none", root + "/lang_none/"},
@@ -104,12 +105,14 @@ void set_up_here()
                                                           {"startdir", start_directory}};
     for (const auto& [name, value] : values)
         if (value.size() >= 260) {
-            tb_show_message_box("", "The disc's path is too long for the option store.\nNothing was set up.");
+            tb_show_dialog_message("", "The disc's path is too long for the option store.\nNothing was set up.",
+                                   tb_message_icon::error);
             return;
         }
     for (const auto& [name, value] : values)
         if (!write_registry_value(brimdisc_registry_key, name, value)) {
-            tb_show_message_box("", "The option store " + registry_store_path() + " cannot be written.");
+            tb_show_dialog_message("", "The option store " + registry_store_path() + " cannot be written.",
+                                   tb_message_icon::error);
             return;
         }
 }

@@ -27,12 +27,17 @@ TEST(cdstart_dialog, the_complete_message_has_the_information_icon_and_return_cl
     x_session x(1024, 768);
     ASSERT_TRUE(x.is_valid());
     temp_dir dir;
-    std::filesystem::create_directories(dir.file("cd"));
+    // A disc of ours without its setup program: the start program sets it up itself, with the
+    // launcher it finds on PATH, and goes on to its message.
+    for (const char* set : {"lang_none", "lang_english", "movies"})
+        std::filesystem::create_directories(dir.file("cd/") + set);
     std::filesystem::create_directories(dir.file("home"));
     child_options options = x.env();
-    // Windows 2000: only the (missing) setup program runs, then the message that all is complete.
-    options.set_env.insert(options.set_env.end(), {"HOME=" + dir.file("home"), "BRIMDISC_REGISTRY=" + dir.file("none.reg"),
-                                                   "BRIMDISC_WINDOWS_VERSION=nt 5.0.2195"});
+    // Windows 2000: no installer is due, so the message that all is complete follows.
+    options.set_env.insert(options.set_env.end(),
+                           {"HOME=" + dir.file("home"), "BRIMDISC_REGISTRY=" + dir.file("none.reg"),
+                            "BRIMDISC_WINDOWS_VERSION=nt 5.0.2195",
+                            "PATH=" + test_paths::binary_dir() + "/launcher:/usr/bin:/bin"});
     options.unset_env = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XAUTHORITY"};
     options.working_dir = dir.file("cd");
     options.output_file = dir.file("output");
