@@ -104,9 +104,7 @@ bool set_up_store(const std::string& disc, const std::string& resolution = "1024
 std::unique_ptr<tbd_application> make_player(const tbd_application::screen_builder_t& builder)
 {
     tb_window::options().pacing = false;
-    tbd_engine::interface_factory = create_platform_interface;
-    tbd_application::screen_builder = builder;
-    auto app = std::make_unique<tbd_application>();
+    auto app = std::make_unique<tbd_application>(create_platform_interface, builder);
     if (!app->ok)
         app.reset();
     return app;
@@ -261,11 +259,10 @@ tbd_engine* first_frame_interface::engine = nullptr;
 int start_to_intro()
 {
     tb_window::options().pacing = false;
-    tbd_engine::interface_factory = [](const interface_settings& s) -> std::unique_ptr<tb_interface> {
+    auto factory = [](const interface_settings& s) -> std::unique_ptr<tb_interface> {
         return std::make_unique<first_frame_interface>(s);
     };
-    tbd_application::screen_builder = build_screen_tree;
-    tbd_application app;
+    tbd_application app(factory, build_screen_tree);
     if (!app.ok || app.engine->current_screen != app.engine->find_node("/screen_it01", nullptr))
         return 1;
     first_frame_interface::engine = app.engine.get();

@@ -84,7 +84,5 @@ int main(int argc, char** argv)
     if (!tb_read_command_line(int(args.size()), args.data(), usage, exit_code))
         return exit_code;
     log_start();
-    tbd_engine::interface_factory = create_platform_interface;
-    tbd_application::screen_builder = build_screen_tree;
-    return tbd_player_main(request);
+    return tbd_player_main(create_platform_interface, build_screen_tree, request);
 }

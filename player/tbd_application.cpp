@@ -11,13 +11,12 @@
 
 const char* const player_instance_name = "\\\\.\\mailslot\\keltavar_brimdisc";
 
-tbd_application::screen_builder_t tbd_application::screen_builder;
-
-tbd_application::tbd_application(const tbd_disc_request& request)
+tbd_application::tbd_application(const tbd_engine::interface_factory_t& interface_factory,
+                                 const screen_builder_t& screen_builder, const tbd_disc_request& request)
 {
     std::srand(unsigned(std::time(nullptr)));
     read_options();
-    engine = std::make_unique<tbd_engine>("Brimdisc", screen_width, screen_height, colour_depth);
+    engine = std::make_unique<tbd_engine>(interface_factory, "Brimdisc", screen_width, screen_height, colour_depth);
     if (!engine->ok)
         return;
     const tbd_disc_sources disc(resolution_tag, movie_tag, request);
@@ -46,7 +45,8 @@ void tbd_application::read_options()
         colour_depth = 24;
 }
 
-int tbd_player_main(const tbd_disc_request& request)
+int tbd_player_main(const tbd_engine::interface_factory_t& interface_factory,
+                    const tbd_application::screen_builder_t& screen_builder, const tbd_disc_request& request)
 {
     // Held until the process ends, also while the interface shows a fatal message at teardown.
     static tb_instance_guard guard(player_instance_name);
@@ -58,7 +58,7 @@ int tbd_player_main(const tbd_disc_request& request)
     if (!guard.is_valid())
         TB_LOG_WARNING("tb_instance_guard, no private directory for the lock file");
     set_registry_reporter([](const std::string& text) { TB_LOG_WARNING(text); });
-    tbd_application application(request);
+    tbd_application application(interface_factory, screen_builder, request);
     if (!application.ok)
         return 1;
     application.engine->run();

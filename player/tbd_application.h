@@ -10,12 +10,13 @@
 
 class tbd_application {
 public:
-    // Builds the screen tree; the program sets the real one, tests their own.
+    // Builds the screen tree; the program passes the real one, tests their own (or none).
     using screen_builder_t = std::function<void(tbd_application&)>;
-    static screen_builder_t screen_builder;
 
-    // The request says where this run finds its disc; by default it is what the store names.
-    explicit tbd_application(const tbd_disc_request& request = {});
+    // The factory and builder are used only while constructing; the request says where this run
+    // finds its disc, by default what the store names.
+    tbd_application(const tbd_engine::interface_factory_t& interface_factory, const screen_builder_t& screen_builder,
+                    const tbd_disc_request& request = {});
 
     std::unique_ptr<tbd_engine> engine;
     bool ok = false;
@@ -36,4 +37,5 @@ private:
 extern const char* const player_instance_name;
 
 // The entry function: 1 when another player runs or no display mode works, else 0 after the run.
-int tbd_player_main(const tbd_disc_request& request = {});
+int tbd_player_main(const tbd_engine::interface_factory_t& interface_factory,
+                    const tbd_application::screen_builder_t& screen_builder, const tbd_disc_request& request = {});

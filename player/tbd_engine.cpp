@@ -15,8 +15,6 @@ const char* const missing_file_warning_text =
 const char* const missing_font_fatal_message = "Fatal-error: Essential files are missing, please re-install the "
                                                "application\n\nRead the 'readme.txt' file for further details.";
 
-tbd_engine::interface_factory_t tbd_engine::interface_factory;
-
 std::vector<int> tbd_engine::depth_trial_order(int requested_depth)
 {
     if (requested_depth == 16)
@@ -24,9 +22,10 @@ std::vector<int> tbd_engine::depth_trial_order(int requested_depth)
     return {32, 24, 16};
 }
 
-tbd_engine::tbd_engine(const std::string& title, int width, int height, int requested_depth)
+tbd_engine::tbd_engine(const interface_factory_t& interface_factory, const std::string& title, int width, int height,
+                       int requested_depth)
 {
-    if (!open_display(title, width, height, requested_depth))
+    if (!open_display(interface_factory, title, width, height, requested_depth))
         return;
     interface->gfx()->set_view({0, 0}, {float(width), float(height)});
     root = std::make_unique<tbd_node>(this, "");
@@ -39,7 +38,8 @@ tbd_engine::tbd_engine(const std::string& title, int width, int height, int requ
     ok = true;
 }
 
-bool tbd_engine::open_display(const std::string& title, int width, int height, int requested_depth)
+bool tbd_engine::open_display(const interface_factory_t& interface_factory, const std::string& title, int width,
+                              int height, int requested_depth)
 {
     for (int depth : depth_trial_order(requested_depth)) {
         log_flow("Trying " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(depth) +

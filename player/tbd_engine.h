@@ -19,13 +19,13 @@ class tbd_engine {
     tbd_node* adopting_ = nullptr;
 
 public:
-    // Creates the platform interface for one display-mode attempt. The program sets the real one;
-    // tests set a scripted fake. Without one, no display mode can be opened.
+    // Creates the platform interface for one display-mode attempt: the program passes the real
+    // one, tests a scripted fake. An empty one opens no display mode.
     using interface_factory_t = std::function<std::unique_ptr<tb_interface>(const interface_settings&)>;
-    static interface_factory_t interface_factory;
 
-    // requested_depth is 16 or 24; check ok afterwards.
-    tbd_engine(const std::string& title, int width, int height, int requested_depth);
+    // requested_depth is 16 or 24; check ok afterwards. The factory is used only while constructing.
+    tbd_engine(const interface_factory_t& interface_factory, const std::string& title, int width, int height,
+               int requested_depth);
     tbd_engine(const tbd_engine&) = delete;
     tbd_engine& operator=(const tbd_engine&) = delete;
     ~tbd_engine();
@@ -59,7 +59,8 @@ public:
     std::unique_ptr<tb_gfx_font> font;
 
 private:
-    bool open_display(const std::string& title, int width, int height, int requested_depth);
+    bool open_display(const interface_factory_t& interface_factory, const std::string& title, int width, int height,
+                      int requested_depth);
     void register_builtin_files();
     void input_phase();
 };

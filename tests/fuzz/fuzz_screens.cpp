@@ -91,6 +91,8 @@ struct fuzz_setup {
     std::filesystem::path dir;
     std::string store_640, store_1024;
     fuzz_source source;
+    tbd_engine::interface_factory_t factory;
+    tbd_application::screen_builder_t builder;
 
     fuzz_setup()
     {
@@ -105,10 +107,10 @@ struct fuzz_setup {
         store_1024 = (dir / "1024.reg").string();
         write_store(store_640, "640");
         write_store(store_1024, "1024");
-        tbd_engine::interface_factory = [](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+        factory = [](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
             return std::make_unique<fuzz_interface>(settings);
         };
-        tbd_application::screen_builder = [this](tbd_application& app) {
+        builder = [this](tbd_application& app) {
             app.engine->interface->filesystem().add_loader(&source);
             build_screen_tree(app);
         };
@@ -149,9 +151,9 @@ void visit_screens(tbd_application& app)
     }
 }
 
-void run_player(fuzz_source& source)
+void run_player(const fuzz_setup& setup, fuzz_source& source)
 {
-    tbd_application app;
+    tbd_application app(setup.factory, setup.builder);
     if (app.ok)
         visit_screens(app);
     // A web button clicked here must open nothing when the interface goes.
@@ -173,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::filesystem::path old_dir = std::filesystem::current_path();
     std::filesystem::current_path(setup.dir);
     std::filesystem::remove(setup.dir / "log.txt");
-    run_player(setup.source);
+    run_player(setup, setup.source);
     std::filesystem::current_path(old_dir);
     return 0;
 }

@@ -19,7 +19,6 @@ protected:
     void TearDown() override
     {
         store_place_.reset();
-        tbd_application::screen_builder = nullptr;
         engine_fixture::TearDown();
     }
 
@@ -55,6 +54,8 @@ protected:
 
     temp_dir store_dir_;
     std::unique_ptr<scoped_env> store_place_;
+    // No screens unless a test builds its own.
+    tbd_application::screen_builder_t builder_;
 };
 
 TEST_F(application_options, resolution_depth_and_movie_size)
@@ -80,7 +81,7 @@ TEST_F(application_options, resolution_depth_and_movie_size)
                {"option_moviesize", r.movie},
                {"data_movie", "M/"}});
         attempted_depths_.clear();
-        tbd_application app;
+        tbd_application app(factory_, builder_);
         ASSERT_TRUE(app.ok);
         EXPECT_EQ(app.screen_width, r.width) << (r.resolution ? r.resolution : "missing");
         EXPECT_EQ(app.screen_height, r.height);
@@ -95,7 +96,7 @@ TEST_F(application_options, data_sources_are_searched_in_the_disc_order)
            {"data_lang_none", "N\\"},
            {"data_lang_specific", "/cd/lang_english\\"},
            {"data_movie", "M\\"}});
-    tbd_application app;
+    tbd_application app(factory_, builder_);
     ASSERT_TRUE(app.ok);
     EXPECT_TRUE(app.english);
     std::vector<std::string> expected = {"M\\res_small\\",
@@ -116,7 +117,7 @@ TEST_F(application_options, german_only_for_the_exact_lower_case_text)
         {"/cd/lang_german/", false}, {"/cd/LANG_GERMAN/", true}, {"x_lang_germanic\\", false}};
     for (auto& [prefix, english] : rows) {
         store({{"data_lang_specific", prefix}});
-        tbd_application app;
+        tbd_application app(factory_, builder_);
         ASSERT_TRUE(app.ok);
         EXPECT_EQ(app.english, english) << prefix;
     }
@@ -125,11 +126,11 @@ TEST_F(application_options, german_only_for_the_exact_lower_case_text)
 TEST_F(application_options, without_any_values_the_application_still_starts)
 {
     bool built = false;
-    tbd_application::screen_builder = [&](tbd_application& app) {
+    builder_ = [&](tbd_application& app) {
         built = true;
         EXPECT_NE(app.engine, nullptr);
     };
-    tbd_application app;
+    tbd_application app(factory_, builder_);
     EXPECT_TRUE(app.ok);
     EXPECT_TRUE(built);
     EXPECT_EQ(path_sources(app), std::vector<std::string>{});
@@ -140,7 +141,7 @@ TEST_F(application_options, a_prefix_longer_than_its_buffer_counts_as_missing)
     std::string long_prefix(259, 'x'); // 259 bytes and the NUL fill 260
     std::string too_long(260, 'y');
     store({{"data_movie", long_prefix.c_str()}, {"data_lang_none", too_long.c_str()}});
-    tbd_application app;
+    tbd_application app(factory_, builder_);
     ASSERT_TRUE(app.ok);
     EXPECT_EQ(path_sources(app), std::vector<std::string>{long_prefix + "res_small\\"});
 }
@@ -148,7 +149,7 @@ TEST_F(application_options, a_prefix_longer_than_its_buffer_counts_as_missing)
 TEST_F(application_options, no_display_mode_means_not_ok)
 {
     attempt_ok = [](const interface_settings&) { return false; };
-    tbd_application app;
+    tbd_application app(factory_, builder_);
     EXPECT_FALSE(app.ok);
     EXPECT_EQ(attempted_depths_.size(), 3u);
 }

@@ -62,8 +62,8 @@ TEST_F(engine_loop, a_failed_attempt_is_cleared_before_the_next_one)
 {
     std::vector<const char*> messages_at_destruction;
     attempt_ok = [](const interface_settings& s) { return s.bits_per_pixel == 24; };
-    auto base_factory = tbd_engine::interface_factory;
-    tbd_engine::interface_factory = [&](const interface_settings& s) {
+    auto base_factory = factory_;
+    factory_ = [&](const interface_settings& s) {
         auto made = base_factory(s);
         auto* f = static_cast<fake_interface*>(made.get());
         if (!f->is_ok())

@@ -117,7 +117,7 @@ void screen_fixture::SetUp()
     store_place_ = std::make_unique<scoped_env>("BRIMDISC_REGISTRY", work_dir_.file("brimdisc.reg"));
     tb_window::options().pacing = false;
     tb_window::options().keep_frames = true;
-    tbd_engine::interface_factory = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+    factory_ = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
         auto made = std::make_unique<screen_interface>(settings);
         platform_ = made.get();
         return made;
@@ -134,8 +134,6 @@ void screen_fixture::TearDown()
         app_->engine->interface->exit_address.clear();
     app_.reset();
     platform_ = nullptr;
-    tbd_engine::interface_factory = nullptr;
-    tbd_application::screen_builder = nullptr;
     tb_window::options() = {};
     store_place_.reset();
     std::filesystem::current_path(old_dir_);
@@ -145,7 +143,7 @@ void screen_fixture::start(int width, int height, const std::function<void(tbd_a
 {
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_resolution", std::to_string(width)));
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_colordepth", "24"));
-    tbd_application::screen_builder = [this, builder](tbd_application& app) {
+    auto screen_builder = [this, builder](tbd_application& app) {
         platform_->movie_kinds = movie_kinds_;
         platform_->on_open_movie = platform_hook_;
         tb_interface& platform = *app.engine->interface;
@@ -153,7 +151,7 @@ void screen_fixture::start(int width, int height, const std::function<void(tbd_a
             platform.memory_source().add_file(name, bytes.data(), uint32_t(bytes.size()));
         builder(app);
     };
-    app_ = std::make_unique<tbd_application>();
+    app_ = std::make_unique<tbd_application>(factory_, screen_builder);
     ASSERT_TRUE(app_->ok);
     ASSERT_EQ(app_->screen_height, height);
 }

@@ -124,6 +124,8 @@ protected:
 
     std::unique_ptr<tbd_application> app_;
     screen_interface* platform_ = nullptr;
+    // Makes the screen_interface the application runs on.
+    tbd_engine::interface_factory_t factory_;
     std::map<std::string, std::string> files_;
     std::map<std::string, test_movie_kind> movie_kinds_;
     // Given to the interface as its on_open_movie.

@@ -37,7 +37,7 @@ void engine_fixture::SetUp()
 {
     old_dir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(work_dir_.path());
-    tbd_engine::interface_factory = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+    factory_ = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
         attempted_depths_.push_back(settings.bits_per_pixel);
         auto made = std::make_unique<fake_interface>(settings, attempt_ok(settings));
         fake_ = made.get();
@@ -48,11 +48,10 @@ void engine_fixture::SetUp()
 void engine_fixture::TearDown()
 {
     engine_.reset();
-    tbd_engine::interface_factory = nullptr;
     std::filesystem::current_path(old_dir_);
 }
 
 void engine_fixture::make_engine(int depth, int width, int height)
 {
-    engine_ = std::make_unique<tbd_engine>("Brimdisc", width, height, depth);
+    engine_ = std::make_unique<tbd_engine>(factory_, "Brimdisc", width, height, depth);
 }

@@ -53,4 +53,6 @@ protected:
     // What the factory does per attempt: true = an interface that starts.
     std::function<bool(const interface_settings&)> attempt_ok = [](const interface_settings&) { return true; };
     std::vector<int> attempted_depths_;
+    // The fake's factory, set up by SetUp; what make_engine passes to the engine.
+    tbd_engine::interface_factory_t factory_;
 };
