@@ -241,9 +241,9 @@ struct surface16 : tb_movie_target {
 };
 
 // Opens the movie and plays it to the end on the streams' test clock; the frames shown.
-int64_t play_movie(const std::string& path, bool& ok)
+int64_t play_movie(const std::string& path, tb_movie_test_clock& clock, bool& ok)
 {
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     int32_t w = 0, h = 0;
     ok = stream.open(path, nullptr) == S_OK && stream.video_format(w, h) == S_OK;
     if (!ok)
@@ -271,17 +271,16 @@ int64_t play_movie(const std::string& path, bool& ok)
 
 void play_from(benchmark::State& state, const std::string& root)
 {
-    tb_movie_test_clock::use(true);
+    tb_movie_test_clock clock;
     int64_t frames = 0;
     for (auto _ : state) {
         bool ok = false;
-        frames += play_movie(root + "/" + largest_movie(), ok);
+        frames += play_movie(root + "/" + largest_movie(), clock, ok);
         if (!ok) {
             state.SkipWithError(("cannot play " + largest_movie()).c_str());
             break;
         }
     }
-    tb_movie_test_clock::use(false);
     state.SetItemsProcessed(frames);
 }
 

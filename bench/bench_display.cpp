@@ -65,6 +65,7 @@ uint32_t button(int x, int y)
 
 // The player's own interface, full screen at 1024 x 768, with a background and a sprite.
 struct menu {
+    tb_platform_options options;
     std::unique_ptr<tb_interface_windows> iface;
     std::string background_bytes = ppm(frame_w, frame_h, background);
     std::string sprite_bytes = ppm(100, 100, button);
@@ -73,12 +74,12 @@ struct menu {
 
     explicit menu(int bits, bool pacing)
     {
-        tb_window::options().pacing = pacing;
+        options.window.pacing = pacing;
         interface_settings settings;
         settings.width = frame_w;
         settings.height = frame_h;
         settings.bits_per_pixel = bits;
-        iface = std::make_unique<tb_interface_windows>(settings);
+        iface = std::make_unique<tb_interface_windows>(settings, options);
         if (!iface->is_ok())
             return;
         iface->memory_source().add_file("bg.ppm", background_bytes.data(), uint32_t(background_bytes.size()));
@@ -159,12 +160,12 @@ BENCHMARK(BM_menu_frame_16)->Unit(benchmark::kMicrosecond);
 // A keyed copy of a whole sprite-like picture onto an off-screen surface of the same size.
 void BM_keyed_fullscreen_blit(benchmark::State& state)
 {
-    tb_window::options().pacing = false;
+    const tb_platform_options options{.window = {.pacing = false}};
     interface_settings settings;
     settings.width = frame_w;
     settings.height = frame_h;
     settings.bits_per_pixel = 32;
-    tb_interface_windows iface(settings);
+    tb_interface_windows iface(settings, options);
     const std::string bytes = ppm(frame_w, frame_h, sprite_like);
     iface.memory_source().add_file("cutout.ppm", bytes.data(), uint32_t(bytes.size()));
     std::unique_ptr<tb_gfx_texture> cutout = iface.gfx()->create_texture(iface.filesystem().open("cutout.ppm"));

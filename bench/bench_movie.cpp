@@ -206,8 +206,8 @@ void BM_fullscreen_15fps(benchmark::State& state)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const bench_movie& movie = the_movie();
     const auto bits = int32_t(state.range(0));
-    tb_window::options().pacing = false; // the movie paces the loop, as in the player
-    tb_server_gfx_ddraw gfx(1024, 768, bits, true, true, "bench");
+    const tb_platform_options options{.window = {.pacing = false}}; // the movie paces the loop, as in the player
+    tb_server_gfx_ddraw gfx(1024, 768, bits, true, true, "bench", options);
     tb_sfx_server_dsound sound(gfx.window);
     tb_server_av_video_dshow video(&gfx, &sound);
     tb_filesystem files;

@@ -103,8 +103,8 @@ bool set_up_store(const std::string& disc, const std::string& resolution = "1024
 
 std::unique_ptr<tbd_application> make_player(const tbd_application::screen_builder_t& builder)
 {
-    tb_window::options().pacing = false;
-    auto app = std::make_unique<tbd_application>(create_platform_interface, builder);
+    static const tb_platform_options unpaced{.window = {.pacing = false}};
+    auto app = std::make_unique<tbd_application>(platform_interface_factory(unpaced), builder);
     if (!app->ok)
         app.reset();
     return app;
@@ -258,9 +258,9 @@ tbd_engine* first_frame_interface::engine = nullptr;
 
 int start_to_intro()
 {
-    tb_window::options().pacing = false;
-    auto factory = [](const interface_settings& s) -> std::unique_ptr<tb_interface> {
-        return std::make_unique<first_frame_interface>(s);
+    const tb_platform_options options{.window = {.pacing = false}};
+    auto factory = [&options](const interface_settings& s) -> std::unique_ptr<tb_interface> {
+        return std::make_unique<first_frame_interface>(s, options);
     };
     tbd_application app(factory, build_screen_tree);
     if (!app.ok || app.engine->current_screen != app.engine->find_node("/screen_it01", nullptr))

@@ -53,13 +53,13 @@ bool is_web_address(const std::string& address)
 
 } // namespace
 
-tb_interface_windows::tb_interface_windows(const interface_settings& settings)
+tb_interface_windows::tb_interface_windows(const interface_settings& settings, const tb_platform_options& options)
 {
     uint64_t counter = 0;
     high_resolution_ = tb_clock_frequency() != 0 && tb_clock_counter(counter);
 
     gfx_ = std::make_unique<tb_server_gfx_ddraw>(settings.width, settings.height, settings.bits_per_pixel,
-                                                 settings.fullscreen, settings.back_buffer, settings.title);
+                                                 settings.fullscreen, settings.back_buffer, settings.title, options);
     if (!gfx_->is_valid()) {
         TB_LOG_ERROR("tb_interface_windows, new tb_server_gfx_ddraw");
         quit(ddraw_fatal);
@@ -78,7 +78,7 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings)
     }
     // The movies' sound tracks play on the sound server's output.
     if (settings.use_quicktime) {
-        quicktime_ = std::make_unique<tb_server_av_video_qt>(gfx_.get(), sfx());
+        quicktime_ = std::make_unique<tb_server_av_video_qt>(gfx_.get(), sfx(), options.movie_clock);
         if (!quicktime_->is_valid()) {
             TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_qt");
             quit(quicktime_fatal);
@@ -86,7 +86,7 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings)
         }
     }
     if (settings.use_directshow) {
-        directshow_ = std::make_unique<tb_server_av_video_dshow>(gfx_.get(), sfx());
+        directshow_ = std::make_unique<tb_server_av_video_dshow>(gfx_.get(), sfx(), options.movie_clock);
         if (!directshow_->is_valid()) {
             TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_dshow");
             quit(directshow_fatal);
@@ -215,4 +215,11 @@ void tb_interface_windows::update()
 std::unique_ptr<tb_interface> create_platform_interface(const interface_settings& settings)
 {
     return std::make_unique<tb_interface_windows>(settings);
+}
+
+tb_interface_factory platform_interface_factory(const tb_platform_options& options)
+{
+    return [&options](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+        return std::make_unique<tb_interface_windows>(settings, options);
+    };
 }

@@ -3,8 +3,10 @@
 // input devices and its own message receiver, keeps the frame timer, and at its end shows a
 // pending fatal message or opens a pending web address once the display has been given back.
 #include "tb_interface.h"
+#include "tb_platform_options.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class tb_server_gfx_ddraw;
@@ -18,7 +20,9 @@ class tb_interface_windows_message_register;
 
 class tb_interface_windows : public tb_interface {
 public:
-    explicit tb_interface_windows(const interface_settings& settings);
+    // The options must outlive the interface.
+    explicit tb_interface_windows(const interface_settings& settings,
+                                  const tb_platform_options& options = tb_default_platform_options);
     ~tb_interface_windows() override;
 
     tb_server_gfx* gfx() override;
@@ -57,3 +61,7 @@ private:
 
 // The interface for the engine's display-mode attempts.
 std::unique_ptr<tb_interface> create_platform_interface(const interface_settings& settings);
+
+// Makes the interfaces with the given options, which must outlive the factory and what it makes.
+using tb_interface_factory = std::function<std::unique_ptr<tb_interface>(const interface_settings&)>;
+tb_interface_factory platform_interface_factory(const tb_platform_options& options);

@@ -31,22 +31,23 @@ void trace_surface(const char* what, dd_surface* surface)
 } // namespace
 
 tb_server_gfx_ddraw::tb_server_gfx_ddraw(int32_t width, int32_t height, int32_t bits_per_pixel_, bool fullscreen_,
-                                         bool back_buffer_, const std::string& title)
+                                         bool back_buffer_, const std::string& title,
+                                         const tb_platform_options& options)
     : tb_server_gfx(width, height), bits_per_pixel(bits_per_pixel_), fullscreen(fullscreen_), back_buffer(back_buffer_)
 {
     current = this;
-    valid_ = set_up(title);
+    valid_ = set_up(title, options);
 }
 
-bool tb_server_gfx_ddraw::set_up(const std::string& title)
+bool tb_server_gfx_ddraw::set_up(const std::string& title, const tb_platform_options& options)
 {
-    window_object_ = std::make_unique<tb_window>(title, width, height, fullscreen, &window_procedure);
+    window_object_ = std::make_unique<tb_window>(title, width, height, fullscreen, &window_procedure, options.window);
     if (!window_object_->exists()) {
         TB_LOG_ERROR("tb_server_gfx_ddraw, CreateWindowEx");
         return false;
     }
     window = window_object_.get();
-    uint32_t result = dd_display::create(dd);
+    uint32_t result = dd_display::create(options.display, dd);
     if (result != DD_OK) {
         log_setup_error(", DirectDrawCreateEx, ", result);
         return false;

@@ -4,6 +4,7 @@
 // each frame by a flip or one copy. Textures are off-screen surfaces in the display's format.
 #include "dd_display.h"
 #include "message_register.h"
+#include "tb_platform_options.h"
 #include "tb_rect.h"
 #include "tb_server_gfx.h"
 
@@ -18,8 +19,9 @@ constexpr bool log_surfaces = false;
 
 class tb_server_gfx_ddraw : public tb_server_gfx, public message_register_target {
 public:
+    // The window and the display are made with the options' parts for them.
     tb_server_gfx_ddraw(int32_t width, int32_t height, int32_t bits_per_pixel, bool fullscreen, bool back_buffer,
-                        const std::string& title);
+                        const std::string& title, const tb_platform_options& options = tb_default_platform_options);
     ~tb_server_gfx_ddraw() override;
 
     bool is_valid() override { return valid_; }
@@ -57,7 +59,7 @@ public:
     tb_rect output_rect;
 
 private:
-    bool set_up(const std::string& title);
+    bool set_up(const std::string& title, const tb_platform_options& options);
     bool set_up_surfaces();
     void refresh_rects();
     static int32_t window_procedure(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);

@@ -57,8 +57,9 @@ std::pair<int32_t, int32_t> movie_span(int32_t size, int64_t wanted_from, int64_
 
 } // namespace
 
-tb_server_av_video_dshow::tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound)
-    : tb_server_av_video(target), ddraw(target), sound(sound)
+tb_server_av_video_dshow::tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound,
+                                                   tb_movie_test_clock* test_clock)
+    : tb_server_av_video(target), ddraw(target), sound(sound), test_clock(test_clock)
 {
 }
 
@@ -90,7 +91,7 @@ bool tb_avclip_video_dshow::open()
         log_open_error(", amstream->AddMediaStream, ", E_POINTER);
         return false;
     }
-    stream_ = std::make_unique<tb_movie_stream>();
+    stream_ = std::make_unique<tb_movie_stream>(dshow_.test_clock);
     if (dshow_.sound)
         sound_ = dshow_.sound->create_movie_sound();
     if (!sound_ && !valid_)

@@ -17,6 +17,7 @@ class tb_file;
 class tb_movie_sample;
 class tb_movie_sound_output;
 class tb_movie_stream;
+class tb_movie_test_clock;
 class tb_movie_surface;
 class tb_server_gfx_ddraw;
 class tb_sfx_server;
@@ -24,7 +25,9 @@ class tb_sfx_server;
 class tb_server_av_video_dshow : public tb_server_av_video {
 public:
     // sound gives the movies their sound output; none (or a silent server) plays them silently.
-    tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound);
+    // A test clock, when given, is the one the movies run on.
+    tb_server_av_video_dshow(tb_server_gfx_ddraw* target, tb_sfx_server* sound,
+                             tb_movie_test_clock* test_clock = nullptr);
     // Checks that no clip is left.
     ~tb_server_av_video_dshow() override;
 
@@ -32,6 +35,7 @@ public:
 
     tb_server_gfx_ddraw* ddraw;
     tb_sfx_server* sound;
+    tb_movie_test_clock* test_clock;
 
 private:
     bool valid_ = true;

@@ -18,8 +18,9 @@ const std::string no_name;
 
 } // namespace
 
-tb_server_av_video_qt::tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound)
-    : tb_server_av_video(target), ddraw(target), sound(sound)
+tb_server_av_video_qt::tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound,
+                                             tb_movie_test_clock* test_clock)
+    : tb_server_av_video(target), ddraw(target), sound(sound), test_clock(test_clock)
 {
     if (!target || !target->dd) {
         TB_LOG_ERROR(std::string(server_name) + ", target.DD()->CreateSurface, " +
@@ -67,7 +68,7 @@ bool tb_avclip_video_qt::open()
         return false;
     temp_ = std::move(temp);
     bytes.clear();
-    stream_ = std::make_unique<tb_movie_stream>();
+    stream_ = std::make_unique<tb_movie_stream>(qt_.test_clock);
     if (qt_.sound)
         sound_ = qt_.sound->create_movie_sound();
     if (stream_->open(temp_->path(), sound_.get()) != S_OK) {

@@ -15,6 +15,7 @@ class tb_file;
 class tb_movie_sample;
 class tb_movie_sound_output;
 class tb_movie_stream;
+class tb_movie_test_clock;
 class tb_movie_surface;
 class tb_server_gfx_ddraw;
 class tb_sfx_server;
@@ -23,7 +24,9 @@ class tb_temp_file;
 class tb_server_av_video_qt : public tb_server_av_video {
 public:
     // sound gives the movies their sound output; none (or a silent server) plays them silently.
-    tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound);
+    // A test clock, when given, is the one the movies run on.
+    tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound,
+                          tb_movie_test_clock* test_clock = nullptr);
     // Checks that no clip is left, then drops the off-screen surface.
     ~tb_server_av_video_qt() override;
 
@@ -31,6 +34,7 @@ public:
 
     tb_server_gfx_ddraw* ddraw;
     tb_sfx_server* sound;
+    tb_movie_test_clock* test_clock;
     // Where the movies are decoded, one surface for both interface versions of the original.
     std::shared_ptr<dd_surface> offscreen;
 

@@ -80,7 +80,7 @@ TEST_F(gfx_ddraw, sixteen_bit_uploads_take_the_surface_format)
         uint16_t red, green, key;
     } const cases[] = {{false, 0xF800, 0x07E0, 0xF81F}, {true, 0x7C00, 0x03E0, 0x7C1F}};
     for (const auto& t : cases) {
-        dd_display::options().offer_555 = t.offer_555;
+        options.display.offer_555 = t.offer_555;
         open(64, 48, 16);
         auto* sprite = static_cast<tb_gfx_texture_ddraw*>(texture("sprite.ppm", sprite_ppm()));
         ASSERT_TRUE(sprite->prepare());
@@ -167,11 +167,11 @@ TEST_F(gfx_ddraw, a_lost_texture_is_refilled_from_its_file)
     EXPECT_TRUE(sprite->is_prepared());
 
     // A surface that cannot be restored is made anew, with the warning.
-    dd_display::options().restore_result = DDERR_WRONGMODE;
+    options.display.restore_result = DDERR_WRONGMODE;
     gfx->dd->mark_surfaces_lost();
-    dd_display::options().restore_result = DD_OK;
+    options.display.restore_result = DD_OK;
     gfx->dd->mark_surfaces_lost();
-    dd_display::options().restore_result = DDERR_WRONGMODE;
+    options.display.restore_result = DDERR_WRONGMODE;
     EXPECT_TRUE(sprite->prepare());
     EXPECT_NE(log_text().find("tb_gfx_texture_ddraw, dds->Restore, DDERR_WRONGMODE - FILE:"), std::string::npos);
 }

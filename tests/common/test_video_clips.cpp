@@ -53,6 +53,8 @@ protected:
     temp_dir dir;
     tb_filesystem files;
     std::vector<tb_pack_file> packed;
+    tb_movie_test_clock clock;
+    tb_platform_options options{.window = {.pacing = false, .keep_frames = true}, .movie_clock = &clock};
     std::unique_ptr<tb_fileloader_path> loose;
     std::unique_ptr<tb_fileloader_pack> pack;
     std::unique_ptr<tb_server_gfx_ddraw> gfx;
@@ -62,17 +64,14 @@ protected:
 
     void SetUp() override
     {
-        tb_movie_test_clock::use(true);
-        tb_window::options().pacing = false;
-        tb_window::options().keep_frames = true;
-        gfx = std::make_unique<tb_server_gfx_ddraw>(screen_w, screen_h, 16, true, true, "movies");
+        gfx = std::make_unique<tb_server_gfx_ddraw>(screen_w, screen_h, 16, true, true, "movies", options);
         ASSERT_TRUE(gfx->is_valid());
         tb_sound_device_settings offline;
         offline.offline_rate = 22050;
         sound = std::make_unique<tb_sfx_server_dsound>(gfx->window, offline);
         ASSERT_TRUE(sound->is_valid());
-        dshow = std::make_unique<tb_server_av_video_dshow>(gfx.get(), sound.get());
-        qt = std::make_unique<tb_server_av_video_qt>(gfx.get(), sound.get());
+        dshow = std::make_unique<tb_server_av_video_dshow>(gfx.get(), sound.get(), &clock);
+        qt = std::make_unique<tb_server_av_video_qt>(gfx.get(), sound.get(), &clock);
         ASSERT_TRUE(qt->is_valid());
     }
     void TearDown() override
@@ -85,12 +84,9 @@ protected:
             files.remove_loader(loose.get());
         if (pack)
             files.remove_loader(pack.get());
-        tb_window::options() = {};
-        dd_display::options() = {};
-        tb_movie_test_clock::use(false);
     }
 
-    static void advance_ms(int ms) { tb_movie_test_clock::advance(int64_t(ms) * 1000000); }
+    void advance_ms(int ms) { clock.advance(int64_t(ms) * 1000000); }
 
     void add_loose(const std::string& name, const test_movie& m)
     {
@@ -597,17 +593,17 @@ TEST_F(video_clips, lost_movie_surface_is_restored_or_the_frame_skipped)
     frame([&] { clip.draw_at({0, 0}); });
     ASSERT_EQ(shown_frame(5, 5), 0);
 
-    dd_display::options().restore_result = DDERR_WRONGMODE;
+    options.display.restore_result = DDERR_WRONGMODE;
     gfx->dd->mark_surfaces_lost();
     EXPECT_EQ(clip.surface()->is_lost(), DDERR_SURFACELOST);
-    dd_display::options().restore_result = DD_OK;
+    options.display.restore_result = DD_OK;
     gfx->primary->restore();
-    dd_display::options().restore_result = DDERR_WRONGMODE;
+    options.display.restore_result = DDERR_WRONGMODE;
     frame([&] { clip.draw_at({0, 0}); });
     EXPECT_TRUE(black(5, 5));
     EXPECT_NE(read_log().find("tb_avclip_video_dshow, dds1->Restore, DDERR_WRONGMODE"), std::string::npos);
 
-    dd_display::options().restore_result = DD_OK;
+    options.display.restore_result = DD_OK;
     frame([&] { clip.draw_at({0, 0}); });
     EXPECT_EQ(clip.surface()->is_lost(), DD_OK);
     EXPECT_EQ(shown_frame(5, 5), 1); // refilled by the next frame

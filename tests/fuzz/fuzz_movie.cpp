@@ -47,13 +47,12 @@ struct counting_sound : tb_movie_sound_output {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool manual = (tb_movie_test_clock::use(true), true);
-    (void)manual;
+    tb_movie_test_clock clock;
     tb_temp_file file;
     if (!file.create(std::string(reinterpret_cast<const char*>(data), size), ".avi"))
         return 0;
     counting_sound sound;
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     if (stream.open(file.path(), &sound) != S_OK)
         return 0;
     int32_t width = 0, height = 0;
@@ -79,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sample->update(tb_movie_update_async);
         if (sample->completion_status() == MS_S_ENDOFSTREAM)
             break;
-        tb_movie_test_clock::advance(40000000);
+        clock.advance(40000000);
     }
     stream.set_running(false);
     return 0;

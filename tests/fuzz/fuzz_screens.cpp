@@ -91,6 +91,8 @@ struct fuzz_setup {
     std::filesystem::path dir;
     std::string store_640, store_1024;
     fuzz_source source;
+    // Frames as fast as they can be drawn, not at the display's pace.
+    tb_platform_options options{.window = {.pacing = false}};
     tbd_engine::interface_factory_t factory;
     tbd_application::screen_builder_t builder;
 
@@ -98,8 +100,6 @@ struct fuzz_setup {
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Frames as fast as they can be drawn, not at the display's pace.
-        tb_window::options().pacing = false;
         dir = std::filesystem::temp_directory_path() /
               ("brimdisc_fuzz_screens." + std::to_string(std::random_device()()));
         std::filesystem::create_directories(dir);
@@ -107,8 +107,8 @@ struct fuzz_setup {
         store_1024 = (dir / "1024.reg").string();
         write_store(store_640, "640");
         write_store(store_1024, "1024");
-        factory = [](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
-            return std::make_unique<fuzz_interface>(settings);
+        factory = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
+            return std::make_unique<fuzz_interface>(settings, options);
         };
         builder = [this](tbd_application& app) {
             app.engine->interface->filesystem().add_loader(&source);

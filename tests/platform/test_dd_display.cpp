@@ -18,16 +18,17 @@ int32_t no_procedure(tb_window*, uint32_t, uint32_t, int32_t)
 
 // A full-screen flipping chain of width x height at the given depth, frames kept, no pacing.
 struct chain {
+    tb_window::options_t window_options{.pacing = false, .keep_frames = true};
+    dd_display::options_t display_options;
     std::unique_ptr<tb_window> window;
     std::unique_ptr<dd_display> dd;
     std::shared_ptr<dd_surface> primary, back;
 
-    explicit chain(uint32_t bits, int32_t width = 64, int32_t height = 48)
+    explicit chain(uint32_t bits, int32_t width = 64, int32_t height = 48, bool offer_555 = false)
     {
-        tb_window::options().pacing = false;
-        tb_window::options().keep_frames = true;
-        window = std::make_unique<tb_window>("test", width, height, true, no_procedure);
-        EXPECT_EQ(dd_display::create(dd), DD_OK);
+        display_options.offer_555 = offer_555;
+        window = std::make_unique<tb_window>("test", width, height, true, no_procedure, window_options);
+        EXPECT_EQ(dd_display::create(display_options, dd), DD_OK);
         EXPECT_EQ(dd->set_cooperative_level(window.get(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT),
                   DD_OK);
         EXPECT_EQ(dd->set_display_mode(uint32_t(width), uint32_t(height), bits), DD_OK);
@@ -44,8 +45,6 @@ struct chain {
         primary.reset();
         dd.reset();
         window.reset();
-        tb_window::options() = {};
-        dd_display::options() = {};
     }
 
     std::shared_ptr<dd_surface> offscreen(uint32_t width, uint32_t height)
@@ -157,9 +156,9 @@ TEST(dd_display, lost_surfaces_refuse_work_until_restored_empty)
     dd_surface_desc d;
     EXPECT_EQ(sprite->lock(d, DDLOCK_WAIT), DDERR_SURFACELOST);
 
-    dd_display::options().restore_result = DDERR_WRONGMODE;
+    c.display_options.restore_result = DDERR_WRONGMODE;
     EXPECT_EQ(sprite->restore(), DDERR_WRONGMODE);
-    dd_display::options().restore_result = DD_OK;
+    c.display_options.restore_result = DD_OK;
     EXPECT_EQ(sprite->restore(), DD_OK);
     EXPECT_EQ(c.primary->restore(), DD_OK);
     EXPECT_EQ(c.back->is_lost(), DD_OK);
@@ -213,8 +212,7 @@ TEST(dd_display, sixteen_and_twenty_four_bit_frames_show_in_full_colour)
         {24, false, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0xFF0000},
     };
     for (const auto& t : cases) {
-        dd_display::options().offer_555 = t.offer_555;
-        chain c(t.bits);
+        chain c(t.bits, 64, 48, t.offer_555);
         dd_surface_desc d;
         ASSERT_EQ(c.back->lock(d, DDLOCK_WAIT), DD_OK);
         EXPECT_EQ(d.pixel_format.rgb_bit_count, t.bits);
@@ -279,7 +277,7 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
         // The libraries behind the offscreen driver keep memory until the process ends.
         if (__lsan_disable)
             __lsan_disable();
-        const bool exists = tb_window("test", 64, 48, false, no_procedure).exists();
+        const bool exists = tb_window("test", 64, 48, false, no_procedure, {}).exists();
         if (__lsan_enable)
             __lsan_enable();
         EXPECT_EQ(exists, r.window) << (r.driver ? "\"" + *r.driver + "\"" : "unset");

@@ -140,7 +140,7 @@ struct opened {
     tb_movie_stream stream;
     memory_target target = rgb565(32, 24);
     std::unique_ptr<tb_movie_sample> sample;
-    explicit opened(const test_movie& m) : file(m)
+    explicit opened(const test_movie& m, tb_movie_test_clock* clock = nullptr) : file(m), stream(clock)
     {
         uint32_t result = E_FAIL;
         if (stream.open(file.path, nullptr) == S_OK)
@@ -148,11 +148,9 @@ struct opened {
     }
 };
 
-// The streams' clock moves only when a test moves it (or a paced update waits for a frame).
-struct manual_clock {
-    manual_clock() { tb_movie_test_clock::use(true); }
-    ~manual_clock() { tb_movie_test_clock::use(false); }
-    static void advance_ms(int ms) { tb_movie_test_clock::advance(int64_t(ms) * 1000000); }
+// A clock that moves only when a test moves it (or a paced update waits for a frame).
+struct manual_clock : tb_movie_test_clock {
+    void advance_ms(int ms) { advance(int64_t(ms) * 1000000); }
 };
 
 TEST(movie_stream, opens_only_movies_with_pictures)
@@ -189,7 +187,7 @@ TEST_P(movie_stream_formats, seek_shows_the_frame_at_that_time)
     const format_case& c = GetParam();
     manual_clock clock;
     movie_file movie(make(c.video, tb_movie_audio::none, 5, 20), c.file);
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     ASSERT_EQ(stream.open(movie.path, nullptr), S_OK);
     int32_t w, h;
     ASSERT_EQ(stream.video_format(w, h), S_OK);
@@ -233,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(movie_stream, synchronous_updates_play_every_frame_in_time)
 {
     manual_clock clock;
-    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10), &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     EXPECT_EQ(sample->update(0), MS_E_NOTRUNNING);
@@ -275,7 +273,7 @@ TEST(movie_stream, synchronous_updates_pace_the_caller_to_the_movie)
 TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 {
     manual_clock clock;
-    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10));
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10), &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     stream.seek(frame_time(3, 25));
@@ -297,7 +295,7 @@ TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
 TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
 {
     manual_clock clock;
-    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6));
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6), &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     stream.seek(0);
@@ -346,7 +344,7 @@ TEST_P(movie_stream_sound, sound_track_reaches_the_output)
     m.channels = GetParam().channels;
     movie_file movie(m);
     capture_sound sound;
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     ASSERT_EQ(stream.open(movie.path, &sound), S_OK);
     ASSERT_TRUE(stream.has_sound());
     EXPECT_EQ(sound.rate, 22050);
@@ -433,8 +431,8 @@ struct retimed {
     tb_movie_stream stream;
     memory_target target = rgb565(32, 24);
     std::unique_ptr<tb_movie_sample> sample;
-    retimed(int frames, uint32_t rate, uint32_t scale)
-        : file(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, frames))
+    retimed(int frames, uint32_t rate, uint32_t scale, tb_movie_test_clock* clock = nullptr)
+        : file(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, frames)), stream(clock)
     {
         uint32_t result = E_FAIL;
         if (set_avi_frame_rate(file.path, rate, scale) && stream.open(file.path, nullptr) == S_OK)
@@ -449,7 +447,7 @@ constexpr int64_t quarter_of_a_second = 2500000;
 TEST(movie_stream, a_slow_movie_never_holds_the_caller_longer_than_a_quarter_of_a_second)
 {
     manual_clock clock;
-    retimed movie(3, 1, 100);
+    retimed movie(3, 1, 100, &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     stream.seek(0);
@@ -491,7 +489,7 @@ TEST(movie_stream, a_slow_movie_on_the_real_clock_keeps_the_caller_going)
 TEST(movie_stream, frame_times_beyond_any_movie_are_kept_in_range)
 {
     manual_clock clock;
-    retimed movie(6, 1, 0x7FFFFFFF);
+    retimed movie(6, 1, 0x7FFFFFFF, &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     stream.seek(0);
@@ -501,7 +499,7 @@ TEST(movie_stream, frame_times_beyond_any_movie_are_kept_in_range)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(sample->update(0), MS_S_PENDING);
     // Past the latest time a stream keeps (2^52 units of 100 ns, about 14 years).
-    tb_movie_test_clock::advance((int64_t(1) << 52) * 100 + 1000000000);
+    clock.advance((int64_t(1) << 52) * 100 + 1000000000);
     std::vector<int> shown;
     uint32_t result = S_OK;
     for (int i = 0; i < 50 && (result == S_OK || result == MS_S_PENDING); ++i) {
@@ -538,11 +536,11 @@ void show_frames(tb_movie_stream& stream, tb_movie_sample& sample, const memory_
 }
 
 // Seeks to first, shows three frames, seeks to then and shows the rest.
-played play(const std::string& path, int64_t first, int64_t then)
+played play(const std::string& path, int64_t first, int64_t then, tb_movie_test_clock& clock)
 {
     played out;
     capture_sound sound;
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     memory_target target = rgb565(32, 24);
     out.opened = stream.open(path, &sound);
     uint32_t result = E_FAIL;
@@ -618,8 +616,8 @@ TEST_P(movie_stream_disc_image, plays_as_from_the_directory_copy)
     disc_movie movie(variant.kind, disc_movie_bytes(scratch, c.keep));
     ASSERT_FALSE(movie.in_image.empty());
     const int64_t first = frame_time(c.first_frame, disc_fps) + 100000, then = frame_time(c.then_frame, disc_fps);
-    const played directory = play(movie.in_directory, first, then);
-    const played image = play(movie.in_image, first, then);
+    const played directory = play(movie.in_directory, first, then, clock);
+    const played image = play(movie.in_image, first, then, clock);
     ASSERT_EQ(directory.opened, S_OK);
     ASSERT_EQ(image.opened, S_OK);
     // The directory copy itself plays the frames asked for, so that the two agree on something.
@@ -666,7 +664,7 @@ TEST(movie_stream_disc_image, a_movie_past_the_end_of_a_cut_image_fails_cleanly)
     const size_t at = movie.dir.read("disc.iso").find(bytes);
     ASSERT_NE(at, std::string::npos);
 
-    tb_movie_stream stream;
+    tb_movie_stream stream(&clock);
     memory_target target = rgb565(32, 24);
     ASSERT_EQ(stream.open(movie.in_image, nullptr), S_OK);
     uint32_t result = E_FAIL;
@@ -681,7 +679,7 @@ TEST(movie_stream_disc_image, a_movie_past_the_end_of_a_cut_image_fails_cleanly)
     EXPECT_EQ(sample->update(0), MS_S_ENDOFSTREAM);
     EXPECT_EQ(target.frame(), 0);
 
-    tb_movie_stream reopened;
+    tb_movie_stream reopened(&clock);
     EXPECT_EQ(reopened.open(movie.in_image, nullptr), E_FAIL);
 }
 

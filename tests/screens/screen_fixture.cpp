@@ -65,7 +65,8 @@ void test_movie::fill(tb_pixel_point p0, tb_pixel_point p1)
     surface->blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-screen_interface::screen_interface(const interface_settings& settings) : tb_interface_windows(settings)
+screen_interface::screen_interface(const interface_settings& settings, const tb_platform_options& options)
+    : tb_interface_windows(settings, options)
 {
     if (gfx())
         video_ = std::make_unique<test_video_server>(gfx());
@@ -115,10 +116,8 @@ void screen_fixture::SetUp()
     old_dir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(work_dir_.path());
     store_place_ = std::make_unique<scoped_env>("BRIMDISC_REGISTRY", work_dir_.file("brimdisc.reg"));
-    tb_window::options().pacing = false;
-    tb_window::options().keep_frames = true;
     factory_ = [this](const interface_settings& settings) -> std::unique_ptr<tb_interface> {
-        auto made = std::make_unique<screen_interface>(settings);
+        auto made = std::make_unique<screen_interface>(settings, options_);
         platform_ = made.get();
         return made;
     };
@@ -134,7 +133,6 @@ void screen_fixture::TearDown()
         app_->engine->interface->exit_address.clear();
     app_.reset();
     platform_ = nullptr;
-    tb_window::options() = {};
     store_place_.reset();
     std::filesystem::current_path(old_dir_);
 }

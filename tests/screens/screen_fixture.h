@@ -61,7 +61,7 @@ private:
 
 class screen_interface : public tb_interface_windows {
 public:
-    explicit screen_interface(const interface_settings& settings);
+    screen_interface(const interface_settings& settings, const tb_platform_options& options);
     ~screen_interface() override;
 
     tb_sfx_server* sfx() override { return &sounds; }
@@ -122,6 +122,8 @@ protected:
     template <class T> T* node_as(const std::string& path) { return dynamic_cast<T*>(node(path)); }
     std::string log_text() const { return work_dir_.read("log.txt"); }
 
+    // Frames kept for their pixels, not paced; declared first, as it must outlive the application.
+    tb_platform_options options_{.window = {.pacing = false, .keep_frames = true}};
     std::unique_ptr<tbd_application> app_;
     screen_interface* platform_ = nullptr;
     // Makes the screen_interface the application runs on.

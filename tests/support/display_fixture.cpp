@@ -1,7 +1,5 @@
 #include "display_fixture.h"
 
-#include "tb_window.h"
-
 #include <filesystem>
 
 std::string make_ppm(int w, int h, const std::function<uint32_t(int x, int y)>& colour)
@@ -21,15 +19,11 @@ void display_fixture::SetUp()
 {
     old_dir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(work_dir_.path());
-    tb_window::options().pacing = false;
-    tb_window::options().keep_frames = true;
 }
 
 void display_fixture::TearDown()
 {
     close();
-    tb_window::options() = {};
-    dd_display::options() = {};
     std::filesystem::current_path(old_dir_);
 }
 
@@ -41,7 +35,7 @@ void display_fixture::open(int32_t width, int32_t height, int32_t bits, bool ful
     settings.bits_per_pixel = bits;
     settings.fullscreen = fullscreen;
     settings.title = "test";
-    iface = std::make_unique<tb_interface_windows>(settings);
+    iface = std::make_unique<tb_interface_windows>(settings, options);
     ASSERT_TRUE(iface->is_ok());
     gfx = iface->ddraw();
     gfx->set_view({0, 0}, {float(width), float(height)});

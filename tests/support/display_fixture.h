@@ -40,6 +40,8 @@ protected:
     uint32_t shown(int x, int y) const;
     std::string log_text() const { return work_dir_.read("log.txt"); }
 
+    // What open makes the interface with; a test may change the display's part while it runs.
+    tb_platform_options options{.window = {.pacing = false, .keep_frames = true}};
     std::unique_ptr<tb_interface_windows> iface;
     tb_server_gfx_ddraw* gfx = nullptr;
 

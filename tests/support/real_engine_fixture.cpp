@@ -10,8 +10,6 @@ void real_engine_fixture::SetUp()
 {
     old_dir_ = std::filesystem::current_path().string();
     std::filesystem::current_path(work_dir_.path());
-    tb_window::options().pacing = false;
-    tb_window::options().keep_frames = true;
 }
 
 void real_engine_fixture::TearDown()
@@ -19,13 +17,12 @@ void real_engine_fixture::TearDown()
     if (engine_)
         engine_->interface->exit_address.clear(); // no browser from a test
     engine_.reset();
-    tb_window::options() = {};
     std::filesystem::current_path(old_dir_);
 }
 
 void real_engine_fixture::make_engine(int depth, int width, int height)
 {
-    engine_ = std::make_unique<tbd_engine>(create_platform_interface, "Brimdisc", width, height, depth);
+    engine_ = std::make_unique<tbd_engine>(platform_interface_factory(options_), "Brimdisc", width, height, depth);
     ASSERT_TRUE(engine_->ok);
     engine_->interface->add_path_loader(work_dir_.file("data") + "/");
     // Takes in what the new window reported (where the pointer is), before the test's own input.

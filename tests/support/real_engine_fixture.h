@@ -1,6 +1,7 @@
 #pragma once
 // An engine on the real platform interface (SDL's headless drivers), with the frames it shows
 // kept for the test and a data directory of the test's own registered as a file source.
+#include "tb_platform_options.h"
 #include "tbd_engine.h"
 #include "temp_dir.h"
 
@@ -29,5 +30,6 @@ protected:
 
     temp_dir work_dir_;
     std::string old_dir_;
+    tb_platform_options options_{.window = {.pacing = false, .keep_frames = true}};
     std::unique_ptr<tbd_engine> engine_;
 };

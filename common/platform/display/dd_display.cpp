@@ -54,15 +54,9 @@ SDL_Surface* view_of(std::vector<uint8_t>& memory, uint32_t width, uint32_t heig
 
 // --- dd_display ---
 
-dd_display::options_t& dd_display::options()
+uint32_t dd_display::create(const options_t& options, std::unique_ptr<dd_display>& out)
 {
-    static options_t options;
-    return options;
-}
-
-uint32_t dd_display::create(std::unique_ptr<dd_display>& out)
-{
-    out.reset(new dd_display());
+    out.reset(new dd_display(options));
     return DD_OK;
 }
 
@@ -107,7 +101,7 @@ uint32_t dd_display::format_enum() const
 {
     switch (mode_bits_) {
     case 16:
-        return options().offer_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+        return options_.offer_555 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
     case 24:
         return SDL_MasksToPixelFormatEnum(24, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
     default:
@@ -559,8 +553,8 @@ uint32_t dd_surface::restore()
         return DDERR_WRONGMODE;
     if (!lost_)
         return DD_OK;
-    if (dd_display::options().restore_result != DD_OK)
-        return dd_display::options().restore_result;
+    if (display_->options_.restore_result != DD_OK)
+        return display_->options_.restore_result;
     // The memory comes back; what it held is gone until the owner fills it again.
     std::fill(memory_.begin(), memory_.end(), uint8_t(0));
     lost_ = false;

@@ -183,8 +183,15 @@ private:
 
 class dd_display {
 public:
-    // The display object for the primary display (DirectDrawCreateEx).
-    static uint32_t create(std::unique_ptr<dd_display>& out);
+    // Tests: 16-bit modes in 5-5-5, and the result that restore gives.
+    struct options_t {
+        bool offer_555 = false;
+        uint32_t restore_result = DD_OK;
+    };
+
+    // The display object for the primary display (DirectDrawCreateEx). The options are read
+    // where they apply, so they must outlive the display; tests change them while it runs.
+    static uint32_t create(const options_t& options, std::unique_ptr<dd_display>& out);
     dd_display(const dd_display&) = delete;
     dd_display& operator=(const dd_display&) = delete;
     ~dd_display();
@@ -197,12 +204,6 @@ public:
 
     // Tests: take every surface away as a mode switch by another program would.
     void mark_surfaces_lost();
-    // Tests: 16-bit modes in 5-5-5, and the result that restore gives.
-    struct options_t {
-        bool offer_555 = false;
-        uint32_t restore_result = DD_OK;
-    };
-    static options_t& options();
     // Frames shown in full and frames found unchanged, for tests and measurements.
     uint64_t frames_drawn() const { return frames_drawn_; }
     uint64_t frames_unchanged() const { return frames_unchanged_; }
@@ -221,7 +222,7 @@ private:
         bool operator==(const command&) const = default;
     };
 
-    dd_display() = default;
+    explicit dd_display(const options_t& options) : options_(options) {}
     uint32_t format_enum() const;
     void record(const command& c);
     void flush();
@@ -230,6 +231,7 @@ private:
     void forget(dd_surface* surface);
     uint64_t next_version() { return ++version_counter_; }
 
+    const options_t& options_;
     tb_window* window_ = nullptr;
     uint32_t level_ = 0;
     uint32_t mode_width_ = 0;

@@ -221,15 +221,9 @@ struct tb_window_events {
     }
 };
 
-tb_window::options_t& tb_window::options()
-{
-    static options_t options;
-    return options;
-}
-
 tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen,
-                     tb_window_procedure procedure)
-    : procedure_(procedure), width_(width), height_(height), fullscreen_(fullscreen)
+                     tb_window_procedure procedure, const options_t& options)
+    : procedure_(procedure), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
 {
     if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
@@ -423,7 +417,7 @@ bool tb_window::convert_into_texture(const SDL_Surface* frame)
         else
             SDL_ConvertPixels(width_, 1, format, in, frame->pitch, SDL_PIXELFORMAT_RGB888, out, pitch);
     }
-    if (options().keep_frames)
+    if (options_.keep_frames)
         keep_frame(pixels, pitch);
     SDL_UnlockTexture(texture_);
     return true;
@@ -439,7 +433,7 @@ bool tb_window::present(SDL_Surface* frame)
         // the copy into a locked buffer.
         if (SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch) != 0)
             return false;
-        if (options().keep_frames)
+        if (options_.keep_frames)
             keep_frame(frame->pixels, frame->pitch);
     } else if (!convert_into_texture(frame)) {
         return false;
@@ -453,7 +447,7 @@ bool tb_window::present(SDL_Surface* frame)
 // sleep until the next refresh interval, so a static screen never spins a core.
 void tb_window::wait_refresh()
 {
-    if (!options().pacing)
+    if (!options_.pacing)
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now < next_refresh_) {

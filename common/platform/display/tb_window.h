@@ -82,11 +82,18 @@ using tb_window_procedure = int32_t (*)(tb_window* window, uint32_t message, uin
 
 class tb_window {
 public:
+    // Settings for tests: pacing to the refresh rate, and keeping a copy of each frame shown.
+    struct options_t {
+        bool pacing = true;
+        bool keep_frames = false;
+    };
+
     // width x height is the size of the frames shown (and, windowed, of the client area). A full
     // screen window starts in the view mode of tb_start_view_mode and has the window keys. With no
     // display the window does not exist; SDL's headless drivers serve only when SDL_VIDEODRIVER
-    // names them.
-    tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure);
+    // names them. The options are read where they apply, so they must outlive the window.
+    tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure,
+              const options_t& options);
     tb_window(const tb_window&) = delete;
     tb_window& operator=(const tb_window&) = delete;
     // Destroys the window if it still exists.
@@ -118,12 +125,6 @@ public:
     static int32_t dispatch_message(const tb_message& message);
     static void post_quit_message(int32_t exit_code);
 
-    // Settings for tests: pacing to the refresh rate, and keeping a copy of each frame shown.
-    struct options_t {
-        bool pacing = true;
-        bool keep_frames = false;
-    };
-    static options_t& options();
     // The last frame shown, as 0xFFRRGGBB pixels, frame_width() x frame_height().
     const std::vector<uint32_t>& last_frame() const { return last_frame_; }
     int32_t frame_width() const { return width_; }
@@ -164,6 +165,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     tb_window_procedure procedure_;
+    const options_t& options_;
     int32_t width_;
     int32_t height_;
     bool fullscreen_;

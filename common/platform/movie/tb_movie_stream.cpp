@@ -24,14 +24,8 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 
-// The clock the streams run on: the monotonic clock, or the tests' own that moves only when told.
-std::atomic<bool> manual_clock{false};
-std::atomic<int64_t> manual_now{0};
-
-int64_t clock_ns()
+int64_t monotonic_ns()
 {
-    if (manual_clock)
-        return manual_now;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
 }
 constexpr int64_t units_per_second = 10000000; // stream time is in 100 ns
@@ -135,6 +129,7 @@ struct tb_movie_stream::decoder {
     bool running = false;
     int64_t base = 0;
     int64_t started = 0; // clock_ns when the stream time was base
+    tb_movie_test_clock* test_clock = nullptr; // null: the monotonic clock
     tb_movie_convert convert;
     bool sought = false;           // a seek was made
     bool shown_since_seek = false; // a frame was taken since
@@ -155,6 +150,9 @@ struct tb_movie_stream::decoder {
         avformat_close_input(&format);
     }
 
+    // The clock the stream runs on.
+    int64_t clock_ns() const { return test_clock ? test_clock->now_ns() : monotonic_ns(); }
+
     int64_t now() const
     {
         if (!running)
@@ -167,9 +165,9 @@ struct tb_movie_stream::decoder {
     void wait_for_time(std::unique_lock<std::mutex>& guard, int64_t time)
     {
         const int64_t wait_ns = (time - now()) * 100;
-        if (manual_clock) {
+        if (test_clock) {
             // The tests' clock: waiting for a frame is moving the clock to it.
-            manual_now += wait_ns;
+            test_clock->advance(wait_ns);
             return;
         }
         to_caller.wait_for(guard, std::chrono::nanoseconds(wait_ns));
@@ -182,7 +180,7 @@ struct tb_movie_stream::decoder {
         auto ready = [&] { return !frames.empty() || end; };
         if (ready())
             return true;
-        if (manual_clock)
+        if (test_clock)
             return to_caller.wait_for(guard, longest_decoder_wait_on_test_clock, ready);
         const int64_t left = give_up - now();
         return left > 0 && to_caller.wait_for(guard, std::chrono::nanoseconds(left * 100), ready);
@@ -440,7 +438,9 @@ struct tb_movie_stream::decoder {
     }
 };
 
-tb_movie_stream::tb_movie_stream() = default;
+tb_movie_test_clock::tb_movie_test_clock() : now_ns_(monotonic_ns()) {}
+
+tb_movie_stream::tb_movie_stream(tb_movie_test_clock* test_clock) : test_clock_(test_clock) {}
 
 tb_movie_stream::~tb_movie_stream() = default;
 
@@ -450,6 +450,7 @@ uint32_t tb_movie_stream::open(const std::string& path, tb_movie_sound_output* s
         return E_UNEXPECTED;
     av_log_set_level(AV_LOG_ERROR);
     auto d = std::make_unique<decoder>();
+    d->test_clock = test_clock_;
     // Through the disk layer, so that a movie inside a disc image opens like one in a directory.
     if (!d->io.open(path))
         return E_FAIL;
@@ -529,7 +530,7 @@ uint32_t tb_movie_stream::set_running(bool running)
     if (running == d_->running)
         return S_OK;
     if (running) {
-        d_->started = clock_ns();
+        d_->started = d_->clock_ns();
         d_->running = true;
     } else {
         d_->base = d_->now();
@@ -581,7 +582,7 @@ uint32_t tb_movie_stream::seek(int64_t time)
     d_->to_thread.notify_all();
     d_->start_thread();
     d_->base = time;
-    d_->started = clock_ns();
+    d_->started = d_->clock_ns();
     return S_OK;
 }
 
@@ -656,15 +657,4 @@ int64_t tb_movie_stream::time_scale() const
         return 0;
     const AVRational base = d_->video_stream->time_base;
     return (int64_t(base.den) + base.num / 2) / base.num;
-}
-
-void tb_movie_test_clock::use(bool manual)
-{
-    manual_now = std::chrono::duration_cast<std::chrono::nanoseconds>(steady::now().time_since_epoch()).count();
-    manual_clock = manual;
-}
-
-void tb_movie_test_clock::advance(int64_t nanoseconds)
-{
-    manual_now += nanoseconds;
 }

@@ -12,6 +12,7 @@
 // the sound needs more). Everything else happens on the caller's thread, inside these calls.
 #include "tb_movie_convert.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,6 +57,23 @@ public:
 
 class tb_movie_stream;
 
+// Tests: a clock that moves only when advanced. Streams made with one run on it (a paced update
+// moves it to its frame's time at once), so which frame shows does not depend on the machine's
+// speed. One clock may serve several streams; it must outlive them.
+class tb_movie_test_clock {
+public:
+    // Starts where the monotonic clock stands now.
+    tb_movie_test_clock();
+    tb_movie_test_clock(const tb_movie_test_clock&) = delete;
+    tb_movie_test_clock& operator=(const tb_movie_test_clock&) = delete;
+
+    int64_t now_ns() const { return now_ns_; }
+    void advance(int64_t nanoseconds) { now_ns_ += nanoseconds; }
+
+private:
+    std::atomic<int64_t> now_ns_;
+};
+
 // A sample bound to one surface; the movie's frames are written into it by its updates.
 class tb_movie_sample {
 public:
@@ -84,7 +102,8 @@ private:
 
 class tb_movie_stream {
 public:
-    tb_movie_stream();
+    // On the monotonic clock, or on a test clock when given one.
+    explicit tb_movie_stream(tb_movie_test_clock* test_clock = nullptr);
     tb_movie_stream(const tb_movie_stream&) = delete;
     tb_movie_stream& operator=(const tb_movie_stream&) = delete;
     ~tb_movie_stream();
@@ -117,12 +136,6 @@ private:
     uint32_t update_now(tb_movie_target& target);
     uint32_t poll(tb_movie_target& target);
 
+    tb_movie_test_clock* test_clock_;
     std::unique_ptr<decoder> d_;
-};
-
-// Tests: run every stream on a clock that moves only when advanced (a paced update moves it to
-// its frame's time at once), so which frame shows does not depend on the machine's speed.
-struct tb_movie_test_clock {
-    static void use(bool manual);
-    static void advance(int64_t nanoseconds);
 };
