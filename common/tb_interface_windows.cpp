@@ -94,7 +94,7 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
         }
     }
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
-    mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get());
+    mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
     // The window appeared before anyone listened: tell the devices where the pointer is now.
     if (gfx_->window)

@@ -9,8 +9,6 @@
 
 using namespace win32;
 
-tb_server_gfx_ddraw* tb_server_gfx_ddraw::current = nullptr;
-
 namespace {
 
 void log_setup_error(const char* piece, uint32_t result)
@@ -35,13 +33,16 @@ tb_server_gfx_ddraw::tb_server_gfx_ddraw(int32_t width, int32_t height, int32_t 
                                          const tb_platform_options& options)
     : tb_server_gfx(width, height), bits_per_pixel(bits_per_pixel_), fullscreen(fullscreen_), back_buffer(back_buffer_)
 {
-    current = this;
     valid_ = set_up(title, options);
 }
 
 bool tb_server_gfx_ddraw::set_up(const std::string& title, const tb_platform_options& options)
 {
-    window_object_ = std::make_unique<tb_window>(title, width, height, fullscreen, &window_procedure, options.window);
+    // The window lives no longer than the server, so its procedure may reach the server.
+    auto procedure = [this](tb_window* w, uint32_t message, uint32_t wparam, int32_t lparam) {
+        return window_procedure(w, message, wparam, lparam);
+    };
+    window_object_ = std::make_unique<tb_window>(title, width, height, fullscreen, procedure, options.window);
     if (!window_object_->exists()) {
         TB_LOG_ERROR("tb_server_gfx_ddraw, CreateWindowEx");
         return false;
@@ -126,33 +127,26 @@ tb_server_gfx_ddraw::~tb_server_gfx_ddraw()
     // Takes the quit message that destroying the window posted, so that the server of a later
     // display-mode attempt does not see it.
     pump_messages();
-    if (current == this)
-        current = nullptr;
     window_object_.reset();
 }
 
 int32_t tb_server_gfx_ddraw::window_procedure(tb_window* w, uint32_t message, uint32_t wparam, int32_t lparam)
 {
-    tb_server_gfx_ddraw* server = current;
-    if (server)
-        server->broadcast(w, message, wparam, lparam);
+    broadcast(w, message, wparam, lparam);
     switch (message) {
     case WM_DESTROY:
-        if (server)
-            server->window = nullptr;
+        window = nullptr;
         tb_window::post_quit_message(0);
         return 0;
     case WM_SETFOCUS:
-        if (server)
-            server->inactive = false;
+        inactive = false;
         break;
     case WM_KILLFOCUS:
-        if (server)
-            server->inactive = true;
+        inactive = true;
         break;
     case WM_SETCURSOR:
         // The program draws its own pointer.
-        if (server && server->hide_cursor && !server->inactive) {
+        if (hide_cursor && !inactive) {
             w->set_cursor_visible(false);
             return 1;
         }

@@ -39,9 +39,6 @@ public:
     bool draws_to_back() const { return back_buffer && use_back_buffer; }
     dd_surface* target() const { return draws_to_back() ? back.get() : primary.get(); }
 
-    // The one server of the process, for the window procedure.
-    static tb_server_gfx_ddraw* current;
-
     // Read directly by the textures and the video clips.
     int32_t bits_per_pixel;
     bool fullscreen;
@@ -62,7 +59,7 @@ private:
     bool set_up(const std::string& title, const tb_platform_options& options);
     bool set_up_surfaces();
     void refresh_rects();
-    static int32_t window_procedure(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);
+    int32_t window_procedure(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);
 
     bool valid_ = false;
     std::unique_ptr<tb_window> window_object_;

@@ -4,8 +4,9 @@
 #include "tb_server_gfx_ddraw.h"
 #include "tb_window.h"
 
-tb_device_mouse_windows::tb_device_mouse_windows(tb_input_server* input, message_register_target* target)
-    : message_register(target), input_(input)
+tb_device_mouse_windows::tb_device_mouse_windows(tb_input_server* input, message_register_target* target,
+                                                 tb_server_gfx_ddraw* display)
+    : message_register(target), input_(input), display_(display)
 {
 }
 
@@ -42,7 +43,6 @@ void tb_device_mouse_windows::query_position()
         input_->push({input_event::pointer_move, 0, last_x_, last_y_});
         return;
     }
-    tb_server_gfx_ddraw* server = tb_server_gfx_ddraw::current;
-    if (server && server->window)
-        server->window->queue_pointer_position();
+    if (display_ && display_->window)
+        display_->window->queue_pointer_position();
 }

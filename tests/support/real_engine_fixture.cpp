@@ -62,7 +62,7 @@ void real_engine_fixture::write_picture(const std::string& name, int width, int 
 
 uint32_t real_engine_fixture::shown(int x, int y) const
 {
-    const tb_window* window = tb_server_gfx_ddraw::current->window;
+    const tb_window* window = static_cast<tb_interface_windows&>(*engine_->interface).ddraw()->window;
     return window->last_frame()[size_t(y) * size_t(window->frame_width()) + size_t(x)] & 0xFFFFFFu;
 }
 

@@ -223,7 +223,7 @@ struct tb_window_events {
 
 tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen,
                      tb_window_procedure procedure, const options_t& options)
-    : procedure_(procedure), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
+    : procedure_(std::move(procedure)), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
 {
     if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;

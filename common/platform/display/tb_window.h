@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,8 +78,9 @@ struct tb_message {
     int32_t lparam = 0;
 };
 
-// Receives every message dispatched to a window, as a Win32 window procedure does.
-using tb_window_procedure = int32_t (*)(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);
+// Receives every message dispatched to a window, as a Win32 window procedure does; it carries
+// whatever it needs to know of its owner, so nothing else has to find the window's owner.
+using tb_window_procedure = std::function<int32_t(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam)>;
 
 class tb_window {
 public:
