@@ -124,8 +124,8 @@ tb_server_gfx_ddraw::~tb_server_gfx_ddraw()
     dd.reset();
     if (window)
         window->destroy();
-    // Takes the quit message that destroying the window posted, so that the server of a later
-    // display-mode attempt does not see it.
+    // Takes what SDL still holds for the window off its queue, so that the window of a later
+    // display-mode attempt is not given it.
     pump_messages();
     window_object_.reset();
 }
@@ -136,7 +136,7 @@ int32_t tb_server_gfx_ddraw::window_procedure(tb_window* w, uint32_t message, ui
     switch (message) {
     case WM_DESTROY:
         window = nullptr;
-        tb_window::post_quit_message(0);
+        w->post_quit_message(0);
         return 0;
     case WM_SETFOCUS:
         inactive = false;
@@ -163,10 +163,10 @@ int32_t tb_server_gfx_ddraw::window_procedure(tb_window* w, uint32_t message, ui
 
 void tb_server_gfx_ddraw::pump_messages()
 {
-    if (!running)
+    if (!running || !window_object_)
         return;
     tb_message message;
-    while (tb_window::peek_message(message)) {
+    while (window_object_->peek_message(message)) {
         if (message.message == WM_QUIT) {
             running = false;
             break;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -282,6 +283,34 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
             __lsan_enable();
         EXPECT_EQ(exists, r.window) << (r.driver ? "\"" + *r.driver + "\"" : "unset");
     }
+}
+
+// Each window keeps its own messages: a quit posted for one, read or not, never reaches another,
+// also not a window made after the first is gone.
+TEST(window_messages, a_quit_stays_with_the_window_it_was_posted_on)
+{
+    const tb_window::options_t options{.pacing = false};
+    auto quits = [](tb_window& window) {
+        std::vector<uint32_t> codes;
+        tb_message m;
+        while (window.peek_message(m))
+            if (m.message == win32::WM_QUIT)
+                codes.push_back(m.wparam);
+        return codes;
+    };
+    {
+        tb_window first("first", 64, 48, false, no_procedure, options);
+        tb_window second("second", 64, 48, false, no_procedure, options);
+        ASSERT_TRUE(first.exists());
+        ASSERT_TRUE(second.exists());
+        first.post_quit_message(3);
+        EXPECT_EQ(quits(second), std::vector<uint32_t>{});
+        EXPECT_EQ(quits(first), std::vector<uint32_t>{3});
+        second.post_quit_message(4); // left unread
+    }
+    tb_window later("later", 64, 48, false, no_procedure, options);
+    ASSERT_TRUE(later.exists());
+    EXPECT_EQ(quits(later), std::vector<uint32_t>{});
 }
 
 TEST(pixel_convert, every_sixteen_bit_value_widens_exactly)

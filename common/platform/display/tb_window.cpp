@@ -11,14 +11,12 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace win32;
 
 namespace {
-
-std::deque<tb_message> message_queue;
-std::vector<tb_window*> windows;
 
 // The virtual key of a key; 0 for keys that have none.
 uint32_t virtual_key(const SDL_Keysym& key)
@@ -170,56 +168,35 @@ bool unasked_headless_driver()
     return !asked || !names_driver(asked, driver);
 }
 
+// The window of ours with that id, if there is one; a window's data is set as it is made and goes
+// with it.
 tb_window* window_of(uint32_t id)
 {
-    if (SDL_Window* sdl = SDL_GetWindowFromID(id)) {
-        auto* w = static_cast<tb_window*>(SDL_GetWindowData(sdl, "tb_window"));
-        if (std::find(windows.begin(), windows.end(), w) != windows.end())
-            return w;
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    return sdl ? static_cast<tb_window*>(SDL_GetWindowData(sdl, "tb_window")) : nullptr;
+}
+
+// The id of the window a window's event names (0 when made up without one); none for the
+// events that windows do not take.
+std::optional<uint32_t> window_id_of(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    default:
+        return std::nullopt;
     }
-    // Events made up without a window (tests, some drivers) go to the one window there is.
-    for (tb_window* w : windows)
-        if (w->exists())
-            return w;
-    return nullptr;
 }
 
 } // namespace
-
-// Friend of tb_window: routes SDL events to the window they belong to.
-struct tb_window_events {
-    static void translate(const SDL_Event& event)
-    {
-        if (event.type == SDL_QUIT) {
-            // The session or a signal asks the program to end: as if every window were closed.
-            for (tb_window* w : windows)
-                if (w->exists())
-                    w->queue(WM_CLOSE, 0, 0);
-            return;
-        }
-        uint32_t id = 0;
-        switch (event.type) {
-        case SDL_WINDOWEVENT:
-            id = event.window.windowID;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            id = event.key.windowID;
-            break;
-        case SDL_MOUSEMOTION:
-            id = event.motion.windowID;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            id = event.button.windowID;
-            break;
-        default:
-            return;
-        }
-        if (tb_window* w = window_of(id))
-            w->translate(event);
-    }
-};
 
 tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen,
                      tb_window_procedure procedure, const options_t& options)
@@ -256,7 +233,6 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     if (!window_)
         return;
     SDL_SetWindowData(window_, "tb_window", this);
-    windows.push_back(this);
     SDL_DisplayMode mode;
     int rate = 0;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0)
@@ -267,7 +243,6 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     if (!create_renderer()) {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
-        windows.erase(std::find(windows.begin(), windows.end(), this));
         return;
     }
     SDL_ShowWindow(window_);
@@ -277,8 +252,6 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
 tb_window::~tb_window()
 {
     destroy();
-    std::erase(windows, this);
-    std::erase_if(message_queue, [this](const tb_message& m) { return m.window == this; });
     if (video_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -479,7 +452,7 @@ void tb_window::to_frame(int32_t& x, int32_t& y) const
 
 void tb_window::queue(uint32_t message, uint32_t wparam, int32_t lparam)
 {
-    message_queue.push_back({this, message, wparam, lparam});
+    queue_.push_back({this, message, wparam, lparam});
 }
 
 // A move to (x, y) in window coordinates.
@@ -587,17 +560,37 @@ void tb_window::translate(const SDL_Event& event)
     }
 }
 
+// The program has one window at a time, so an event that names no window of ours (a quit
+// request, events made up by tests or by some drivers) is the pumping window's.
+void tb_window::route(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT) {
+        // The session or a signal asks the program to end: as if the window were closed.
+        if (exists())
+            queue(WM_CLOSE, 0, 0);
+        return;
+    }
+    const std::optional<uint32_t> id = window_id_of(event);
+    if (!id)
+        return;
+    tb_window* owner = window_of(*id);
+    if (!owner && exists())
+        owner = this;
+    if (owner)
+        owner->translate(event);
+}
+
 bool tb_window::peek_message(tb_message& out)
 {
-    if (message_queue.empty() && !windows.empty()) {
+    if (queue_.empty() && video_) {
         SDL_Event event;
-        while (message_queue.empty() && SDL_PollEvent(&event))
-            tb_window_events::translate(event);
+        while (queue_.empty() && SDL_PollEvent(&event))
+            route(event);
     }
-    if (message_queue.empty())
+    if (queue_.empty())
         return false;
-    out = message_queue.front();
-    message_queue.pop_front();
+    out = queue_.front();
+    queue_.pop_front();
     return true;
 }
 
@@ -610,7 +603,7 @@ int32_t tb_window::dispatch_message(const tb_message& message)
 
 void tb_window::post_quit_message(int32_t exit_code)
 {
-    message_queue.push_back({nullptr, WM_QUIT, uint32_t(exit_code), 0});
+    queue_.push_back({nullptr, WM_QUIT, uint32_t(exit_code), 0});
 }
 
 // --- the window keys and the view mode ---

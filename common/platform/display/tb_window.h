@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -122,10 +123,14 @@ public:
     // Queues a WM_MOUSEMOVE to where the pointer is now, as when the window appears under it.
     void queue_pointer_position();
 
-    // The calling thread's message queue: posted messages first, then translated window events.
-    static bool peek_message(tb_message& out);
+    // The window's own message queue: what was queued for it first, then its events translated.
+    // SDL keeps one event queue for the whole process and delivers it on the thread that made the
+    // windows; whichever window pumps takes the events off it and queues each on the window it
+    // belongs to (events that name no window of ours on the pumping one).
+    bool peek_message(tb_message& out);
     static int32_t dispatch_message(const tb_message& message);
-    static void post_quit_message(int32_t exit_code);
+    // Queues WM_QUIT (without a window) on this window's queue.
+    void post_quit_message(int32_t exit_code);
 
     // The last frame shown, as 0xFFRRGGBB pixels, frame_width() x frame_height().
     const std::vector<uint32_t>& last_frame() const { return last_frame_; }
@@ -143,7 +148,6 @@ public:
     std::string save_screenshot();
 
 private:
-    friend struct tb_window_events;
     bool create_renderer();
     bool ensure_texture();
     tb_rect output_rect() const;
@@ -151,6 +155,7 @@ private:
     bool convert_into_texture(const SDL_Surface* frame);
     void keep_frame(const void* pixels, int pitch);
     void to_frame(int32_t& x, int32_t& y) const;
+    void route(const SDL_Event& event);
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
     void queue_move(int32_t x, int32_t y);
@@ -181,4 +186,5 @@ private:
     std::chrono::steady_clock::duration refresh_period_;
     std::chrono::steady_clock::time_point next_refresh_;
     std::vector<uint32_t> last_frame_;
+    std::deque<tb_message> queue_;
 };
