@@ -32,18 +32,18 @@ bool asks_for_restart(const std::string& program, const std::vector<std::string>
 
 const char* media_player_installer(uint32_t code)
 {
-    if (code == 1 || code == 5)
+    if (code == windows_95 || code == windows_nt4)
         return "mediaplayer\\mediaplayer64-95-nt4\\mpfull-english.exe";
-    if (code == 2)
+    if (code == windows_98)
         return "mediaplayer\\mediaplayer64-98\\mpfull-english.exe";
     return nullptr;
 }
 
 const char* directx_installer(uint32_t code)
 {
-    if (code == 1 || code == 2)
+    if (code == windows_95 || code == windows_98)
         return "directx\\directx7\\dxprep.exe";
-    if (code == 3)
+    if (code == windows_me)
         return "directx\\directx8\\dxprep.exe";
     return nullptr;
 }
@@ -135,15 +135,15 @@ void run_setup()
 uint32_t windows_version_code(bool query_succeeded, const tb_os_version& version)
 {
     if (!query_succeeded)
-        return 0;
+        return windows_unknown;
     if (!version.nt_platform) {
         if (version.minor < 10)
-            return 1;
-        return (version.build & 0xffff) < 3000 ? 2 : 3;
+            return windows_95;
+        return (version.build & 0xffff) < 3000 ? windows_98 : windows_me;
     }
     if (version.major < 4)
-        return 4;
-    return version.major == 4 ? 5 : 6;
+        return windows_nt3;
+    return version.major == 4 ? windows_nt4 : windows_2000;
 }
 
 int run_cdstart()
@@ -161,7 +161,7 @@ int run_cdstart()
     }
 
     run_setup();
-    if (code == 1 || code == 2 || code == 3 || code == 5)
+    if (code == windows_95 || code == windows_98 || code == windows_me || code == windows_nt4)
         tb_show_dialog_message("", message_installing, tb_message_icon::information);
 
     bool reboot = false;

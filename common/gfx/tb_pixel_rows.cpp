@@ -1,5 +1,7 @@
 #include "tb_pixel_rows.h"
 
+#include "tb_res_image.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -430,12 +432,13 @@ const family f555_of_bgr_family{
 #endif
 const family copy_family{{copy_plain, copy_plain, copy_plain, copy_plain}};
 
-// By format code 0 to 7; null where nothing fills the format.
-const family* const from_rgb[8] = {&copy_family, &swap_family, &rgba_family, &bgra_family,
+// By format code, tb_format_rgb to tb_format_555; null where nothing fills the format.
+constexpr size_t format_count = tb_format_555 + 1;
+const family* const from_rgb[format_count] = {&copy_family, &swap_family, &rgba_family, &bgra_family,
                                    nullptr,      nullptr,      &f565_family, &f555_family};
 // Widening keeps the byte order, so blue, green, red rows widen to code 3 with the loop that
-// widens red, green, blue rows to code 2, and the other way round.
-const family* const from_bgr[8] = {&swap_family, &copy_family, &bgra_family,        &rgba_family,
+// widens red, green, blue rows to tb_format_rgba, and the other way round.
+const family* const from_bgr[format_count] = {&swap_family, &copy_family, &bgra_family,        &rgba_family,
                                    nullptr,      nullptr,      &f565_of_bgr_family, &f555_of_bgr_family};
 
 } // namespace
@@ -458,7 +461,7 @@ void set_level(level wanted)
 
 converter into_format(order from, uint32_t format)
 {
-    if (format >= 8)
+    if (format >= format_count)
         return nullptr;
     const family* f = (from == order::bgr ? from_bgr : from_rgb)[format];
     return f ? f->pick() : nullptr;

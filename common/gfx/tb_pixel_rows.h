@@ -20,8 +20,8 @@ void set_level(level wanted);
 
 // The byte order of the three-byte source pixels.
 enum class order { rgb, bgr };
-// Rows of that order into format code 0, 1, 2, 3, 6 or 7 of tb_res_image; null for the other
-// codes (4 and 5, which nothing fills, and codes that do not exist).
+// Rows of that order into tb_format_rgb, _bgr, _rgba, _bgra, _565 or _555 of tb_res_image; null
+// for the other codes (the two one-byte formats, which nothing fills, and codes that do not exist).
 converter into_format(order from, uint32_t format);
 
 } // namespace tb_pixel_rows
