@@ -38,12 +38,12 @@ tb_wave_format pcm_format(uint16_t channels, uint32_t rate, uint16_t bits)
 
 tb_sfx_server_dsound::tb_sfx_server_dsound(void* window, const tb_sound_device_settings& settings)
 {
-    uint32_t result = DirectSoundCreate(ds_, settings);
+    uint32_t result = tb_sound_device_create(ds_, settings);
     if (result != DS_OK) {
         TB_LOG_ERROR(failed(server_name, "DirectSoundCreate", result));
         return;
     }
-    result = ds_->SetCooperativeLevel(window, DSSCL_PRIORITY);
+    result = ds_->set_cooperative_level(window, DSSCL_PRIORITY);
     if (result != DS_OK) {
         TB_LOG_ERROR(failed(server_name, "ds->SetCooperativeLevel", result));
         return;
@@ -51,9 +51,9 @@ tb_sfx_server_dsound::tb_sfx_server_dsound(void* window, const tb_sound_device_s
     tb_sound_buffer_desc desc;
     desc.flags = DSBCAPS_PRIMARYBUFFER;
     std::unique_ptr<tb_sound_buffer> primary;
-    result = ds_->CreateSoundBuffer(desc, primary);
+    result = ds_->create_sound_buffer(desc, primary);
     if (result == DS_OK)
-        (void)primary->SetFormat(pcm_format(2, 22050, 16));
+        (void)primary->set_format(pcm_format(2, 22050, 16));
     else
         TB_LOG_WARNING(failed(server_name, "ds->CreateSoundBuffer", result));
     valid_ = true;
@@ -110,7 +110,7 @@ std::unique_ptr<tb_avclip_sfx> tb_avclip_sfx_dsound::clone()
 bool tb_avclip_sfx_dsound::is_lost()
 {
     uint32_t status = 0;
-    return buffer_->GetStatus(status) != DS_OK || (status & DSBSTATUS_BUFFERLOST);
+    return buffer_->get_status(status) != DS_OK || (status & DSBSTATUS_BUFFERLOST);
 }
 
 bool tb_avclip_sfx_dsound::is_loaded()
@@ -123,7 +123,7 @@ bool tb_avclip_sfx_dsound::is_playing()
     if (!is_loaded())
         return false;
     uint32_t status = 0;
-    return buffer_->GetStatus(status) == DS_OK && (status & DSBSTATUS_PLAYING);
+    return buffer_->get_status(status) == DS_OK && (status & DSBSTATUS_PLAYING);
 }
 
 bool tb_avclip_sfx_dsound::load()
@@ -153,7 +153,7 @@ bool tb_avclip_sfx_dsound::load_from_master()
     // A duplicate that was lost shares nothing any more: it is made again from the master.
     if (buffer_ && is_lost())
         buffer_.reset();
-    if (!buffer_ && dsound_.DS()->DuplicateSoundBuffer(*master_->buffer_, buffer_) != DS_OK)
+    if (!buffer_ && dsound_.DS()->duplicate_sound_buffer(*master_->buffer_, buffer_) != DS_OK)
         return false;
     // The duplicate plays the master's sound, so start times are in its bytes.
     bytes_per_second_ = master_->bytes_per_second_;
@@ -188,15 +188,15 @@ bool tb_avclip_sfx_dsound::load_from_file()
     uint32_t size = 0;
     tb_wave_format old;
     // A buffer kept from an earlier load only takes the sound again if it still fits exactly.
-    if (buffer_ && (buffer_->GetSize(size) != DS_OK || size != sound.samples.size() ||
-                    buffer_->GetFormat(old) != DS_OK || std::memcmp(&old, &format, sizeof old) != 0))
+    if (buffer_ && (buffer_->get_size(size) != DS_OK || size != sound.samples.size() ||
+                    buffer_->get_format(old) != DS_OK || std::memcmp(&old, &format, sizeof old) != 0))
         buffer_.reset();
     if (!buffer_) {
         tb_sound_buffer_desc desc;
         desc.flags = clip_buffer_flags;
         desc.buffer_bytes = uint32_t(std::min<size_t>(sound.samples.size(), UINT32_MAX));
         desc.format = &format;
-        uint32_t result = dsound_.DS()->CreateSoundBuffer(desc, buffer_);
+        uint32_t result = dsound_.DS()->create_sound_buffer(desc, buffer_);
         if (result != DS_OK) {
             warn("server.DS()->CreateSoundBuffer", result);
             return false;
@@ -208,10 +208,10 @@ bool tb_avclip_sfx_dsound::load_from_file()
 bool tb_avclip_sfx_dsound::fill_buffer(const std::string& samples)
 {
     uint32_t status = 0;
-    if (buffer_->GetStatus(status) != DS_OK)
+    if (buffer_->get_status(status) != DS_OK)
         return false;
     if (status & DSBSTATUS_BUFFERLOST) {
-        uint32_t result = buffer_->Restore();
+        uint32_t result = buffer_->restore();
         if (result != DS_OK) {
             warn("dsb->Restore", result);
             return false;
@@ -221,13 +221,13 @@ bool tb_avclip_sfx_dsound::fill_buffer(const std::string& samples)
     void* part2 = nullptr;
     uint32_t bytes1 = 0;
     uint32_t bytes2 = 0;
-    uint32_t result = buffer_->Lock(0, 0, &part1, &bytes1, &part2, &bytes2, DSBLOCK_ENTIREBUFFER);
+    uint32_t result = buffer_->lock(0, 0, &part1, &bytes1, &part2, &bytes2, DSBLOCK_ENTIREBUFFER);
     if (result != DS_OK) {
         warn("dsb->Lock", result);
         return false;
     }
     std::memcpy(part1, samples.data(), std::min<size_t>(bytes1, samples.size()));
-    result = buffer_->Unlock(part1, bytes1, part2, bytes2);
+    result = buffer_->unlock(part1, bytes1, part2, bytes2);
     if (result != DS_OK) {
         warn("dsb->Unlock", result);
         return false;
@@ -241,7 +241,7 @@ bool tb_avclip_sfx_dsound::play(float start)
         return false;
     if (start >= 0) {
         double offset = std::min(double(bytes_per_second_) * double(start), double(UINT32_MAX));
-        uint32_t result = buffer_->SetCurrentPosition(uint32_t(offset));
+        uint32_t result = buffer_->set_current_position(uint32_t(offset));
         if (result != DS_OK)
             warn("dsb->SetCurrentPosition", result);
     }
@@ -250,7 +250,7 @@ bool tb_avclip_sfx_dsound::play(float start)
         return false;
     }
     if (!is_playing()) {
-        uint32_t result = buffer_->Play(0, 0, loop_ ? DSBPLAY_LOOPING : 0);
+        uint32_t result = buffer_->play(0, 0, loop_ ? DSBPLAY_LOOPING : 0);
         if (result != DS_OK) {
             warn("dsb->Play", result);
             return false;
@@ -263,7 +263,7 @@ void tb_avclip_sfx_dsound::stop()
 {
     resume_pending_ = false;
     if (buffer_)
-        buffer_->Stop();
+        buffer_->stop();
 }
 
 void tb_avclip_sfx_dsound::set_loop(bool loop)
@@ -273,7 +273,7 @@ void tb_avclip_sfx_dsound::set_loop(bool loop)
     loop_ = loop;
     if (!is_playing())
         return;
-    uint32_t result = buffer_->Play(0, 0, loop_ ? DSBPLAY_LOOPING : 0);
+    uint32_t result = buffer_->play(0, 0, loop_ ? DSBPLAY_LOOPING : 0);
     if (result != DS_OK)
         warn("dsb->Play", result);
 }

@@ -58,7 +58,7 @@ protected:
     uint32_t position(tb_avclip_sfx& clip)
     {
         uint32_t at = 0;
-        EXPECT_EQ(static_cast<tb_avclip_sfx_dsound&>(clip).buffer()->GetCurrentPosition(&at, nullptr), DS_OK);
+        EXPECT_EQ(static_cast<tb_avclip_sfx_dsound&>(clip).buffer()->get_current_position(&at, nullptr), DS_OK);
         return at;
     }
     size_t memory() { return server_->DS()->mixer().sample_memory(); }

@@ -269,7 +269,7 @@ std::unique_ptr<tb_sound_device> offline_device()
     std::unique_ptr<tb_sound_device> device;
     tb_sound_device_settings settings;
     settings.offline_rate = 48000;
-    EXPECT_EQ(DirectSoundCreate(device, settings), DS_OK);
+    EXPECT_EQ(tb_sound_device_create(device, settings), DS_OK);
     return device;
 }
 
@@ -277,7 +277,7 @@ std::unique_ptr<tb_sound_device> offline_device()
 TEST(sound_device, refuses_buffers_it_cannot_make)
 {
     auto device = offline_device();
-    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    ASSERT_EQ(device->set_cooperative_level(nullptr, DSSCL_PRIORITY), DS_OK);
     tb_wave_format good = wave_format(2, 22050, 16);
     tb_wave_format bits24 = wave_format(1, 22050, 24);
     tb_wave_format channels3 = wave_format(3, 22050, 16);
@@ -314,7 +314,7 @@ TEST(sound_device, refuses_buffers_it_cannot_make)
         desc.buffer_bytes = c.bytes;
         desc.format = c.format;
         std::unique_ptr<tb_sound_buffer> buffer;
-        EXPECT_EQ(device->CreateSoundBuffer(desc, buffer), c.result) << c.desc_size << " " << c.bytes;
+        EXPECT_EQ(device->create_sound_buffer(desc, buffer), c.result) << c.desc_size << " " << c.bytes;
         EXPECT_EQ(buffer != nullptr, c.result == DS_OK);
     }
 }
@@ -327,14 +327,14 @@ std::unique_ptr<tb_sound_buffer> buffer_of(tb_sound_device& device, const tb_wav
     desc.buffer_bytes = uint32_t(bytes.size());
     desc.format = &format;
     std::unique_ptr<tb_sound_buffer> buffer;
-    EXPECT_EQ(device.CreateSoundBuffer(desc, buffer), DS_OK);
+    EXPECT_EQ(device.create_sound_buffer(desc, buffer), DS_OK);
     void* part1 = nullptr;
     void* part2 = nullptr;
     uint32_t bytes1 = 0, bytes2 = 0;
-    EXPECT_EQ(buffer->Lock(0, 0, &part1, &bytes1, &part2, &bytes2, DSBLOCK_ENTIREBUFFER), DS_OK);
+    EXPECT_EQ(buffer->lock(0, 0, &part1, &bytes1, &part2, &bytes2, DSBLOCK_ENTIREBUFFER), DS_OK);
     EXPECT_EQ(bytes1, bytes.size());
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(part1));
-    EXPECT_EQ(buffer->Unlock(part1, bytes1, part2, bytes2), DS_OK);
+    EXPECT_EQ(buffer->unlock(part1, bytes1, part2, bytes2), DS_OK);
     return buffer;
 }
 
@@ -346,27 +346,27 @@ TEST(sound_device, lost_buffer_plays_again_after_restore_and_refill)
     tb_wave_format wf = wave_format(1, 22050, 16);
     std::string bytes = test_sounds::level(format, 1200, 22050);
     auto buffer = buffer_of(*device, wf, bytes);
-    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    ASSERT_EQ(buffer->play(0, 0, DSBPLAY_LOOPING), DS_OK);
     uint32_t status = 0;
-    ASSERT_EQ(buffer->GetStatus(status), DS_OK);
+    ASSERT_EQ(buffer->get_status(status), DS_OK);
     EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
 
     device->mixer().lose_sounds();
-    ASSERT_EQ(buffer->GetStatus(status), DS_OK);
+    ASSERT_EQ(buffer->get_status(status), DS_OK);
     EXPECT_EQ(status, DSBSTATUS_BUFFERLOST);
-    EXPECT_EQ(buffer->Play(0, 0, 0), DSERR_BUFFERLOST);
+    EXPECT_EQ(buffer->play(0, 0, 0), DSERR_BUFFERLOST);
     void* part1 = nullptr;
     uint32_t bytes1 = 0;
-    EXPECT_EQ(buffer->Lock(0, 0, &part1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DSERR_BUFFERLOST);
+    EXPECT_EQ(buffer->lock(0, 0, &part1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DSERR_BUFFERLOST);
     std::unique_ptr<tb_sound_buffer> duplicate;
-    EXPECT_EQ(device->DuplicateSoundBuffer(*buffer, duplicate), DSERR_BUFFERLOST);
+    EXPECT_EQ(device->duplicate_sound_buffer(*buffer, duplicate), DSERR_BUFFERLOST);
 
-    ASSERT_EQ(buffer->Restore(), DS_OK);
-    ASSERT_EQ(buffer->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(buffer->restore(), DS_OK);
+    ASSERT_EQ(buffer->play(0, 0, 0), DS_OK);
     EXPECT_EQ(test_sounds::peak(render(device->mixer(), 480)), 0) << "restored memory is silent";
-    ASSERT_EQ(buffer->Lock(0, 0, &part1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    ASSERT_EQ(buffer->lock(0, 0, &part1, &bytes1, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
     std::copy(bytes.begin(), bytes.end(), static_cast<char*>(part1));
-    ASSERT_EQ(buffer->Unlock(part1, bytes1, nullptr, 0), DS_OK);
+    ASSERT_EQ(buffer->unlock(part1, bytes1, nullptr, 0), DS_OK);
     EXPECT_NEAR(render(device->mixer(), 480)[0], 1200, 6);
 }
 
@@ -379,30 +379,30 @@ TEST(sound_device, locks_and_formats)
     auto buffer = buffer_of(*device, wf, std::string(400, '\0'));
     void *part1 = nullptr, *part2 = nullptr;
     uint32_t bytes1 = 0, bytes2 = 0;
-    ASSERT_EQ(buffer->Lock(300, 200, &part1, &bytes1, &part2, &bytes2, 0), DS_OK);
+    ASSERT_EQ(buffer->lock(300, 200, &part1, &bytes1, &part2, &bytes2, 0), DS_OK);
     EXPECT_EQ(bytes1, 100u);
     EXPECT_EQ(bytes2, 100u);
     EXPECT_EQ(static_cast<char*>(part1) - static_cast<char*>(part2), 300);
     void* again = nullptr;
     uint32_t again_bytes = 0;
-    EXPECT_EQ(buffer->Lock(0, 4, &again, &again_bytes, nullptr, nullptr, 0), DSERR_INVALIDCALL);
-    EXPECT_EQ(buffer->Unlock(part2, bytes2, nullptr, 0), DSERR_INVALIDPARAM);
-    EXPECT_EQ(buffer->Unlock(part1, bytes1, part2, bytes2), DS_OK);
-    EXPECT_EQ(buffer->Lock(400, 4, &again, &again_bytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM);
-    EXPECT_EQ(buffer->SetFormat(wf), DSERR_INVALIDCALL);
+    EXPECT_EQ(buffer->lock(0, 4, &again, &again_bytes, nullptr, nullptr, 0), DSERR_INVALIDCALL);
+    EXPECT_EQ(buffer->unlock(part2, bytes2, nullptr, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(buffer->unlock(part1, bytes1, part2, bytes2), DS_OK);
+    EXPECT_EQ(buffer->lock(400, 4, &again, &again_bytes, nullptr, nullptr, 0), DSERR_INVALIDPARAM);
+    EXPECT_EQ(buffer->set_format(wf), DSERR_INVALIDCALL);
 
     tb_sound_buffer_desc desc;
     desc.flags = DSBCAPS_PRIMARYBUFFER;
     std::unique_ptr<tb_sound_buffer> primary;
-    ASSERT_EQ(device->CreateSoundBuffer(desc, primary), DS_OK);
-    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
-    EXPECT_EQ(primary->SetFormat(wf), DSERR_PRIOLEVELNEEDED);
-    ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
-    EXPECT_EQ(primary->SetFormat(wf), DS_OK);
+    ASSERT_EQ(device->create_sound_buffer(desc, primary), DS_OK);
+    ASSERT_EQ(device->set_cooperative_level(nullptr, DSSCL_NORMAL), DS_OK);
+    EXPECT_EQ(primary->set_format(wf), DSERR_PRIOLEVELNEEDED);
+    ASSERT_EQ(device->set_cooperative_level(nullptr, DSSCL_PRIORITY), DS_OK);
+    EXPECT_EQ(primary->set_format(wf), DS_OK);
     tb_wave_format got;
-    ASSERT_EQ(primary->GetFormat(got), DS_OK);
+    ASSERT_EQ(primary->get_format(got), DS_OK);
     EXPECT_EQ(got.samples_per_sec, 22050u);
-    EXPECT_EQ(device->SetCooperativeLevel(nullptr, 9), DSERR_INVALIDPARAM);
+    EXPECT_EQ(device->set_cooperative_level(nullptr, 9), DSERR_INVALIDPARAM);
 }
 
 // With SDL's dummy output the device opens for real; with no usable output it gives the code
@@ -412,13 +412,13 @@ TEST(sound_device, opens_the_output_or_reports_no_driver)
     std::unique_ptr<tb_sound_device> device;
     {
         scoped_env driver("SDL_AUDIODRIVER", "dummy");
-        ASSERT_EQ(DirectSoundCreate(device), DS_OK);
+        ASSERT_EQ(tb_sound_device_create(device), DS_OK);
         EXPECT_FALSE(device->is_offline());
         EXPECT_GE(device->mixer().rate(), 8000u);
         device.reset();
     }
     scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
-    EXPECT_EQ(DirectSoundCreate(device), DSERR_NODRIVER);
+    EXPECT_EQ(tb_sound_device_create(device), DSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
 }
 

@@ -42,7 +42,7 @@ tb_wave_format wave_format_of(const tb_pcm_format& pcm)
     return format;
 }
 
-uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings)
+uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings)
 {
     out.reset();
     if (settings.offline_rate) {
@@ -81,7 +81,7 @@ bool tb_sound_device::is_output_open() const
     return output_ && output_->is_open();
 }
 
-uint32_t tb_sound_device::SetCooperativeLevel(void*, uint32_t level)
+uint32_t tb_sound_device::set_cooperative_level(void*, uint32_t level)
 {
     if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY)
         return DSERR_INVALIDPARAM;
@@ -89,7 +89,7 @@ uint32_t tb_sound_device::SetCooperativeLevel(void*, uint32_t level)
     return DS_OK;
 }
 
-uint32_t tb_sound_device::CreateSoundBuffer(const tb_sound_buffer_desc& desc, std::unique_ptr<tb_sound_buffer>& out)
+uint32_t tb_sound_device::create_sound_buffer(const tb_sound_buffer_desc& desc, std::unique_ptr<tb_sound_buffer>& out)
 {
     out.reset();
     // The two record sizes the original platform knew.
@@ -112,7 +112,7 @@ uint32_t tb_sound_device::CreateSoundBuffer(const tb_sound_buffer_desc& desc, st
     return DS_OK;
 }
 
-uint32_t tb_sound_device::DuplicateSoundBuffer(tb_sound_buffer& original, std::unique_ptr<tb_sound_buffer>& out)
+uint32_t tb_sound_device::duplicate_sound_buffer(tb_sound_buffer& original, std::unique_ptr<tb_sound_buffer>& out)
 {
     out.reset();
     if (!original.sound_)
@@ -123,7 +123,7 @@ uint32_t tb_sound_device::DuplicateSoundBuffer(tb_sound_buffer& original, std::u
     return DS_OK;
 }
 
-uint32_t tb_sound_device::CreateSoundStream(const tb_pcm_format& format, std::unique_ptr<tb_mixer_stream>& out)
+uint32_t tb_sound_device::create_sound_stream(const tb_pcm_format& format, std::unique_ptr<tb_mixer_stream>& out)
 {
     out.reset();
     if (!format.is_supported())
@@ -139,7 +139,7 @@ tb_sound_buffer::tb_sound_buffer(std::shared_ptr<tb_sound_device_state> state, s
 
 tb_sound_buffer::~tb_sound_buffer() = default;
 
-uint32_t tb_sound_buffer::GetStatus(uint32_t& status)
+uint32_t tb_sound_buffer::get_status(uint32_t& status)
 {
     status = 0;
     if (!sound_) {
@@ -154,7 +154,7 @@ uint32_t tb_sound_buffer::GetStatus(uint32_t& status)
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::Play(uint32_t reserved, uint32_t, uint32_t flags)
+uint32_t tb_sound_buffer::play(uint32_t reserved, uint32_t, uint32_t flags)
 {
     if (reserved != 0)
         return DSERR_INVALIDPARAM;
@@ -166,14 +166,14 @@ uint32_t tb_sound_buffer::Play(uint32_t reserved, uint32_t, uint32_t flags)
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::Stop()
+uint32_t tb_sound_buffer::stop()
 {
     if (sound_)
         sound_->stop();
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::GetCurrentPosition(uint32_t* play, uint32_t* write)
+uint32_t tb_sound_buffer::get_current_position(uint32_t* play, uint32_t* write)
 {
     if (!sound_)
         return DSERR_INVALIDCALL;
@@ -191,7 +191,7 @@ uint32_t tb_sound_buffer::GetCurrentPosition(uint32_t* play, uint32_t* write)
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::SetCurrentPosition(uint32_t offset)
+uint32_t tb_sound_buffer::set_current_position(uint32_t offset)
 {
     if (!sound_)
         return DSERR_INVALIDCALL;
@@ -200,7 +200,7 @@ uint32_t tb_sound_buffer::SetCurrentPosition(uint32_t offset)
     return sound_->set_position(offset) ? DS_OK : DSERR_INVALIDPARAM;
 }
 
-uint32_t tb_sound_buffer::Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
+uint32_t tb_sound_buffer::lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2,
                                uint32_t* bytes2, uint32_t flags)
 {
     if (!part1 || !bytes1)
@@ -222,7 +222,7 @@ uint32_t tb_sound_buffer::Lock(uint32_t offset, uint32_t bytes, void** part1, ui
         offset = 0;
         bytes = size;
     } else if (flags & DSBLOCK_FROMWRITECURSOR) {
-        GetCurrentPosition(nullptr, &offset);
+        get_current_position(nullptr, &offset);
     }
     if (offset >= size || bytes == 0 || bytes > size)
         return DSERR_INVALIDPARAM;
@@ -240,7 +240,7 @@ uint32_t tb_sound_buffer::Lock(uint32_t offset, uint32_t bytes, void** part1, ui
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::Unlock(void* part1, uint32_t, void*, uint32_t)
+uint32_t tb_sound_buffer::unlock(void* part1, uint32_t, void*, uint32_t)
 {
     if (!sound_ || !locked_ || part1 != locked_)
         return DSERR_INVALIDPARAM;
@@ -248,14 +248,14 @@ uint32_t tb_sound_buffer::Unlock(void* part1, uint32_t, void*, uint32_t)
     return sound_->commit() ? DS_OK : DSERR_OUTOFMEMORY;
 }
 
-uint32_t tb_sound_buffer::Restore()
+uint32_t tb_sound_buffer::restore()
 {
     if (sound_)
         sound_->restore();
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::GetFormat(tb_wave_format& format)
+uint32_t tb_sound_buffer::get_format(tb_wave_format& format)
 {
     if (!sound_) {
         format = state_->primary_format;
@@ -265,7 +265,7 @@ uint32_t tb_sound_buffer::GetFormat(tb_wave_format& format)
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::GetSize(uint32_t& bytes)
+uint32_t tb_sound_buffer::get_size(uint32_t& bytes)
 {
     bytes = 0;
     if (!sound_)
@@ -274,7 +274,7 @@ uint32_t tb_sound_buffer::GetSize(uint32_t& bytes)
     return DS_OK;
 }
 
-uint32_t tb_sound_buffer::SetFormat(const tb_wave_format& format)
+uint32_t tb_sound_buffer::set_format(const tb_wave_format& format)
 {
     if (sound_)
         return DSERR_INVALIDCALL;

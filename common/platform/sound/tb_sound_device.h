@@ -74,23 +74,23 @@ public:
     tb_sound_buffer& operator=(const tb_sound_buffer&) = delete;
     ~tb_sound_buffer();
 
-    uint32_t GetStatus(uint32_t& status);
-    uint32_t Play(uint32_t reserved, uint32_t priority, uint32_t flags);
-    uint32_t Stop();
+    uint32_t get_status(uint32_t& status);
+    uint32_t play(uint32_t reserved, uint32_t priority, uint32_t flags);
+    uint32_t stop();
     // Either pointer may be null. The write position is where a change would be heard first.
-    uint32_t GetCurrentPosition(uint32_t* play, uint32_t* write);
-    uint32_t SetCurrentPosition(uint32_t offset);
+    uint32_t get_current_position(uint32_t* play, uint32_t* write);
+    uint32_t set_current_position(uint32_t offset);
     // A region of the buffer's bytes, in two parts where it wraps round the end.
-    uint32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2,
+    uint32_t lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* bytes1, void** part2, uint32_t* bytes2,
                   uint32_t flags);
     // Converts the buffer for the mixer; the parts must be those the lock gave.
-    uint32_t Unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
-    uint32_t Restore();
-    uint32_t GetFormat(tb_wave_format& format);
+    uint32_t unlock(void* part1, uint32_t bytes1, void* part2, uint32_t bytes2);
+    uint32_t restore();
+    uint32_t get_format(tb_wave_format& format);
     // The buffer's length in bytes.
-    uint32_t GetSize(uint32_t& bytes);
+    uint32_t get_size(uint32_t& bytes);
     // Primary buffer only; the mixer keeps its own output format whatever is set here.
-    uint32_t SetFormat(const tb_wave_format& format);
+    uint32_t set_format(const tb_wave_format& format);
 
 private:
     friend class tb_sound_device;
@@ -108,11 +108,11 @@ public:
     ~tb_sound_device();
 
     // The window is not needed here: the interface pauses the sounds when it loses the focus.
-    uint32_t SetCooperativeLevel(void* window, uint32_t level);
-    uint32_t CreateSoundBuffer(const tb_sound_buffer_desc& desc, std::unique_ptr<tb_sound_buffer>& out);
-    uint32_t DuplicateSoundBuffer(tb_sound_buffer& original, std::unique_ptr<tb_sound_buffer>& out);
+    uint32_t set_cooperative_level(void* window, uint32_t level);
+    uint32_t create_sound_buffer(const tb_sound_buffer_desc& desc, std::unique_ptr<tb_sound_buffer>& out);
+    uint32_t duplicate_sound_buffer(tb_sound_buffer& original, std::unique_ptr<tb_sound_buffer>& out);
     // A streaming voice on the same mixer (a movie's sound track).
-    uint32_t CreateSoundStream(const tb_pcm_format& format, std::unique_ptr<tb_mixer_stream>& out);
+    uint32_t create_sound_stream(const tb_pcm_format& format, std::unique_ptr<tb_mixer_stream>& out);
 
     tb_mixer& mixer() { return *state_->mixer; }
     std::shared_ptr<tb_mixer> shared_mixer() { return state_->mixer; }
@@ -122,7 +122,7 @@ public:
     bool is_output_open() const;
 
 private:
-    friend uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings);
+    friend uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings);
     explicit tb_sound_device(uint32_t rate);
     tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output);
 
@@ -131,4 +131,4 @@ private:
 };
 
 // Opens the default audio output (or none, offline); DSERR_NODRIVER when there is no output.
-uint32_t DirectSoundCreate(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {});
+uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {});
