@@ -138,7 +138,7 @@ void launcher_app::on_main_command(int id)
         // when it could not.
         main_dialog_.reset();
         start_player();
-        tb_dialog_post_quit(0);
+        loop_.post_quit(0);
         break;
     case id_options:
         main_dialog_.reset();
@@ -147,7 +147,7 @@ void launcher_app::on_main_command(int id)
     case id_exit:
     case tb_dialog::cancel_command:
         main_dialog_.reset();
-        tb_dialog_post_quit(0);
+        loop_.post_quit(0);
         break;
     default:
         break;

@@ -7,7 +7,10 @@
 
 class launcher_app : public tb_dialog_handler {
 public:
-    // Shows the main dialog; tb_dialog_run_message_loop then runs the program.
+    // The loop runs the program and is told when it ends; it must outlive the launcher.
+    explicit launcher_app(tb_dialog_loop& loop) : loop_(loop) {}
+
+    // Shows the main dialog; the loop then runs the program.
     void start();
     void on_command(tb_dialog& dialog, int id) override;
 
@@ -17,6 +20,7 @@ private:
     void on_main_command(int id);
     void on_options_command(int id);
 
+    tb_dialog_loop& loop_;
     std::unique_ptr<tb_dialog> main_dialog_;
     std::unique_ptr<tb_dialog> options_dialog_;
 };

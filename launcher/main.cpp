@@ -20,7 +20,8 @@ int main(int argc, char** argv)
     int exit_code = 0;
     if (!tb_read_command_line(argc, argv, usage, exit_code))
         return exit_code;
-    launcher_app app;
+    tb_dialog_loop loop;
+    launcher_app app(loop);
     app.start();
-    return tb_dialog_run_message_loop();
+    return loop.run();
 }

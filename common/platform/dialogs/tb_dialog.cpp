@@ -129,9 +129,6 @@ protected:
     }
 };
 
-bool quit_posted = false;
-int quit_code = 0;
-
 // A widget made while a group is current belongs to that group, which deletes it with itself.
 // This is the one place that hands new widgets to that owner; the pointer it returns does not
 // own. (The window itself is the group current while the controls are made.)
@@ -339,21 +336,21 @@ void tb_dialog::show()
     Fl::flush();
 }
 
-int tb_dialog_run_message_loop()
+int tb_dialog_loop::run()
 {
-    while (!quit_posted) {
+    while (!quit_posted_) {
         if (Fl::wait() < 0)
             break;
     }
     // Windows destroyed by the last command are deleted on the next turn of the loop.
     Fl::wait(0);
-    return quit_code;
+    return quit_code_;
 }
 
-void tb_dialog_post_quit(int code)
+void tb_dialog_loop::post_quit(int code)
 {
-    quit_posted = true;
-    quit_code = code;
+    quit_posted_ = true;
+    quit_code_ = code;
 }
 
 namespace {

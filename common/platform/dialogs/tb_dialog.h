@@ -62,9 +62,17 @@ private:
     std::unique_ptr<impl> impl_;
 };
 
-// The message loop of a dialog program: runs until tb_dialog_post_quit and returns its code.
-int tb_dialog_run_message_loop();
-void tb_dialog_post_quit(int code);
+// The message loop of a dialog program: it runs until the program's handlers call post_quit and
+// returns the code given there.
+class tb_dialog_loop {
+public:
+    int run();
+    void post_quit(int code);
+
+private:
+    bool quit_posted_ = false;
+    int quit_code_ = 0;
+};
 
 // What a message is about, shown by its icon: a blue "i" for information, a red "!" for trouble.
 enum class tb_message_icon { information, error };
