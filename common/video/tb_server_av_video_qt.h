@@ -25,8 +25,7 @@ class tb_server_av_video_qt : public tb_server_av_video {
 public:
     // sound gives the movies their sound output; none (or a silent server) plays them silently.
     // A test clock, when given, is the one the movies run on.
-    tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound,
-                          tb_movie_test_clock* test_clock = nullptr);
+    tb_server_av_video_qt(tb_server_gfx_ddraw* target, tb_sfx_server* sound, tb_movie_test_clock* test_clock = nullptr);
     // Checks that no clip is left, then drops the off-screen surface.
     ~tb_server_av_video_qt() override;
 

@@ -81,7 +81,8 @@ struct tb_message {
 
 // Receives every message dispatched to a window, as a Win32 window procedure does; it carries
 // whatever it needs to know of its owner, so nothing else has to find the window's owner.
-using tb_window_procedure = std::function<int32_t(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam)>;
+using tb_window_procedure =
+    std::function<int32_t(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam)>;
 
 class tb_window {
 public:

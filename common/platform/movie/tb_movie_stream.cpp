@@ -128,7 +128,7 @@ struct tb_movie_stream::decoder {
     int64_t duration = 0;
     bool running = false;
     int64_t base = 0;
-    int64_t started = 0; // clock_ns when the stream time was base
+    int64_t started = 0;                       // clock_ns when the stream time was base
     tb_movie_test_clock* test_clock = nullptr; // null: the monotonic clock
     tb_movie_convert convert;
     bool sought = false;           // a seek was made

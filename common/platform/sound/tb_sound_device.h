@@ -122,7 +122,8 @@ public:
     bool is_output_open() const;
 
 private:
-    friend uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings);
+    friend uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out,
+                                           const tb_sound_device_settings& settings);
     explicit tb_sound_device(uint32_t rate);
     tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output);
 
