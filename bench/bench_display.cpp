@@ -160,7 +160,8 @@ BENCHMARK(BM_menu_frame_16)->Unit(benchmark::kMicrosecond);
 // A keyed copy of a whole sprite-like picture onto an off-screen surface of the same size.
 void BM_keyed_fullscreen_blit(benchmark::State& state)
 {
-    const tb_platform_options options{.window = {.pacing = false}};
+    const tb_platform_options options{
+        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
     interface_settings settings;
     settings.width = frame_w;
     settings.height = frame_h;

@@ -206,7 +206,9 @@ void BM_fullscreen_15fps(benchmark::State& state)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const bench_movie& movie = the_movie();
     const auto bits = int32_t(state.range(0));
-    const tb_platform_options options{.window = {.pacing = false}}; // the movie paces the loop, as in the player
+    // The movie paces the loop, as in the player.
+    const tb_platform_options options{
+        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
     tb_server_gfx_ddraw gfx(1024, 768, bits, true, true, "bench", options);
     tb_sfx_server_dsound sound(gfx.window);
     tb_server_av_video_dshow video(&gfx, &sound);

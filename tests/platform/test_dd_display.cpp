@@ -289,7 +289,7 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
 // also not a window made after the first is gone.
 TEST(window_messages, a_quit_stays_with_the_window_it_was_posted_on)
 {
-    const tb_window::options_t options{.pacing = false};
+    const tb_window::options_t options{.pacing = false, .keep_frames = false};
     auto quits = [](tb_window& window) {
         std::vector<uint32_t> codes;
         tb_message m;

@@ -123,7 +123,8 @@ protected:
     std::string log_text() const { return work_dir_.read("log.txt"); }
 
     // Frames kept for their pixels, not paced; declared first, as it must outlive the application.
-    tb_platform_options options_{.window = {.pacing = false, .keep_frames = true}};
+    tb_platform_options options_{
+        .window = {.pacing = false, .keep_frames = true}, .display = {}, .movie_clock = nullptr};
     std::unique_ptr<tbd_application> app_;
     screen_interface* platform_ = nullptr;
     // Makes the screen_interface the application runs on.

@@ -30,6 +30,7 @@ protected:
 
     temp_dir work_dir_;
     std::string old_dir_;
-    tb_platform_options options_{.window = {.pacing = false, .keep_frames = true}};
+    tb_platform_options options_{
+        .window = {.pacing = false, .keep_frames = true}, .display = {}, .movie_clock = nullptr};
     std::unique_ptr<tbd_engine> engine_;
 };
