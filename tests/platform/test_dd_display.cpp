@@ -230,6 +230,26 @@ TEST(dd_display, sixteen_and_twenty_four_bit_frames_show_in_full_colour)
     }
 }
 
+// Displays made with different options at the same time each keep their own.
+TEST(dd_display, displays_side_by_side_keep_their_own_options)
+{
+    chain plain(16), other(16, 64, 48, true);
+    other.display_options.restore_result = DDERR_WRONGMODE;
+    uint32_t red_masks[2] = {};
+    int i = 0;
+    for (chain* c : {&plain, &other}) {
+        dd_surface_desc d;
+        ASSERT_EQ(c->back->lock(d, DDLOCK_WAIT), DD_OK);
+        red_masks[i++] = d.pixel_format.r_bit_mask;
+        ASSERT_EQ(c->back->unlock(), DD_OK);
+        c->dd->mark_surfaces_lost();
+    }
+    EXPECT_EQ(red_masks[0], 0xF800u);
+    EXPECT_EQ(red_masks[1], 0x7C00u);
+    EXPECT_EQ(plain.primary->restore(), DD_OK);
+    EXPECT_EQ(other.primary->restore(), DDERR_WRONGMODE);
+}
+
 TEST(dd_display, stretched_copies_fill_the_destination)
 {
     chain c(32);

@@ -290,6 +290,26 @@ TEST(movie_stream, stopped_stream_keeps_its_time_and_its_picture)
     EXPECT_EQ(target.frame(), 3);
 }
 
+// Each stream runs on the clock it was given: moving one clock moves only its own streams.
+TEST(movie_stream, streams_on_different_clocks_keep_their_own_time)
+{
+    manual_clock first_clock, second_clock;
+    const test_movie m = make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 10);
+    opened first(m, &first_clock), second(m, &second_clock);
+    ASSERT_TRUE(first.sample);
+    ASSERT_TRUE(second.sample);
+    for (opened* o : {&first, &second}) {
+        o->stream.seek(0);
+        o->stream.set_running(true);
+    }
+    first_clock.advance_ms(100);
+    EXPECT_EQ(first.stream.time(), 1000000);
+    EXPECT_EQ(second.stream.time(), 0);
+    second_clock.advance_ms(40);
+    EXPECT_EQ(first.stream.time(), 1000000);
+    EXPECT_EQ(second.stream.time(), 400000);
+}
+
 // The polled update never waits: pending until the frame is due, then in the surface; at the
 // end it reports the end of the stream.
 TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
