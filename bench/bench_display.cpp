@@ -161,7 +161,7 @@ BENCHMARK(BM_menu_frame_16)->Unit(benchmark::kMicrosecond);
 void BM_keyed_fullscreen_blit(benchmark::State& state)
 {
     const tb_platform_options options{
-        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = false, .view = {}}, .display = {}, .movie_clock = nullptr};
     interface_settings settings;
     settings.width = frame_w;
     settings.height = frame_h;

@@ -10,6 +10,7 @@
 #include "tb_movie_writer.h"
 #include "tb_result_codes.h"
 #include "tb_server_av_video_dshow.h"
+#include "tb_platform_options.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
 #include "tb_window.h"
@@ -208,7 +209,7 @@ void BM_fullscreen_15fps(benchmark::State& state)
     const auto bits = int32_t(state.range(0));
     // The movie paces the loop, as in the player.
     const tb_platform_options options{
-        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = false, .view = {}}, .display = {}, .movie_clock = nullptr};
     tb_server_gfx_ddraw gfx(1024, 768, bits, true, true, "bench", options);
     tb_sfx_server_dsound sound(gfx.window);
     tb_server_av_video_dshow video(&gfx, &sound);
@@ -250,8 +251,9 @@ void BM_play_to_first_frame(benchmark::State& state)
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const bench_movie& movie = the_movie();
-    tb_window::options().pacing = false;
-    tb_server_gfx_ddraw gfx(1024, 768, 32, true, true, "bench");
+    tb_platform_options options;
+    options.window.pacing = false;
+    tb_server_gfx_ddraw gfx(1024, 768, 32, true, true, "bench", options);
     tb_sfx_server_dsound sound(gfx.window);
     tb_server_av_video_dshow video(&gfx, &sound);
     tb_filesystem files;

@@ -88,8 +88,9 @@ std::map<std::string, cost> costs;
 void show_frames(benchmark::State& state, const char* name, const char* renderer, int w, int h, uint32_t format)
 {
     setenv("SDL_RENDER_DRIVER", renderer, 1);
-    tb_window::options().pacing = false;
-    auto window = std::make_unique<tb_window>("bench", w, h, true, ignore_messages);
+    tb_window::options_t options;
+    options.pacing = false;
+    auto window = std::make_unique<tb_window>("bench", w, h, true, ignore_messages, options);
     if (!window->exists()) {
         state.SkipWithError("no window");
         return;
@@ -101,7 +102,7 @@ void show_frames(benchmark::State& state, const char* name, const char* renderer
     const double process0 = process_seconds(), server0 = seconds_of(server_pid);
     int64_t n = 0;
     for (auto _ : state) {
-        while (tb_window::peek_message(message))
+        while (window->peek_message(message))
             tb_window::dispatch_message(message);
         if (!window->present(shown.at[n++ % 2]))
             state.SkipWithError("present failed");

@@ -104,7 +104,7 @@ bool set_up_store(const std::string& disc, const std::string& resolution = "1024
 std::unique_ptr<tbd_application> make_player(const tbd_application::screen_builder_t& builder)
 {
     static const tb_platform_options unpaced{
-        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = false, .view = {}}, .display = {}, .movie_clock = nullptr};
     auto app = std::make_unique<tbd_application>(platform_interface_factory(unpaced), builder);
     if (!app->ok)
         app.reset();
@@ -260,7 +260,7 @@ tbd_engine* first_frame_interface::engine = nullptr;
 int start_to_intro()
 {
     const tb_platform_options options{
-        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = false, .view = {}}, .display = {}, .movie_clock = nullptr};
     auto factory = [&options](const interface_settings& s) -> std::unique_ptr<tb_interface> {
         return std::make_unique<first_frame_interface>(s, options);
     };

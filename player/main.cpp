@@ -6,6 +6,7 @@
 #include "tb_disc_locator.h"
 #include "tb_interface_windows.h"
 #include "tb_log.h"
+#include "tb_platform_options.h"
 #include "tbd_application.h"
 #include "tbd_engine.h"
 #include "tbd_view_options.h"
@@ -79,10 +80,11 @@ int main(int argc, char** argv)
     tbd_disc_request request{{}, true, tb_disc_places::from_environment()};
     if (!take_disc_option(args, request.disc, exit_code))
         return exit_code;
-    if (!tbd_take_view_options(args, tb_view_request_of_run(), exit_code))
+    tb_platform_options platform;
+    if (!tbd_take_view_options(args, platform.window.view, exit_code))
         return exit_code;
     if (!tb_read_command_line(int(args.size()), args.data(), usage, exit_code))
         return exit_code;
     log_start();
-    return tbd_player_main(create_platform_interface, build_screen_tree, request);
+    return tbd_player_main(platform_interface_factory(platform), build_screen_tree, request);
 }

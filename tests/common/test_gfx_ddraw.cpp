@@ -121,7 +121,7 @@ TEST_F(gfx_ddraw, every_kind_of_picture_lands_in_its_surface_as_the_converted_im
                     {"p.ppm", test_images::make_ppm(37, 5, rgb)},
                     {"p.jpg", test_images::encode_jpeg(rgb, 37, 5)}};
     for (const auto& mode : modes) {
-        dd_display::options().offer_555 = mode.offer_555;
+        options.display.offer_555 = mode.offer_555;
         open(64, 48, mode.bits);
         for (const auto& picture : pictures) {
             SCOPED_TRACE(std::string(picture.name) + " at " + std::to_string(mode.bits) + " bits, format " +

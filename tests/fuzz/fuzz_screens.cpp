@@ -93,7 +93,7 @@ struct fuzz_setup {
     fuzz_source source;
     // Frames as fast as they can be drawn, not at the display's pace.
     tb_platform_options options{
-        .window = {.pacing = false, .keep_frames = false}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = false, .view = {}}, .display = {}, .movie_clock = nullptr};
     tbd_engine::interface_factory_t factory;
     tbd_application::screen_builder_t builder;
 

@@ -19,7 +19,7 @@ int32_t no_procedure(tb_window*, uint32_t, uint32_t, int32_t)
 
 // A full-screen flipping chain of width x height at the given depth, frames kept, no pacing.
 struct chain {
-    tb_window::options_t window_options{.pacing = false, .keep_frames = true};
+    tb_window::options_t window_options{.pacing = false, .keep_frames = true, .view = {}};
     dd_display::options_t display_options;
     std::unique_ptr<tb_window> window;
     std::unique_ptr<dd_display> dd;
@@ -309,7 +309,7 @@ TEST(dd_display, headless_drivers_serve_only_when_asked_for_by_name)
 // also not a window made after the first is gone.
 TEST(window_messages, a_quit_stays_with_the_window_it_was_posted_on)
 {
-    const tb_window::options_t options{.pacing = false, .keep_frames = false};
+    const tb_window::options_t options{.pacing = false, .keep_frames = false, .view = {}};
     auto quits = [](tb_window& window) {
         std::vector<uint32_t> codes;
         tb_message m;

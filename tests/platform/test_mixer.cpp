@@ -428,7 +428,7 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
 {
     scoped_env driver("SDL_AUDIODRIVER", "dummy");
     std::unique_ptr<tb_sound_device> device;
-    ASSERT_EQ(DirectSoundCreate(device), DS_OK);
+    ASSERT_EQ(tb_sound_device_create(device), DS_OK);
     auto audio_threads = [] {
         const std::vector<std::string> names = thread_names();
         return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
@@ -448,18 +448,18 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
     desc.buffer_bytes = 22050 * 2;
     desc.format = &format;
     std::unique_ptr<tb_sound_buffer> buffer;
-    ASSERT_EQ(device->CreateSoundBuffer(desc, buffer), DS_OK);
-    ASSERT_EQ(buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    ASSERT_EQ(device->create_sound_buffer(desc, buffer), DS_OK);
+    ASSERT_EQ(buffer->play(0, 0, DSBPLAY_LOOPING), DS_OK);
     EXPECT_TRUE(device->is_output_open());
     EXPECT_EQ(audio_threads(), 1);
     uint32_t first = 0, later = 0;
-    ASSERT_EQ(buffer->GetCurrentPosition(&first, nullptr), DS_OK);
+    ASSERT_EQ(buffer->get_current_position(&first, nullptr), DS_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300)); // longer than a silent second
-    ASSERT_EQ(buffer->GetCurrentPosition(&later, nullptr), DS_OK);
+    ASSERT_EQ(buffer->get_current_position(&later, nullptr), DS_OK);
     EXPECT_NE(first, later);
     EXPECT_TRUE(device->is_output_open()) << "a looping sound keeps it open";
 
-    ASSERT_EQ(buffer->Stop(), DS_OK);
+    ASSERT_EQ(buffer->stop(), DS_OK);
     EXPECT_TRUE(becomes_open(false));
     EXPECT_EQ(audio_threads(), 0);
 }

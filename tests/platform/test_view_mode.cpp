@@ -66,7 +66,6 @@ TEST(view_names, every_name_reads_back_and_nothing_else_is_taken)
 
 class stored_view : public ::testing::Test {
 protected:
-    void TearDown() override { tb_view_request_of_run() = {}; }
     temp_dir dir_;
     scoped_env store_{"BRIMDISC_REGISTRY", dir_.file("brimdisc.reg")};
 };
@@ -94,9 +93,10 @@ TEST_F(stored_view, what_is_stored_comes_back_and_unknown_values_give_the_defaul
 TEST_F(stored_view, the_request_of_the_run_lies_over_the_store)
 {
     ASSERT_TRUE(tb_store_view_mode({true, tb_scale::stretch, tb_filter::nearest}));
-    tb_view_request_of_run().windowed = false;
-    tb_view_request_of_run().scale = tb_scale::integer;
-    EXPECT_EQ(tb_start_view_mode(), (tb_view_mode{false, tb_scale::integer, tb_filter::nearest}));
+    tb_view_request request;
+    request.windowed = false;
+    request.scale = tb_scale::integer;
+    EXPECT_EQ(tb_start_view_mode(request), (tb_view_mode{false, tb_scale::integer, tb_filter::nearest}));
     // The store keeps its own.
     EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{true, tb_scale::stretch, tb_filter::nearest}));
 }

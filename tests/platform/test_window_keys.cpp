@@ -29,9 +29,7 @@ class window_keys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        tb_window::options().pacing = false;
-        tb_window::options().keep_frames = true;
-        window = std::make_unique<tb_window>("test", 64, 48, true, recording_procedure);
+        window = std::make_unique<tb_window>("test", 64, 48, true, recording_procedure, options);
         ASSERT_TRUE(window->exists());
         frame = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
         ASSERT_NE(frame, nullptr);
@@ -47,8 +45,6 @@ protected:
     {
         SDL_FreeSurface(frame);
         window.reset();
-        tb_window::options() = {};
-        tb_view_request_of_run() = {};
     }
 
     static void key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0)
@@ -66,10 +62,10 @@ protected:
         key(SDL_KEYDOWN, sym, scancode, mod);
         key(SDL_KEYUP, sym, scancode, mod);
     }
-    static void pump()
+    void pump()
     {
         tb_message m;
-        while (tb_window::peek_message(m))
+        while (window->peek_message(m))
             tb_window::dispatch_message(m);
     }
     // The virtual keys of the key messages received, downs and ups.
@@ -102,6 +98,7 @@ protected:
     scoped_env config{"XDG_CONFIG_HOME", dir.file("config")};
     scoped_env pictures{"XDG_PICTURES_DIR", std::nullopt};
     scoped_env store{"BRIMDISC_REGISTRY", dir.file("brimdisc.reg")};
+    tb_window::options_t options{.pacing = false, .keep_frames = true, .view = {}};
     std::unique_ptr<tb_window> window;
     SDL_Surface* frame = nullptr;
 };
@@ -149,7 +146,7 @@ TEST_F(window_keys, a_screenshot_holds_the_frame_at_its_own_size)
 TEST_F(window_keys, each_switch_is_kept_alone_in_the_option_store)
 {
     // The run asked for stretched pixels; that request is not what the keys keep.
-    tb_view_request_of_run().scale = tb_scale::stretch;
+    options.view.scale = tb_scale::stretch;
     press(SDLK_F11, SDL_SCANCODE_F11);
     pump();
     EXPECT_EQ(stored("window_mode"), "windowed");
@@ -167,9 +164,9 @@ TEST_F(window_keys, each_switch_is_kept_alone_in_the_option_store)
 
     // The next window starts in the stored mode.
     window.reset();
-    tb_view_request_of_run() = {};
+    options.view = {};
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "window_mode", "windowed"));
-    tb_window next("test", 64, 48, true, recording_procedure);
+    tb_window next("test", 64, 48, true, recording_procedure, options);
     EXPECT_EQ(next.view_mode(), (tb_view_mode{true, tb_scale::aspect, tb_filter::nearest}));
 }
 

@@ -124,7 +124,7 @@ protected:
 
     // Frames kept for their pixels, not paced; declared first, as it must outlive the application.
     tb_platform_options options_{
-        .window = {.pacing = false, .keep_frames = true}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = true, .view = {}}, .display = {}, .movie_clock = nullptr};
     std::unique_ptr<tbd_application> app_;
     screen_interface* platform_ = nullptr;
     // Makes the screen_interface the application runs on.

@@ -42,7 +42,7 @@ protected:
 
     // What open makes the interface with; a test may change the display's part while it runs.
     tb_platform_options options{
-        .window = {.pacing = false, .keep_frames = true}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = true, .view = {}}, .display = {}, .movie_clock = nullptr};
     std::unique_ptr<tb_interface_windows> iface;
     tb_server_gfx_ddraw* gfx = nullptr;
 

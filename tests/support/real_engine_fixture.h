@@ -31,6 +31,6 @@ protected:
     temp_dir work_dir_;
     std::string old_dir_;
     tb_platform_options options_{
-        .window = {.pacing = false, .keep_frames = true}, .display = {}, .movie_clock = nullptr};
+        .window = {.pacing = false, .keep_frames = true, .view = {}}, .display = {}, .movie_clock = nullptr};
     std::unique_ptr<tbd_engine> engine_;
 };

@@ -82,16 +82,9 @@ bool tb_store_view_mode(const tb_view_mode& mode)
            write_registry_value(brimdisc_registry_key, filter_value, tb_filter_name(mode.filter));
 }
 
-tb_view_request& tb_view_request_of_run()
-{
-    static tb_view_request request;
-    return request;
-}
-
-tb_view_mode tb_start_view_mode()
+tb_view_mode tb_start_view_mode(const tb_view_request& request)
 {
     tb_view_mode mode = tb_stored_view_mode();
-    const tb_view_request& request = tb_view_request_of_run();
     mode.windowed = request.windowed.value_or(mode.windowed);
     mode.scale = request.scale.value_or(mode.scale);
     mode.filter = request.filter.value_or(mode.filter);

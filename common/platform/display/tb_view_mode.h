@@ -40,10 +40,8 @@ tb_view_mode tb_stored_view_mode();
 // Writes the three values; false when the store cannot be written.
 bool tb_store_view_mode(const tb_view_mode& mode);
 
-// The request of this run, set once by the program before its window opens.
-tb_view_request& tb_view_request_of_run();
 // The stored mode with the run's request laid over it.
-tb_view_mode tb_start_view_mode();
+tb_view_mode tb_start_view_mode(const tb_view_request& request);
 
 // Where a frame of frame_w x frame_h goes in an output of out_w x out_h pixels: aspect, the
 // largest rectangle of the frame's shape, centred; integer, the largest whole multiple of the

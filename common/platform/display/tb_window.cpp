@@ -210,7 +210,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     }
     video_ = true;
     if (fullscreen)
-        view_ = tb_start_view_mode();
+        view_ = tb_start_view_mode(options_.view);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::nearest ? "nearest" : "linear");
     // Full screen covers the desktop from the start, so that it does so even where no window
     // manager carries out the full-screen request.

@@ -86,14 +86,16 @@ using tb_window_procedure =
 
 class tb_window {
 public:
-    // Settings for tests: pacing to the refresh rate, and keeping a copy of each frame shown.
+    // Pacing to the refresh rate and keeping a copy of each frame shown (settings for tests), and
+    // the view this run asks for over the stored one (the player's command line).
     struct options_t {
         bool pacing = true;
         bool keep_frames = false;
+        tb_view_request view;
     };
 
     // width x height is the size of the frames shown (and, windowed, of the client area). A full
-    // screen window starts in the view mode of tb_start_view_mode and has the window keys. With no
+    // screen window starts in the stored view mode with the options' request over it, and has the window keys. With no
     // display the window does not exist; SDL's headless drivers serve only when SDL_VIDEODRIVER
     // names them. The options are read where they apply, so they must outlive the window.
     tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen, tb_window_procedure procedure,
