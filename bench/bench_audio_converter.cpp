@@ -2,10 +2,7 @@
 // 16-bit PCM through tb_audio_converter, against the platform decoder's own decode of the same
 // blocks into its native frames (counter x_decoder; the converter adds the copy into one buffer).
 #include "tb_audio_converter.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "tb_reference_decoding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,38 +63,6 @@ double cpu_seconds()
     return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
-// The decoder alone: one packet per block, frames taken and dropped.
-int64_t decoder_alone(const adpcm_sound& s)
-{
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_ADPCM_MS);
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    av_channel_layout_default(&c->ch_layout, 1);
-    c->sample_rate = 22050;
-    c->block_align = uint8_t(s.format[12]) | uint8_t(s.format[13]) << 8;
-    c->bits_per_coded_sample = 4;
-    avcodec_open2(c, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    int64_t samples = 0;
-    std::string block;
-    for (size_t at = 0; at < s.data.size(); at += size_t(c->block_align)) {
-        block.assign(s.data, at, size_t(c->block_align));
-        block.append(AV_INPUT_BUFFER_PADDING_SIZE, '\0');
-        packet->data = reinterpret_cast<uint8_t*>(block.data());
-        packet->size = int(std::min(s.data.size() - at, size_t(c->block_align)));
-        if (avcodec_send_packet(c, packet) < 0)
-            break;
-        while (avcodec_receive_frame(c, frame) == 0) {
-            samples += frame->nb_samples;
-            av_frame_unref(frame);
-        }
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&c);
-    return samples;
-}
-
 void BM_ms_adpcm_convert(benchmark::State& state)
 {
     const adpcm_sound& s = the_sound();
@@ -108,7 +73,7 @@ void BM_ms_adpcm_convert(benchmark::State& state)
     double start = cpu_seconds();
     int runs = 0;
     do {
-        benchmark::DoNotOptimize(decoder_alone(s));
+        benchmark::DoNotOptimize(tb_reference_decode_ms_adpcm(s.format, s.data));
         ++runs;
     } while (cpu_seconds() - start < 0.2);
     double reference = (cpu_seconds() - start) / runs;

@@ -21,14 +21,9 @@
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
 #include "tb_filesystem.h"
-#include "tb_movie_io.h"
 #include "tb_movie_stream.h"
+#include "tb_reference_decoding.h"
 #include "tb_result_codes.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -302,60 +297,11 @@ void BM_movie_frames_raw_image(benchmark::State& state)
 }
 BENCHMARK(BM_movie_frames_raw_image)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5);
 
-// Reads every packet of the movie and decodes its pictures, on this thread; the frames decoded.
-int64_t decode_all(AVFormatContext* format)
-{
-    int64_t frames = 0;
-    if (avformat_find_stream_info(format, nullptr) < 0)
-        return 0;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return 0;
-    const AVCodecParameters* parameters = format->streams[index]->codecpar;
-    tb_av_codec_ptr codec(avcodec_alloc_context3(avcodec_find_decoder(parameters->codec_id)));
-    tb_av_packet_ptr packet(av_packet_alloc());
-    tb_av_frame_ptr frame(av_frame_alloc());
-    if (!codec || !packet || !frame || avcodec_parameters_to_context(codec.get(), parameters) < 0)
-        return 0;
-    codec->thread_count = 1;
-    if (avcodec_open2(codec.get(), nullptr, nullptr) < 0)
-        return 0;
-    while (av_read_frame(format, packet.get()) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0)
-            while (avcodec_receive_frame(codec.get(), frame.get()) == 0)
-                ++frames;
-        av_packet_unref(packet.get());
-    }
-    return frames;
-}
-
-// through_disk: the disk layer's I/O context, as the movie stream opens movies; otherwise the
-// codec library's own file reading by path.
-int64_t decode_movie(const std::string& path, bool through_disk)
-{
-    tb_movie_io io;
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format)
-        return 0;
-    if (through_disk) {
-        if (!io.open(path)) {
-            avformat_free_context(format);
-            return 0;
-        }
-        format->pb = io.context();
-    }
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return 0;
-    const int64_t frames = decode_all(format);
-    avformat_close_input(&format);
-    return frames;
-}
-
 void decode_from_directory(benchmark::State& state, bool through_disk)
 {
     int64_t frames = 0;
     for (auto _ : state) {
-        const int64_t decoded = decode_movie(disc_root + "/" + largest_movie(), through_disk);
+        const int64_t decoded = tb_reference_decode_movie(disc_root + "/" + largest_movie(), through_disk);
         if (decoded == 0) {
             state.SkipWithError(("cannot decode " + largest_movie()).c_str());
             break;

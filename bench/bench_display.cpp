@@ -10,10 +10,9 @@
 #include "tb_gfx_texture.h"
 #include "tb_gfx_texture_ddraw.h"
 #include "tb_interface_windows.h"
+#include "tb_reference_display.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_window.h"
-
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -113,23 +112,17 @@ BENCHMARK(BM_memcpy_frame)->Unit(benchmark::kMicrosecond);
 // S + M: SDL showing a ready 32-bit frame through a streaming texture, plus one frame copy.
 void BM_sdl_present_and_copy(benchmark::State& state)
 {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, frame_w, frame_h, 0);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
+    tb_reference_display display(frame_w, frame_h);
+    if (!display.is_valid()) {
+        state.SkipWithError("no display");
+        return;
+    }
     std::vector<uint8_t> frame(frame_bytes, 7), copy(frame_bytes);
     for (auto _ : state) {
         std::memcpy(copy.data(), frame.data(), frame_bytes);
         benchmark::ClobberMemory();
-        SDL_UpdateTexture(texture, nullptr, copy.data(), frame_w * 4);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        display.present(copy.data());
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_sdl_present_and_copy)->Unit(benchmark::kMicrosecond);
 

@@ -8,17 +8,13 @@
 #include "tb_movie_convert.h"
 #include "tb_movie_stream.h"
 #include "tb_movie_writer.h"
+#include "tb_reference_decoding.h"
 #include "tb_result_codes.h"
 #include "tb_server_av_video_dshow.h"
 #include "tb_platform_options.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
 #include "tb_window.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 #include <benchmark/benchmark.h>
 
@@ -86,69 +82,16 @@ const bench_movie& the_movie()
     return movie;
 }
 
-// Every packet of the movie's pictures, read once, and a decoder for them.
-struct packets {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    std::vector<AVPacket*> list;
-    AVFrame* frame = av_frame_alloc();
-
-    explicit packets(const std::string& path)
-    {
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-            return;
-        avformat_find_stream_info(format, nullptr);
-        int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (index < 0)
-            return;
-        codec = avcodec_alloc_context3(avcodec_find_decoder(format->streams[index]->codecpar->codec_id));
-        avcodec_parameters_to_context(codec, format->streams[index]->codecpar);
-        codec->thread_count = 1;
-        avcodec_open2(codec, nullptr, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == index)
-                list.push_back(av_packet_clone(packet));
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-    }
-    ~packets()
-    {
-        for (AVPacket* p : list)
-            av_packet_free(&p);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    // Decodes every picture once, handing each to show.
-    template <typename Show> int decode_all(Show&& show)
-    {
-        int count = 0;
-        avcodec_flush_buffers(codec);
-        for (AVPacket* p : list) {
-            if (avcodec_send_packet(codec, p) < 0)
-                continue;
-            while (avcodec_receive_frame(codec, frame) == 0) {
-                show(frame);
-                ++count;
-            }
-        }
-        return count;
-    }
-};
-
 void BM_decode_only(benchmark::State& state)
 {
-    packets movie(the_movie().path);
-    if (!movie.codec) {
+    tb_reference_decoder movie(the_movie().path);
+    if (!movie.is_valid()) {
         state.SkipWithError("no movie");
         return;
     }
     int64_t frames = 0;
     for (auto _ : state)
-        frames += movie.decode_all([](AVFrame* f) { benchmark::DoNotOptimize(f->data[0][0]); });
+        frames += movie.decode_all([](const AVFrame* f) { benchmark::DoNotOptimize(tb_reference_first_byte(f)); });
     state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_decode_only)->Unit(benchmark::kMillisecond);
@@ -162,8 +105,8 @@ double cpu_now()
 // also decodes the frames alone, so the ratio x_decode compares the two under the same load.
 void BM_decode_and_show(benchmark::State& state)
 {
-    packets movie(the_movie().path);
-    if (!movie.codec) {
+    tb_reference_decoder movie(the_movie().path);
+    if (!movie.is_valid()) {
         state.SkipWithError("no movie");
         return;
     }
@@ -183,10 +126,10 @@ void BM_decode_and_show(benchmark::State& state)
     double own = 0, reference = 0;
     for (auto _ : state) {
         double t0 = cpu_now();
-        frames += movie.decode_all([&](AVFrame* f) { convert.convert(f, surface); });
+        frames += movie.decode_all([&](const AVFrame* f) { convert.convert(f, surface); });
         double t1 = cpu_now();
         state.PauseTiming();
-        movie.decode_all([](AVFrame* f) { benchmark::DoNotOptimize(f->data[0][0]); });
+        movie.decode_all([](const AVFrame* f) { benchmark::DoNotOptimize(tb_reference_first_byte(f)); });
         reference += cpu_now() - t1;
         state.ResumeTiming();
         own += t1 - t0;

@@ -16,11 +16,10 @@ void log_error(const std::string& text, const char* source_file, int source_line
 // Local time as "YYYY:MM:DD-hh:mm:ss".
 std::string log_timestamp();
 
-// Where a program's lines go. The player (and every program that does not choose) keeps
-// "log.txt" with its banners and its cut. A program that must leave no files behind, such as a
-// tool, defines tb_log_chosen_destination() itself to return standard_error: its own definition
-// keeps the default one (tb_log_destination.cpp, alone in its file for this reason) out of the
-// link, and log.txt is then never opened, not even for the banners.
+// Where a program's lines go, chosen by the library a program links (common/CMakeLists.txt):
+// tb_log_to_file keeps "log.txt" with its banners and its cut, as the player does;
+// tb_log_to_standard_error, for a program that must leave no files behind such as a tool, writes
+// the lines to standard error, and log.txt is then never opened, not even for the banners.
 enum class tb_log_destination { log_file, standard_error };
 tb_log_destination tb_log_chosen_destination();
 

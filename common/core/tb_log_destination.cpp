@@ -1,4 +1,4 @@
-// The default destination of the log; nothing else may live in this file (see tb_log.h).
+// The log's destination of programs that keep log.txt (the library tb_log_to_file).
 #include "tb_log.h"
 
 tb_log_destination tb_log_chosen_destination()

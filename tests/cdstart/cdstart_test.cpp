@@ -4,11 +4,11 @@
 #include "child_process.h"
 #include "scoped_env.h"
 #include "tb_registry.h"
+#include "tb_test_movie_reader.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
-#include <libavformat/version.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,9 +17,6 @@
 #include <thread>
 
 namespace {
-
-#define DXPREP_TEXT_OF(x) #x
-#define DXPREP_SONAME(name, major) "lib" name ".so." DXPREP_TEXT_OF(major)
 
 const std::string m1 = "The system will now install DirectX and MediaPlayer.\nThis may take a few minutes.";
 const std::string m2 = "The installation is now complete.\nStart the Brimdisc CD by\nselecting 'Brimdisc' in the\n"
@@ -361,7 +358,7 @@ TEST_F(cdstart_run, runs_the_real_installer_step_and_reads_its_answer)
     };
     // A library file that cannot be loaded, found before the system's own. The start program
     // itself does not need this one.
-    const std::string library = DXPREP_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR);
+    const std::string library = tb_test_movie_library_file("avformat");
     dir.write("broken/" + library, "not a library");
     const row rows[] = {{"run time present", {}}, {"run time broken", {"LD_LIBRARY_PATH=" + dir.file("broken")}}};
     for (const row& r : rows) {

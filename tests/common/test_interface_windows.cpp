@@ -2,9 +2,8 @@
 // focus, pauses, timing and the end of the run out.
 #include "display_fixture.h"
 #include "tb_device_keyboard_windows.h"
+#include "tb_test_events.h"
 #include "tb_window.h"
-
-#include <SDL.h>
 
 #include <thread>
 
@@ -49,37 +48,10 @@ protected:
             events.push_back(e);
         return events;
     }
-    void key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0, uint8_t repeat = 0)
+    void key(tb_test_press press, const char* key_name, const char* physical_key, bool left_alt = false,
+             bool repeat = false)
     {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = mod;
-        e.key.repeat = repeat;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
-    }
-    void window_event(uint8_t what)
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        SDL_PushEvent(&e);
-    }
-    void mouse(uint32_t type, int x, int y, uint8_t button = 0)
-    {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        SDL_PushEvent(&e);
+        ASSERT_TRUE(tb_test_push_key(press, key_name, physical_key, left_alt, repeat)) << key_name;
     }
 
     counting_interface* counter = nullptr;
@@ -88,50 +60,50 @@ protected:
 TEST_F(interface_windows, keys_become_the_programs_key_codes)
 {
     struct {
-        SDL_Keycode sym;
-        SDL_Scancode scancode;
-        uint16_t mod;
+        const char* key;
+        const char* physical_key;
+        bool left_alt;
         int code; // 0: no event
     } const cases[] = {
-        {SDLK_a, SDL_SCANCODE_A, 0, 65},
-        {SDLK_z, SDL_SCANCODE_Z, 0, 90},
-        {SDLK_0, SDL_SCANCODE_0, 0, 48},
-        {SDLK_9, SDL_SCANCODE_9, 0, 57},
-        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0, 147},
-        {SDLK_RETURN, SDL_SCANCODE_RETURN, 0, 13},
-        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0, 13},
-        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 0, 8},
-        {SDLK_SPACE, SDL_SCANCODE_SPACE, 0, 32},
-        {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0, 148},
-        {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 0, 150},
-        {SDLK_LEFT, SDL_SCANCODE_LEFT, 0, 131},
-        {SDLK_UP, SDL_SCANCODE_UP, 0, 132},
-        {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0, 133},
-        {SDLK_DOWN, SDL_SCANCODE_DOWN, 0, 134},
-        {SDLK_F1, SDL_SCANCODE_F1, 0, 135},
+        {"A", "A", false, 65},
+        {"Z", "Z", false, 90},
+        {"0", "0", false, 48},
+        {"9", "9", false, 57},
+        {"Escape", "Escape", false, 147},
+        {"Return", "Return", false, 13},
+        {"Keypad Enter", "Keypad Enter", false, 13},
+        {"Backspace", "Backspace", false, 8},
+        {"Space", "Space", false, 32},
+        {"Left Shift", "Left Shift", false, 148},
+        {"Right Ctrl", "Right Ctrl", false, 150},
+        {"Left", "Left", false, 131},
+        {"Up", "Up", false, 132},
+        {"Right", "Right", false, 133},
+        {"Down", "Down", false, 134},
+        {"F1", "F1", false, 135},
         // F12 and Print save screenshots and are never the program's (test_window_keys.cpp); F11
         // switches the view only in full screen, and this window is not.
-        {SDLK_F11, SDL_SCANCODE_F11, 0, 145},
-        {SDLK_y, SDL_SCANCODE_Z, 0, 89}, // a German layout's Y
-        {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0, 0},
-        {SDLK_KP_5, SDL_SCANCODE_KP_5, 0, 0},
-        {SDLK_F10, SDL_SCANCODE_F10, 0, 0},
-        {SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT, 0}, // system keys
-        {SDLK_x, SDL_SCANCODE_X, KMOD_LALT, 0},
+        {"F11", "F11", false, 145},
+        {"Y", "Z", false, 89}, // a German layout's Y
+        {";", ";", false, 0},
+        {"Keypad 5", "Keypad 5", false, 0},
+        {"F10", "F10", false, 0},
+        {"Left Alt", "Left Alt", true, 0}, // system keys
+        {"X", "X", true, 0},
     };
     open_counting(false);
     for (const auto& t : cases) {
-        key(SDL_KEYDOWN, t.sym, t.scancode, t.mod);
+        key(tb_test_press::down, t.key, t.physical_key, t.left_alt);
         const auto down = drain();
         if (t.code == 0) {
-            EXPECT_TRUE(down.empty()) << SDL_GetKeyName(t.sym);
+            EXPECT_TRUE(down.empty()) << t.key;
             continue;
         }
-        ASSERT_EQ(down.size(), 1u) << SDL_GetKeyName(t.sym);
+        ASSERT_EQ(down.size(), 1u) << t.key;
         EXPECT_EQ(down[0].kind, input_event::press);
-        EXPECT_EQ(down[0].code, uint32_t(t.code)) << SDL_GetKeyName(t.sym);
+        EXPECT_EQ(down[0].code, uint32_t(t.code)) << t.key;
         EXPECT_EQ(iface->keyboard()->is_key_down(uint32_t(t.code)), 1);
-        key(SDL_KEYUP, t.sym, t.scancode, t.mod);
+        key(tb_test_press::up, t.key, t.physical_key, t.left_alt);
         const auto up = drain();
         ASSERT_EQ(up.size(), 1u);
         EXPECT_EQ(up[0].kind, input_event::release);
@@ -143,12 +115,12 @@ TEST_F(interface_windows, keys_become_the_programs_key_codes)
 TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_returns)
 {
     open_counting(false);
-    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
-    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 1);
-    key(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, 0, 1);
+    key(tb_test_press::down, "A", "A");
+    key(tb_test_press::down, "A", "A", false, true);
+    key(tb_test_press::down, "A", "A", false, true);
     EXPECT_EQ(drain().size(), 3u);
-    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    tb_test_push_window_change(tb_test_window_change::focus_lost);
+    tb_test_push_window_change(tb_test_window_change::focus_gained);
     for (const input_event& e : drain()) // the window tells where the pointer is, nothing more
         EXPECT_EQ(e.kind, input_event::pointer_move);
     EXPECT_EQ(iface->keyboard()->is_key_down(65), 0) << "no release came, but the focus returned";
@@ -164,10 +136,10 @@ TEST_F(interface_windows, the_mouse_reports_frame_pixels_and_the_left_button)
     } const cases[] = {{false, 10, 20, 10, 20}, {true, 512, 384, 320, 240}, {true, 0, 767, 0, 479}};
     for (const auto& t : cases) {
         open_counting(t.fullscreen, t.fullscreen ? 640 : 64, t.fullscreen ? 480 : 48);
-        mouse(SDL_MOUSEMOTION, t.x, t.y);
-        mouse(SDL_MOUSEBUTTONDOWN, t.x, t.y, SDL_BUTTON_LEFT);
-        mouse(SDL_MOUSEBUTTONUP, t.x, t.y, SDL_BUTTON_LEFT);
-        mouse(SDL_MOUSEBUTTONDOWN, t.x, t.y, SDL_BUTTON_RIGHT);
+        tb_test_push_pointer_move(t.x, t.y);
+        tb_test_push_button(tb_test_press::down, tb_test_button::left, t.x, t.y);
+        tb_test_push_button(tb_test_press::up, tb_test_button::left, t.x, t.y);
+        tb_test_push_button(tb_test_press::down, tb_test_button::right, t.x, t.y);
         const auto events = drain();
         ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0].kind, input_event::pointer_move);
@@ -184,17 +156,17 @@ TEST_F(interface_windows, the_mouse_reports_frame_pixels_and_the_left_button)
 TEST_F(interface_windows, losing_the_focus_pauses_once_and_shows_the_system_pointer)
 {
     open_counting(true);
-    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-    mouse(SDL_MOUSEMOTION, 5, 5);
+    tb_test_push_window_change(tb_test_window_change::focus_gained);
+    tb_test_push_pointer_move(5, 5);
     EXPECT_FALSE(iface->check_inactive());
-    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the program draws its own pointer";
-    window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(tb_test_system_pointer(), tb_test_pointer::hidden) << "the program draws its own pointer";
+    tb_test_push_window_change(tb_test_window_change::focus_lost);
     EXPECT_TRUE(iface->check_inactive());
     EXPECT_TRUE(iface->check_inactive());
     EXPECT_EQ(counter->pauses, 1);
     EXPECT_EQ(counter->resumes, 0);
-    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-    window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(tb_test_system_pointer(), tb_test_pointer::shown);
+    tb_test_push_window_change(tb_test_window_change::focus_gained);
     EXPECT_FALSE(iface->check_inactive());
     EXPECT_EQ(counter->resumes, 1);
 
@@ -210,13 +182,10 @@ TEST_F(interface_windows, closing_the_window_ends_the_run)
     for (bool by_session : {false, true}) {
         open_counting(true);
         EXPECT_TRUE(iface->running());
-        if (by_session) {
-            SDL_Event e{};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        } else {
-            window_event(SDL_WINDOWEVENT_CLOSE);
-        }
+        if (by_session)
+            tb_test_push_quit();
+        else
+            tb_test_push_window_change(tb_test_window_change::close);
         EXPECT_FALSE(iface->running());
         EXPECT_EQ(gfx->window, nullptr);
         close();

@@ -1,18 +1,13 @@
 // The installer step: its answer as an exit code, and the run-time check behind it, run whole.
 #include "child_process.h"
 #include "dxprep_result.h"
+#include "tb_test_movie_reader.h"
 #include "temp_dir.h"
 #include "test_paths.h"
 
 #include <gtest/gtest.h>
 
-#include <libavcodec/version.h>
-#include <libavformat/version.h>
-
 namespace {
-
-#define DXPREP_TEXT_OF(x) #x
-#define DXPREP_SONAME(name, major) "lib" name ".so." DXPREP_TEXT_OF(major)
 
 TEST(dxprep, maps_the_set_up_result_to_its_exit_code)
 {
@@ -37,8 +32,8 @@ TEST(dxprep, answers_0_with_the_run_time_and_minus_1_without_it)
     EXPECT_EQ(run_dxprep({}, output), 0);
 
     // -1 reaches the parent as 255, its low byte.
-    for (const char* library : {"libSDL2-2.0.so.0", DXPREP_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR),
-                                DXPREP_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)}) {
+    for (const std::string& library : {std::string("libSDL2-2.0.so.0"), tb_test_movie_library_file("avcodec"),
+                                       tb_test_movie_library_file("avformat")}) {
         temp_dir dir;
         dir.write(library, "not a library");
         EXPECT_EQ(run_dxprep({"LD_LIBRARY_PATH=" + dir.path()}, output), 255) << library;

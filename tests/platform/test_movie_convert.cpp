@@ -1,10 +1,7 @@
 // Pictures written into surfaces of every format the display uses: each pixel exactly what
 // its channels' top bits give, whether the row goes through the wide path or the tail.
 #include "tb_movie_convert.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-}
+#include "tb_test_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +12,25 @@ extern "C" {
 
 namespace {
 
+using layout = tb_test_picture::layout;
+
+// A picture of random bytes in every plane.
 struct frame_holder {
-    AVFrame* f = av_frame_alloc();
-    frame_holder(AVPixelFormat format, int w, int h)
+    tb_test_picture f;
+    frame_holder(layout format, int w, int h) : f(format, w, h)
     {
-        f->format = format;
-        f->width = w;
-        f->height = h;
-        av_frame_get_buffer(f, 0);
         std::mt19937 random(7);
-        for (int p = 0; p < 4 && f->data[p]; ++p) {
-            int rows = (p == 0 || format == AV_PIX_FMT_PAL8) ? h : (h + 1) / 2;
-            if (format == AV_PIX_FMT_PAL8 && p == 1)
+        for (int p = 0; p < 4 && f.plane(p); ++p) {
+            int rows = (p == 0 || format == layout::pal8) ? h : (h + 1) / 2;
+            if (format == layout::pal8 && p == 1)
                 rows = 1; // the 1024-byte palette
-            int bytes = (format == AV_PIX_FMT_PAL8 && p == 1) ? 1024 : f->linesize[p];
+            int bytes = (format == layout::pal8 && p == 1) ? 1024 : f.pitch(p);
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < bytes; ++x)
-                    f->data[p][y * f->linesize[p] + x] = static_cast<uint8_t>(random());
+                    f.plane(p)[y * f.pitch(p) + x] = static_cast<uint8_t>(random());
         }
     }
-    ~frame_holder() { av_frame_free(&f); }
+    const AVFrame* frame() const { return f.frame(); }
 };
 
 struct surface {
@@ -98,30 +94,30 @@ TEST_P(movie_convert_targets, packed_palette_and_15_bit_pictures_land_exactly)
     surface out(w, h, t.bits, t.r, t.g, t.b);
     tb_movie_convert convert;
 
-    frame_holder rgb(AV_PIX_FMT_RGB24, w, h);
-    ASSERT_TRUE(convert.convert(rgb.f, out.pixels));
+    frame_holder rgb(layout::rgb24, w, h);
+    ASSERT_TRUE(convert.convert(rgb.frame(), out.pixels));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint8_t* p = rgb.f->data[0] + y * rgb.f->linesize[0] + 3 * x;
+            const uint8_t* p = rgb.f.plane(0) + y * rgb.f.pitch(0) + 3 * x;
             ASSERT_EQ(out.at(x, y), out.expected(p[0], p[1], p[2])) << "rgb24 at " << x << "," << y;
         }
     // Nothing written past the row's end (the pitch's padding keeps its filler).
     EXPECT_EQ(out.memory[static_cast<size_t>(w * int(t.bits / 8))], 0xAB);
     EXPECT_TRUE(out.guard_intact());
 
-    frame_holder indexed(AV_PIX_FMT_PAL8, w, h);
-    ASSERT_TRUE(convert.convert(indexed.f, out.pixels));
+    frame_holder indexed(layout::pal8, w, h);
+    ASSERT_TRUE(convert.convert(indexed.frame(), out.pixels));
     for (int x = 0; x < w; ++x) {
         uint32_t c;
-        std::memcpy(&c, indexed.f->data[1] + 4 * indexed.f->data[0][x], 4);
+        std::memcpy(&c, indexed.f.plane(1) + 4 * indexed.f.plane(0)[x], 4);
         ASSERT_EQ(out.at(x, 0), out.expected((c >> 16) & 255, (c >> 8) & 255, c & 255)) << "pal8 at " << x;
     }
 
-    frame_holder rgb555(AV_PIX_FMT_RGB555, w, h);
-    ASSERT_TRUE(convert.convert(rgb555.f, out.pixels));
+    frame_holder rgb555(layout::rgb555, w, h);
+    ASSERT_TRUE(convert.convert(rgb555.frame(), out.pixels));
     for (int x = 0; x < w; ++x) {
         uint16_t v;
-        std::memcpy(&v, rgb555.f->data[0] + 2 * x, 2);
+        std::memcpy(&v, rgb555.f.plane(0) + 2 * x, 2);
         auto wide = [](uint32_t five) { return five << 3 | five >> 2; };
         ASSERT_EQ(out.at(x, 0), out.expected(wide((v >> 10) & 31), wide((v >> 5) & 31), wide(v & 31)))
             << "rgb555 at " << x;
@@ -134,15 +130,15 @@ INSTANTIATE_TEST_SUITE_P(formats, movie_convert_targets, testing::ValuesIn(targe
 TEST(movie_convert, yuv_pictures_go_through_the_scaler_into_the_surface_format)
 {
     const int w = 40, h = 6;
-    frame_holder yuv(AV_PIX_FMT_YUV420P, w, h);
+    frame_holder yuv(layout::yuv420p, w, h);
     // Y 150, U 80, V 160 is about (207, 149, 59) in video range.
-    std::memset(yuv.f->data[0], 150, static_cast<size_t>(yuv.f->linesize[0]) * h);
-    std::memset(yuv.f->data[1], 80, static_cast<size_t>(yuv.f->linesize[1]) * (h / 2));
-    std::memset(yuv.f->data[2], 160, static_cast<size_t>(yuv.f->linesize[2]) * (h / 2));
+    std::memset(yuv.f.plane(0), 150, static_cast<size_t>(yuv.f.pitch(0)) * h);
+    std::memset(yuv.f.plane(1), 80, static_cast<size_t>(yuv.f.pitch(1)) * (h / 2));
+    std::memset(yuv.f.plane(2), 160, static_cast<size_t>(yuv.f.pitch(2)) * (h / 2));
     for (const target_case& t : targets) {
         surface out(w, h, t.bits, t.r, t.g, t.b);
         tb_movie_convert convert;
-        ASSERT_TRUE(convert.convert(yuv.f, out.pixels)) << t.name;
+        ASSERT_TRUE(convert.convert(yuv.frame(), out.pixels)) << t.name;
         auto channel = [&](uint32_t mask) {
             uint32_t v = (out.at(w - 1, h - 1) & mask) >> std::countr_zero(mask);
             return int(v * 255 / (mask >> std::countr_zero(mask)));
@@ -156,12 +152,12 @@ TEST(movie_convert, yuv_pictures_go_through_the_scaler_into_the_surface_format)
 
 TEST(movie_convert, refuses_surfaces_it_cannot_write)
 {
-    frame_holder rgb(AV_PIX_FMT_RGB24, 8, 2);
+    frame_holder rgb(layout::rgb24, 8, 2);
     tb_movie_convert convert;
     surface eight(8, 2, 8, 0xE0, 0x1C, 0x03);
     surface no_masks(8, 2, 16, 0, 0, 0);
-    EXPECT_FALSE(convert.convert(rgb.f, eight.pixels));
-    EXPECT_FALSE(convert.convert(rgb.f, no_masks.pixels));
+    EXPECT_FALSE(convert.convert(rgb.frame(), eight.pixels));
+    EXPECT_FALSE(convert.convert(rgb.frame(), no_masks.pixels));
     EXPECT_FALSE(convert.convert(nullptr, surface(8, 2, 16, 0xF800, 0x07E0, 0x1F).pixels));
 }
 

@@ -1,8 +1,0 @@
-// The tool writes nothing unasked: the toolbox's log lines (a damaged archive, a missing file) go
-// to standard error, and the player's log.txt is never opened, not even for its banners.
-#include "tb_log.h"
-
-tb_log_destination tb_log_chosen_destination()
-{
-    return tb_log_destination::standard_error;
-}
