@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite. With --sanitize it does the same in
-# build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer; a report fails the run.
+# Sets up, builds and runs the whole test suite.
+#   scripts/test.sh [--sanitize | --thread-sanitize] [CMAKE_OPTION...]
+# With --sanitize it does the same in build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer;
+# with --thread-sanitize it builds the test programs in build-tsan/ with ThreadSanitizer and runs
+# the tests of the threaded parts: the mixer, the movie streams and the video clips. A sanitizer's
+# report fails the run. Further arguments go to cmake's configure step (CI adds -DBRIMDISC_WERROR=ON).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-if [[ "${1:-}" == "--sanitize" ]]; then
+mode=${1:-}
+case "$mode" in
+--sanitize | --thread-sanitize) shift ;;
+*) mode="" ;;
+esac
+selection=()
+if [[ "$mode" == "--sanitize" ]]; then
   export BUILD_DIR=$top/build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  "$top/scripts/setup.sh" -DBRIMDISC_SANITIZE=ON -DBRIMDISC_BENCH=OFF
+  "$top/scripts/setup.sh" -DBRIMDISC_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
+elif [[ "$mode" == "--thread-sanitize" ]]; then
+  export BUILD_DIR=$top/build-tsan
+  # The suppressions file says which reports are left out, and why.
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/tests/tsan_suppressions.txt"
+  export BUILD_TARGETS="test_common test_platform"
+  "$top/scripts/setup.sh" -DBRIMDISC_THREAD_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
+  selection=(-R 'mixer|movie_stream|video_clips')
 else
   export BUILD_DIR=$top/build
-  "$top/scripts/setup.sh"
+  "$top/scripts/setup.sh" "$@"
 fi
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}" "${selection[@]}"

@@ -63,22 +63,18 @@ test_movie movie(tb_movie_video video, tb_movie_audio audio, int channels = 1)
 
 INSTANTIATE_TEST_SUITE_P(
     formats, movie_writer_test,
-    testing::Values(writer_case{"cinepak_pcm.avi", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16),
-                                "cinepak", "pcm_s16le"},
-                    writer_case{"cinepak_ima.avi", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm, 2),
-                                "cinepak", "adpcm_ima_wav"},
-                    writer_case{"msvideo1_pcm8.avi", movie(tb_movie_video::msvideo1, tb_movie_audio::pcm_u8),
-                                "msvideo1", "pcm_u8"},
-                    writer_case{"msvideo1_ima.avi", movie(tb_movie_video::msvideo1, tb_movie_audio::ima_adpcm),
-                                "msvideo1", "adpcm_ima_wav"},
-                    writer_case{"mjpeg_mp2.avi", movie(tb_movie_video::mjpeg, tb_movie_audio::mp2, 2),
-                                "mjpeg", "mp2"},
-                    writer_case{"mpeg4_silent.avi", movie(tb_movie_video::mpeg4, tb_movie_audio::none),
-                                "mpeg4", "none"},
-                    writer_case{"cinepak_ima.mov", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm),
-                                "cinepak", "adpcm_ima_qt"},
-                    writer_case{"ambient.wav", movie(tb_movie_video::none, tb_movie_audio::ima_adpcm, 2),
-                                "none", "adpcm_ima_wav"}),
+    testing::Values(
+        writer_case{"cinepak_pcm.avi", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16), "cinepak", "pcm_s16le"},
+        writer_case{"cinepak_ima.avi", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm, 2), "cinepak",
+                    "adpcm_ima_wav"},
+        writer_case{"msvideo1_pcm8.avi", movie(tb_movie_video::msvideo1, tb_movie_audio::pcm_u8), "msvideo1", "pcm_u8"},
+        writer_case{"msvideo1_ima.avi", movie(tb_movie_video::msvideo1, tb_movie_audio::ima_adpcm), "msvideo1",
+                    "adpcm_ima_wav"},
+        writer_case{"mjpeg_mp2.avi", movie(tb_movie_video::mjpeg, tb_movie_audio::mp2, 2), "mjpeg", "mp2"},
+        writer_case{"mpeg4_silent.avi", movie(tb_movie_video::mpeg4, tb_movie_audio::none), "mpeg4", "none"},
+        writer_case{"cinepak_ima.mov", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm), "cinepak",
+                    "adpcm_ima_qt"},
+        writer_case{"ambient.wav", movie(tb_movie_video::none, tb_movie_audio::ima_adpcm, 2), "none", "adpcm_ima_wav"}),
     [](const testing::TestParamInfo<writer_case>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-bool tb_test_push_key(tb_test_press press, const std::string& key, const std::string& physical_key,
-                      bool left_alt_held, bool repeat)
+bool tb_test_push_key(tb_test_press press, const std::string& key, const std::string& physical_key, bool left_alt_held,
+                      bool repeat)
 {
     const SDL_Keycode sym = SDL_GetKeyFromName(key.c_str());
     const SDL_Scancode scancode = SDL_GetScancodeFromName(physical_key.c_str());
