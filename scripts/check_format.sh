@@ -16,8 +16,8 @@ if ! git rev-parse --quiet --verify "$base^{commit}" > /dev/null; then
   echo "check_format: the base $base is no commit of this clone (see .ci/format-base)" >&2
   exit 2
 fi
-# Test data from other projects keeps its own form.
-changes=$(git diff -U0 --no-color "$base" -- '*.cpp' '*.h' ':!tests/data' ':!tests/fuzz/corpus' | clang-format-diff -p1)
+# Moved files count as moved (-M), not as new lines. Test data from other projects keeps its own form.
+changes=$(git diff -U0 --no-color -M "$base" -- '*.cpp' '*.h' ':!tests/data' ':!tests/fuzz/corpus' | clang-format-diff -p1)
 if [[ -n "$changes" ]]; then
   echo "$changes"
   echo "check_format: lines changed since $base are not formatted; fix them with" >&2
