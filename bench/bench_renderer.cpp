@@ -7,10 +7,10 @@
 // (ratio of the other over the chosen at least 1); with it a 16-bit frame costs at most 1.2 x a
 // 32-bit frame. Each line ends in "ok" or "MISSED".
 #include "tb_renderer_choice.h"
+#include "tb_test_frame.h"
 #include "tb_window.h"
 #include "xvfb_server.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,24 +58,17 @@ int32_t ignore_messages(tb_window* window, uint32_t message, uint32_t wparam, in
 
 // Two frames of the size and format, drawn once, shown in turn.
 struct frames {
-    SDL_Surface* at[2] = {nullptr, nullptr};
-    frames(int w, int h, uint32_t format)
+    tb_test_frame first, second;
+    SDL_Surface* at[2];
+    frames(int w, int h, tb_test_frame_format format) : first(w, h, format), second(w, h, format)
     {
-        for (int i = 0; i < 2; ++i) {
-            at[i] = SDL_CreateRGBSurfaceWithFormat(0, w, h, 0, format);
-            for (int y = 0; y < h; ++y) {
-                SDL_Rect row{0, y, w, 1};
-                SDL_FillRect(at[i], &row, SDL_MapRGB(at[i]->format, Uint8(y + i * 40), Uint8(y * 3), Uint8(200 - y)));
-            }
-        }
+        at[0] = first.surface();
+        at[1] = second.surface();
+        tb_test_frame* both[2] = {&first, &second};
+        for (int i = 0; i < 2; ++i)
+            for (int y = 0; y < h; ++y)
+                both[i]->fill_row(y, uint8_t(y + i * 40), uint8_t(y * 3), uint8_t(200 - y));
     }
-    ~frames()
-    {
-        SDL_FreeSurface(at[0]);
-        SDL_FreeSurface(at[1]);
-    }
-    frames(const frames&) = delete;
-    frames& operator=(const frames&) = delete;
 };
 
 struct cost {
@@ -85,7 +78,8 @@ struct cost {
 };
 std::map<std::string, cost> costs;
 
-void show_frames(benchmark::State& state, const char* name, const char* renderer, int w, int h, uint32_t format)
+void show_frames(benchmark::State& state, const char* name, const char* renderer, int w, int h,
+                 tb_test_frame_format format)
 {
     setenv("SDL_RENDER_DRIVER", renderer, 1);
     tb_window::options_t options;
@@ -117,35 +111,35 @@ void show_frames(benchmark::State& state, const char* name, const char* renderer
 
 void BM_software_640_32(benchmark::State& s)
 {
-    show_frames(s, __func__, "software", 640, 480, SDL_PIXELFORMAT_ARGB8888);
+    show_frames(s, __func__, "software", 640, 480, tb_test_frame_format::xrgb8888);
 }
 void BM_opengl_640_32(benchmark::State& s)
 {
-    show_frames(s, __func__, "opengl", 640, 480, SDL_PIXELFORMAT_ARGB8888);
+    show_frames(s, __func__, "opengl", 640, 480, tb_test_frame_format::xrgb8888);
 }
 void BM_software_1024_32(benchmark::State& s)
 {
-    show_frames(s, __func__, "software", 1024, 768, SDL_PIXELFORMAT_ARGB8888);
+    show_frames(s, __func__, "software", 1024, 768, tb_test_frame_format::xrgb8888);
 }
 void BM_opengl_1024_32(benchmark::State& s)
 {
-    show_frames(s, __func__, "opengl", 1024, 768, SDL_PIXELFORMAT_ARGB8888);
+    show_frames(s, __func__, "opengl", 1024, 768, tb_test_frame_format::xrgb8888);
 }
 void BM_software_640_16(benchmark::State& s)
 {
-    show_frames(s, __func__, "software", 640, 480, SDL_PIXELFORMAT_RGB565);
+    show_frames(s, __func__, "software", 640, 480, tb_test_frame_format::rgb565);
 }
 void BM_software_1024_16(benchmark::State& s)
 {
-    show_frames(s, __func__, "software", 1024, 768, SDL_PIXELFORMAT_RGB565);
+    show_frames(s, __func__, "software", 1024, 768, tb_test_frame_format::rgb565);
 }
 void BM_opengl_640_16(benchmark::State& s)
 {
-    show_frames(s, __func__, "opengl", 640, 480, SDL_PIXELFORMAT_RGB565);
+    show_frames(s, __func__, "opengl", 640, 480, tb_test_frame_format::rgb565);
 }
 void BM_opengl_1024_16(benchmark::State& s)
 {
-    show_frames(s, __func__, "opengl", 1024, 768, SDL_PIXELFORMAT_RGB565);
+    show_frames(s, __func__, "opengl", 1024, 768, tb_test_frame_format::rgb565);
 }
 BENCHMARK(BM_software_640_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_opengl_640_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

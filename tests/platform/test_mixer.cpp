@@ -433,6 +433,12 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
         const std::vector<std::string> names = thread_names();
         return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
     };
+    // A new thread takes its name itself, a moment after it starts.
+    auto audio_threads_become = [&](long count) {
+        for (int waited = 0; waited < 3000 && audio_threads() != count; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return audio_threads();
+    };
     auto becomes_open = [&](bool open) {
         for (int waited = 0; waited < 3000 && device->is_output_open() != open; waited += 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -451,7 +457,7 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
     ASSERT_EQ(device->create_sound_buffer(desc, buffer), DS_OK);
     ASSERT_EQ(buffer->play(0, 0, DSBPLAY_LOOPING), DS_OK);
     EXPECT_TRUE(device->is_output_open());
-    EXPECT_EQ(audio_threads(), 1);
+    EXPECT_EQ(audio_threads_become(1), 1);
     uint32_t first = 0, later = 0;
     ASSERT_EQ(buffer->get_current_position(&first, nullptr), DS_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300)); // longer than a silent second

@@ -2,11 +2,10 @@
 // where the OpenGL that Mesa offers without a graphics card is drawn by llvmpipe.
 #include "scoped_env.h"
 #include "tb_renderer_choice.h"
+#include "tb_test_renderer.h"
 #include "temp_dir.h"
 #include "work_dir_test.h"
 #include "xvfb_server.h"
-
-#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +64,7 @@ TEST(renderer_choice, graphics_devices_are_dri_nodes_or_the_nvidia_control_node)
     }
 }
 
-// SDL on a private X server, with a window to make renderers for.
+// A window on a private X server, to make renderers for.
 class renderer_on_x : public work_dir_test {
 protected:
     void SetUp() override
@@ -74,40 +73,18 @@ protected:
         ASSERT_TRUE(x_.is_valid());
         display_ = std::make_unique<scoped_env>("DISPLAY", x_.display());
         driver_ = std::make_unique<scoped_env>("SDL_VIDEODRIVER", "x11");
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("renderer", 0, 0, 64, 48, 0);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        window_ = std::make_unique<tb_test_renderer_window>(64, 48);
+        ASSERT_TRUE(window_->is_valid()) << window_->error();
     }
     void TearDown() override
     {
-        if (window_)
-            SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        window_.reset();
         work_dir_test::TearDown();
-    }
-
-    // Makes the renderer, clears the window to a colour, shows it and reads it back.
-    std::string make_and_show(bool graphics_device, uint32_t& shown)
-    {
-        SDL_Renderer* renderer = tb_make_renderer(window_, graphics_device);
-        if (!renderer)
-            return "";
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        const std::string name = info.name;
-        SDL_SetRenderDrawColor(renderer, 0x20, 0x80, 0xE0, 255);
-        SDL_RenderClear(renderer);
-        shown = 0;
-        SDL_Rect one{10, 10, 1, 1};
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &shown, 4);
-        SDL_RenderPresent(renderer);
-        SDL_DestroyRenderer(renderer);
-        return name;
     }
 
     xvfb_server x_{320, 240};
     std::unique_ptr<scoped_env> display_, driver_;
-    SDL_Window* window_ = nullptr;
+    std::unique_ptr<tb_test_renderer_window> window_;
 };
 
 TEST_F(renderer_on_x, llvmpipe_gives_way_to_the_software_renderer_unless_a_renderer_is_asked_for)
@@ -128,9 +105,9 @@ TEST_F(renderer_on_x, llvmpipe_gives_way_to_the_software_renderer_unless_a_rende
     for (const auto& c : cases) {
         std::filesystem::remove("log.txt");
         scoped_env requested("SDL_RENDER_DRIVER", c.requested);
-        uint32_t shown = 0;
-        EXPECT_EQ(make_and_show(c.graphics_device, shown), c.renderer) << c.what;
-        EXPECT_EQ(shown & 0xFFFFFF, 0x2080E0u) << c.what;
+        const tb_test_renderer_shown shown = window_->make_and_show(c.graphics_device);
+        EXPECT_EQ(shown.name, c.renderer) << c.what;
+        EXPECT_EQ(shown.pixel, 0x2080E0u) << c.what;
         EXPECT_NE(log().find(c.line), std::string::npos) << c.what << "\n" << log();
     }
 }

@@ -2,11 +2,12 @@
 // screenshots, and never reach the program as key messages.
 #include "scoped_env.h"
 #include "tb_registry.h"
+#include "tb_test_events.h"
+#include "tb_test_frame.h"
 #include "tb_window.h"
 #include "temp_dir.h"
 #include "test_png.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,36 +32,25 @@ protected:
     {
         window = std::make_unique<tb_window>("test", 64, 48, true, recording_procedure, options);
         ASSERT_TRUE(window->exists());
-        frame = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame.is_valid());
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x)
-                static_cast<uint32_t*>(frame->pixels)[y * frame->pitch / 4 + x] =
-                    0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x + y) & 0xFF);
-        ASSERT_TRUE(window->present(frame));
+                frame.set(x, y, uint8_t(x * 4), uint8_t(y * 5), uint8_t((x + y) & 0xFF));
+        ASSERT_TRUE(window->present(frame.surface()));
         pump();
         received.clear();
     }
-    void TearDown() override
-    {
-        SDL_FreeSurface(frame);
-        window.reset();
-    }
+    void TearDown() override { window.reset(); }
 
-    static void key(uint32_t type, SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0)
+    // Keys by the window system's names, each from the physical key of the same name.
+    static void key(tb_test_press press, const char* name, bool alt = false)
     {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = mod;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
+        ASSERT_TRUE(tb_test_push_key(press, name, name, alt)) << name;
     }
-    static void press(SDL_Keycode sym, SDL_Scancode scancode, uint16_t mod = 0)
+    static void press(const char* name, bool alt = false)
     {
-        key(SDL_KEYDOWN, sym, scancode, mod);
-        key(SDL_KEYUP, sym, scancode, mod);
+        key(tb_test_press::down, name, alt);
+        key(tb_test_press::up, name, alt);
     }
     void pump()
     {
@@ -100,25 +90,25 @@ protected:
     scoped_env store{"BRIMDISC_REGISTRY", dir.file("brimdisc.reg")};
     tb_window::options_t options{.pacing = false, .keep_frames = true, .view = {}};
     std::unique_ptr<tb_window> window;
-    SDL_Surface* frame = nullptr;
+    tb_test_frame frame{64, 48, tb_test_frame_format::xrgb8888};
 };
 
 TEST_F(window_keys, never_reach_the_program_while_other_keys_do)
 {
-    press(SDLK_a, SDL_SCANCODE_A);
-    press(SDLK_F11, SDL_SCANCODE_F11);
-    press(SDLK_F12, SDL_SCANCODE_F12);
-    press(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN);
-    press(SDLK_F9, SDL_SCANCODE_F9);
-    press(SDLK_F8, SDL_SCANCODE_F8);
-    press(SDLK_F11, SDL_SCANCODE_F11);
+    press("A");
+    press("F11");
+    press("F12");
+    press("PrintScreen");
+    press("F9");
+    press("F8");
+    press("F11");
     // Alt+Enter, with Alt let go before Enter: the Enter that comes up alone is not the program's.
-    key(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
-    key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
-    key(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);
-    key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
-    press(SDLK_RETURN, SDL_SCANCODE_RETURN);
-    press(SDLK_F7, SDL_SCANCODE_F7);
+    key(tb_test_press::down, "Left Alt", true);
+    key(tb_test_press::down, "Return", true);
+    key(tb_test_press::up, "Left Alt");
+    key(tb_test_press::up, "Return");
+    press("Return");
+    press("F7");
     pump();
     const std::vector<uint32_t> expected = {'A', 'A', VK_MENU, VK_MENU, VK_RETURN, VK_RETURN, VK_F1 + 6, VK_F1 + 6};
     EXPECT_EQ(keys_received(), expected);
@@ -129,7 +119,7 @@ TEST_F(window_keys, never_reach_the_program_while_other_keys_do)
 
 TEST_F(window_keys, a_screenshot_holds_the_frame_at_its_own_size)
 {
-    press(SDLK_F12, SDL_SCANCODE_F12);
+    press("F12");
     pump();
     const std::vector<std::filesystem::path> files = screenshots();
     ASSERT_EQ(files.size(), 1u);
@@ -147,18 +137,18 @@ TEST_F(window_keys, each_switch_is_kept_alone_in_the_option_store)
 {
     // The run asked for stretched pixels; that request is not what the keys keep.
     options.view.scale = tb_scale::stretch;
-    press(SDLK_F11, SDL_SCANCODE_F11);
+    press("F11");
     pump();
     EXPECT_EQ(stored("window_mode"), "windowed");
     EXPECT_EQ(stored("window_scale"), "aspect");
-    press(SDLK_F9, SDL_SCANCODE_F9);
-    press(SDLK_F8, SDL_SCANCODE_F8);
+    press("F9");
+    press("F8");
     pump();
     EXPECT_EQ(window->view_mode(), (tb_view_mode{true, tb_scale::integer, tb_filter::nearest}));
     EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{true, tb_scale::integer, tb_filter::nearest}));
-    press(SDLK_F9, SDL_SCANCODE_F9);
-    press(SDLK_F9, SDL_SCANCODE_F9);
-    press(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_RALT);
+    press("F9");
+    press("F9");
+    press("Return", true);
     pump();
     EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{false, tb_scale::aspect, tb_filter::nearest}));
 
