@@ -143,8 +143,8 @@ bool found_elsewhere(const tbd_disc_prefixes& stored, const tb_disc_places& plac
         }
     if (roots.size() != 1)
         return false;
-    log_flow("The disc the option store names is not at " + first_prefix(stored) +
-             "; playing the same disc found at " + roots[0]);
+    log_flow("The disc the option store names is not at " + first_prefix(stored) + "; playing the same disc found at " +
+             roots[0]);
     return true;
 }
 
@@ -160,8 +160,7 @@ bool found_for_empty_store(const tb_disc_places& places, tbd_disc_prefixes& out)
     if (roots.empty())
         log_flow("The option store names no disc, and none was found in " + places.description());
     else
-        log_flow("The option store names no disc, and several were found, so none is played: " +
-                 joined(roots, ", "));
+        log_flow("The option store names no disc, and several were found, so none is played: " + joined(roots, ", "));
     return false;
 }
 

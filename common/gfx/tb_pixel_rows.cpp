@@ -435,11 +435,11 @@ const family copy_family{{copy_plain, copy_plain, copy_plain, copy_plain}};
 // By format code, tb_format_rgb to tb_format_555; null where nothing fills the format.
 constexpr size_t format_count = tb_format_555 + 1;
 const family* const from_rgb[format_count] = {&copy_family, &swap_family, &rgba_family, &bgra_family,
-                                   nullptr,      nullptr,      &f565_family, &f555_family};
+                                              nullptr,      nullptr,      &f565_family, &f555_family};
 // Widening keeps the byte order, so blue, green, red rows widen to code 3 with the loop that
 // widens red, green, blue rows to tb_format_rgba, and the other way round.
 const family* const from_bgr[format_count] = {&swap_family, &copy_family, &bgra_family,        &rgba_family,
-                                   nullptr,      nullptr,      &f565_of_bgr_family, &f555_of_bgr_family};
+                                              nullptr,      nullptr,      &f565_of_bgr_family, &f555_of_bgr_family};
 
 } // namespace
 

@@ -79,7 +79,8 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     view_ = std::make_unique<disc_view>(view.empty() ? disc : view, resolution_tag(width), "lang_english", "res_small");
     build_menu_picture();
 
-    x_ = std::make_unique<x_session>(desktop_width_ ? desktop_width_ : width, desktop_height_ ? desktop_height_ : height);
+    x_ = std::make_unique<x_session>(desktop_width_ ? desktop_width_ : width,
+                                     desktop_height_ ? desktop_height_ : height);
     ASSERT_TRUE(x_->is_valid());
     child_options options = x_->env();
     options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));

@@ -16,8 +16,9 @@ protected:
     // From the intro to the main menu, then out through the exit screen.
     void play_to_the_end()
     {
-        ASSERT_TRUE(wait_until([&](const x_frame& f) { return !shows(f, "gfx/start/background.bmp") && !menu_position(f); }))
-            << log_text();
+        ASSERT_TRUE(wait_until([&](const x_frame& f) {
+            return !shows(f, "gfx/start/background.bmp") && !menu_position(f);
+        })) << log_text();
         click({width_ / 2, height_ / 2});
         ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
         leave_through_exit_screen();

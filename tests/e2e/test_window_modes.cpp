@@ -5,8 +5,8 @@
 // reaches the screens.
 #include "player_walk.h"
 #include "tb_registry.h"
-#include "test_paths.h"
 #include "tbd_settings.h"
+#include "test_paths.h"
 #include "test_png.h"
 
 #include <chrono>

@@ -25,8 +25,8 @@ protected:
         request_.places.mount_folders = {root_ + "/media"};
     }
 
-    void make_disc(const std::string& root, const std::vector<std::string>& sets = {"lang_none", "lang_english",
-                                                                                  "lang_german", "movies"})
+    void make_disc(const std::string& root,
+                   const std::vector<std::string>& sets = {"lang_none", "lang_english", "lang_german", "movies"})
     {
         for (const std::string& set : sets)
             fs::create_directories(root + "/" + set);
@@ -69,9 +69,9 @@ TEST_F(disc_choice, a_store_without_prefixes_plays_the_one_disc_found_and_stays_
     const tbd_disc_sources disc = sources();
     EXPECT_EQ(chosen(disc), of_root(root_ + "/media/cdrom"));
     EXPECT_FALSE(disc.german);
-    EXPECT_NE(log().find("LOG_FLOW: The option store names no disc; playing the disc found at " + root_ +
-                         "/media/cdrom\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log().find("LOG_FLOW: The option store names no disc; playing the disc found at " + root_ + "/media/cdrom\n"),
+        std::string::npos)
         << log();
     EXPECT_EQ(dir_.read("store/brimdisc.reg"), before);
 }
@@ -133,22 +133,26 @@ TEST_F(disc_choice, a_disc_that_is_gone_is_played_where_the_same_disc_is_found)
     const std::string gone = "/no/such/mount/";
     const row rows[] = {
         {"moved to another mount point",
-         {{"data_lang_none", gone + "lang_none/"}, {"data_lang_specific", gone + "lang_german/"},
+         {{"data_lang_none", gone + "lang_none/"},
+          {"data_lang_specific", gone + "lang_german/"},
           {"data_movie", gone + "movies/"}},
          {"lang_none", "lang_german", "movies"},
          {"lang_none/", "lang_german/", "movies/"}},
         {"drive letters",
-         {{"data_lang_none", "D:\\lang_none\\"}, {"data_lang_specific", "D:\\lang_german\\"},
+         {{"data_lang_none", "D:\\lang_none\\"},
+          {"data_lang_specific", "D:\\lang_german\\"},
           {"data_movie", "d:\\MOVIES\\"}},
          {"LANG_NONE", "lang_german", "movies"},
          {"lang_none/", "lang_german/", "MOVIES/"}},
         {"a drive letter and a folder below the disc's root",
-         {{"data_lang_none", "E:\\brimdisc\\lang_none\\"}, {"data_lang_specific", "E:\\brimdisc\\lang_german\\"},
+         {{"data_lang_none", "E:\\brimdisc\\lang_none\\"},
+          {"data_lang_specific", "E:\\brimdisc\\lang_german\\"},
           {"data_movie", "E:\\brimdisc\\movies\\"}},
          {"brimdisc/lang_none", "brimdisc/lang_german", "brimdisc/movies", "lang_none"},
          {"brimdisc/lang_none/", "brimdisc/lang_german/", "brimdisc/movies/"}},
         {"the disc found lacks a directory the store names",
-         {{"data_lang_none", gone + "lang_none/"}, {"data_lang_specific", gone + "lang_german/"},
+         {{"data_lang_none", gone + "lang_none/"},
+          {"data_lang_specific", gone + "lang_german/"},
           {"data_movie", gone + "movies/"}},
          {"lang_none", "lang_english", "movies"},
          {}},

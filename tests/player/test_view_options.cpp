@@ -52,8 +52,8 @@ TEST(view_options, are_taken_out_and_the_rest_stays_in_order)
 TEST(view_options, a_wrong_or_missing_value_ends_with_exit_code_2)
 {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--scale", "huge"}, {"--scale=Integer"}, {"--scale"}, {"--filter", "cubic"}, {"--filter="},
-        {"--scale="},        {"--filter"},        {"--windowed", "--scale", "nearest"},
+        {"--scale", "huge"}, {"--scale=Integer"}, {"--scale"},  {"--filter", "cubic"},
+        {"--filter="},       {"--scale="},        {"--filter"}, {"--windowed", "--scale", "nearest"},
     };
     for (const auto& words : wrong) {
         testing::internal::CaptureStderr();

@@ -180,8 +180,8 @@ TEST_F(tool_setup, set_ups_at_once_keep_each_others_values)
 // installation directory is the one holding it, and the tool reads the disc's files through them.
 TEST_F(tool_setup, sets_up_a_disc_image_of_every_kind)
 {
-    for (const char* set : {"lang_none/res_none/data/hello.txt", "lang_english/res_none/data/hello.txt",
-                            "movies/res_small/movie.txt"})
+    for (const char* set :
+         {"lang_none/res_none/data/hello.txt", "lang_english/res_none/data/hello.txt", "movies/res_small/movie.txt"})
         dir.write(std::string("disc/") + set, std::string("from ") + set);
     const std::string base = fs::canonical(dir.path()).string() + "/";
     fs::create_directories(dir.file("images"));
@@ -189,7 +189,8 @@ TEST_F(tool_setup, sets_up_a_disc_image_of_every_kind)
         SCOPED_TRACE(variant.name);
         fs::remove(store);
         std::string image;
-        ASSERT_TRUE(write_image(dir.file("disc"), variant.kind, dir.file(std::string("images/") + variant.name), image));
+        ASSERT_TRUE(
+            write_image(dir.file("disc"), variant.kind, dir.file(std::string("images/") + variant.name), image));
         ASSERT_EQ(setup({image}), 0) << output;
         const std::string root = base + "images/" + fs::path(image).filename().string() + "/";
         const std::map<std::string, std::string> expected = {{"data_lang_none", root + "lang_none/"},

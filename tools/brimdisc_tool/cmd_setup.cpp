@@ -80,7 +80,8 @@ int run_setup(tool_args& args)
                       take_choice(args, "--colordepth", {"16", "24"}, colordepth) &&
                       take_choice(args, "--moviesize", {"1", "2"}, moviesize) && args.positional(named);
     if (!fits || named.size() > 1)
-        return tool_fail(!args.error.empty() ? args.error : "setup takes one disc, a directory or an image", tool_usage);
+        return tool_fail(!args.error.empty() ? args.error : "setup takes one disc, a directory or an image",
+                         tool_usage);
     std::string disc;
     int exit_code = tool_ok;
     if (!choose_disc(named, disc, exit_code))

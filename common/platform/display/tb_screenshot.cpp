@@ -136,8 +136,8 @@ std::string tb_screenshot_name(const std::tm& t, int counter)
     return text;
 }
 
-std::string tb_save_screenshot(const std::string& folder, const std::vector<uint32_t>& pixels, int width,
-                               int height, std::string& error)
+std::string tb_save_screenshot(const std::string& folder, const std::vector<uint32_t>& pixels, int width, int height,
+                               std::string& error)
 {
     if (folder.empty() || width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
         error = folder.empty() ? "no pictures folder" : "no picture";

@@ -21,5 +21,5 @@ std::string tb_screenshot_name(const std::tm& local_time, int counter);
 
 // Writes 0xAARRGGBB pixels (alpha ignored), width x height, rows top down, as an 8-bit RGB PNG
 // into a new file of folder (made when missing). The path of the file, or empty with error set.
-std::string tb_save_screenshot(const std::string& folder, const std::vector<uint32_t>& pixels, int width,
-                               int height, std::string& error);
+std::string tb_save_screenshot(const std::string& folder, const std::vector<uint32_t>& pixels, int width, int height,
+                               std::string& error);

@@ -734,7 +734,8 @@ void tb_window::place_full_screen()
 void tb_window::apply_filter()
 {
     if (texture_)
-        SDL_SetTextureScaleMode(texture_, view_.filter == tb_filter::nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(texture_,
+                                view_.filter == tb_filter::nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 // The frame is shown again in its new place, and the program learns where the pointer now is

@@ -2,7 +2,6 @@
 
 #include "tb_sound_output.h"
 
-
 #include <algorithm>
 
 namespace {

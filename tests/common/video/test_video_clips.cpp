@@ -54,7 +54,8 @@ protected:
     tb_filesystem files;
     std::vector<tb_pack_file> packed;
     tb_movie_test_clock clock;
-    tb_platform_options options{.window = {.pacing = false, .keep_frames = true, .view = {}}, .display = {}, .movie_clock = &clock};
+    tb_platform_options options{
+        .window = {.pacing = false, .keep_frames = true, .view = {}}, .display = {}, .movie_clock = &clock};
     std::unique_ptr<tb_fileloader_path> loose;
     std::unique_ptr<tb_fileloader_pack> pack;
     std::unique_ptr<tb_server_gfx_ddraw> gfx;

@@ -30,7 +30,8 @@ TEST(disc_locator, takes_the_disc_mounts_of_a_mount_table)
         {"a udf mount", mount_line("/run/media/me/DISC", "udf"), {"/run/media/me/DISC"}},
         {"other file systems", mount_line("/", "ext4") + mount_line("/proc", "proc"), {}},
         {"optional fields before the separator", mount_line("/mnt/cd", "iso9660", "shared:12 master:3"), {"/mnt/cd"}},
-        {"escaped blanks, tabs and backslashes", mount_line("/media/my\\040disc\\011x\\134y", "iso9660"),
+        {"escaped blanks, tabs and backslashes",
+         mount_line("/media/my\\040disc\\011x\\134y", "iso9660"),
          {"/media/my disc\tx\\y"}},
         {"an escape cut short stays as written", mount_line("/media/a\\04", "iso9660"), {"/media/a\\04"}},
         {"no separator", "36 25 11:0 / /media/cdrom ro iso9660 /dev/sr0 ro\n", {}},
@@ -83,8 +84,9 @@ TEST(disc_locator, finds_every_disc_in_the_places_once)
     dir.write("tree/lang_none/x.txt", "x");
     std::string image;
     ASSERT_TRUE(write_image(dir.file("tree"), image_kind::rock_ridge_joliet, dir.file("mnt/disc"), image));
-    dir.write("mountinfo", mount_line(root + "/mounted\\040disc", "iso9660") + mount_line(root + "/media/cdrom", "udf") +
-                               mount_line(root + "/not here", "iso9660") + mount_line(root + "/media/usb", "ext4"));
+    dir.write("mountinfo", mount_line(root + "/mounted\\040disc", "iso9660") +
+                               mount_line(root + "/media/cdrom", "udf") + mount_line(root + "/not here", "iso9660") +
+                               mount_line(root + "/media/usb", "ext4"));
 
     tb_disc_places places;
     places.mount_table = dir.file("mountinfo");

@@ -431,7 +431,8 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
     ASSERT_EQ(tb_sound_device_create(device), DS_OK);
     auto audio_threads = [] {
         const std::vector<std::string> names = thread_names();
-        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
     };
     // A new thread takes its name itself, a moment after it starts.
     auto audio_threads_become = [&](long count) {
