@@ -7,10 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 namespace {
+
+// brimdisc-YYYY-MM-DD-HHMMSS-N.png: "#" in the form is one digit, the counter one or more.
+bool is_screenshot_name(const std::string& name)
+{
+    const std::string form = "brimdisc-####-##-##-######-";
+    if (name.size() < form.size() + 5 || !name.ends_with(".png"))
+        return false;
+    for (size_t i = 0; i < name.size() - 4; ++i) {
+        const char wanted = i < form.size() ? form[i] : '#';
+        if (wanted == '#' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != wanted)
+            return false;
+    }
+    return true;
+}
 
 class screenshot_folder : public ::testing::Test {
 protected:
@@ -67,9 +81,7 @@ TEST(screenshot_file, holds_the_pixels_and_a_second_one_never_replaces_the_first
     const std::string second = tb_save_screenshot(folder, other, w, h, error);
     ASSERT_FALSE(second.empty()) << error;
     EXPECT_NE(first, second);
-    EXPECT_TRUE(std::regex_match(std::filesystem::path(first).filename().string(),
-                                 std::regex(R"(brimdisc-\d{4}-\d\d-\d\d-\d{6}-\d+\.png)")))
-        << first;
+    EXPECT_TRUE(is_screenshot_name(std::filesystem::path(first).filename().string())) << first;
 
     png_picture read;
     ASSERT_TRUE(read_png(first, read));
