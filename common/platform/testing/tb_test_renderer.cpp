@@ -4,8 +4,22 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The X11 video driver's D-Bus connection and the OpenGL driver keep memory to the end of the
+// process, and an unloaded driver leaves no names to suppress its reports by: what they take
+// here is not checked for leaks. Our own code's leaks are found by the tests on the headless
+// driver.
+using leak_check_pause = __lsan::ScopedDisabler;
+#else
+struct leak_check_pause {
+    ~leak_check_pause() {}
+};
+#endif
+
 tb_test_renderer_window::tb_test_renderer_window(int width, int height)
 {
+    const leak_check_pause pause;
     video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (video_)
         window_ = SDL_CreateWindow("renderer", 0, 0, width, height, 0);
@@ -15,6 +29,7 @@ tb_test_renderer_window::tb_test_renderer_window(int width, int height)
 
 tb_test_renderer_window::~tb_test_renderer_window()
 {
+    const leak_check_pause pause;
     if (window_)
         SDL_DestroyWindow(window_);
     if (video_)
@@ -23,6 +38,7 @@ tb_test_renderer_window::~tb_test_renderer_window()
 
 tb_test_renderer_shown tb_test_renderer_window::make_and_show(bool graphics_device)
 {
+    const leak_check_pause pause;
     tb_test_renderer_shown shown;
     SDL_Renderer* renderer = tb_make_renderer(window_, graphics_device);
     if (!renderer)
