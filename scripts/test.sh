@@ -25,7 +25,9 @@ elif [[ "$mode" == "--thread-sanitize" ]]; then
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$top/tests/tsan_suppressions.txt"
   export BUILD_TARGETS="test_common test_platform"
   "$top/scripts/setup.sh" -DBRIMDISC_THREAD_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
-  selection=(-R 'mixer|movie_stream|video_clips')
+  # The tests that count the process's threads are left out: the sanitizer starts a thread of its
+  # own once the first one starts, which they would count as a decoder's.
+  selection=(-R 'mixer|movie_stream|video_clips' -E 'video_clips_reopen|the_decoding_thread_sleeps_without_work')
 else
   export BUILD_DIR=$top/build
   "$top/scripts/setup.sh" "$@"
