@@ -109,46 +109,26 @@ void show_frames(benchmark::State& state, const char* name, const char* renderer
     unsetenv("SDL_RENDER_DRIVER");
 }
 
-void BM_software_640_32(benchmark::State& s)
+// BM_<renderer>_<width>_<bits> for each renderer, frame size and depth.
+void register_benchmarks()
 {
-    show_frames(s, __func__, "software", 640, 480, tb_test_frame_format::xrgb8888);
+    for (const char* renderer : {"software", "opengl"})
+        for (const int width : {640, 1024})
+            for (const int bits : {32, 16}) {
+                const std::string name =
+                    std::string("BM_") + renderer + "_" + std::to_string(width) + "_" + std::to_string(bits);
+                const tb_test_frame_format format =
+                    bits == 32 ? tb_test_frame_format::xrgb8888 : tb_test_frame_format::rgb565;
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [=](benchmark::State& s) {
+                                                 show_frames(s, name.c_str(), renderer, width, width == 640 ? 480 : 768,
+                                                             format);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->MeasureProcessCPUTime()
+                    ->UseRealTime();
+            }
 }
-void BM_opengl_640_32(benchmark::State& s)
-{
-    show_frames(s, __func__, "opengl", 640, 480, tb_test_frame_format::xrgb8888);
-}
-void BM_software_1024_32(benchmark::State& s)
-{
-    show_frames(s, __func__, "software", 1024, 768, tb_test_frame_format::xrgb8888);
-}
-void BM_opengl_1024_32(benchmark::State& s)
-{
-    show_frames(s, __func__, "opengl", 1024, 768, tb_test_frame_format::xrgb8888);
-}
-void BM_software_640_16(benchmark::State& s)
-{
-    show_frames(s, __func__, "software", 640, 480, tb_test_frame_format::rgb565);
-}
-void BM_software_1024_16(benchmark::State& s)
-{
-    show_frames(s, __func__, "software", 1024, 768, tb_test_frame_format::rgb565);
-}
-void BM_opengl_640_16(benchmark::State& s)
-{
-    show_frames(s, __func__, "opengl", 640, 480, tb_test_frame_format::rgb565);
-}
-void BM_opengl_1024_16(benchmark::State& s)
-{
-    show_frames(s, __func__, "opengl", 1024, 768, tb_test_frame_format::rgb565);
-}
-BENCHMARK(BM_software_640_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_opengl_640_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_software_1024_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_opengl_1024_32)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_software_640_16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_software_1024_16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_opengl_640_16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_opengl_1024_16)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // "name a over b: ratio <= or >= target ok|MISSED" from the measured costs; nothing when either is missing.
 void print_ratio(const std::string& what, const std::string& a, const std::string& b, double target, bool at_least)
@@ -175,6 +155,7 @@ int main(int argc, char** argv)
     setenv("DISPLAY", x.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    register_benchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
