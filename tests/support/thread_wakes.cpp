@@ -1,8 +1,10 @@
 #include "thread_wakes.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -54,4 +56,14 @@ std::vector<std::string> thread_names()
             out.push_back(name);
     }
     return out;
+}
+
+size_t thread_count_becomes(size_t count)
+{
+    size_t now = thread_switches().size();
+    for (int waited = 0; waited < 2000 && now != count; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        now = thread_switches().size();
+    }
+    return now;
 }

@@ -236,7 +236,7 @@ TEST_P(video_clips_reopen, stopped_clip_lets_its_stream_go_and_play_opens_it_aga
     EXPECT_EQ(shown_frame(5, 5), 5);
     clip.stop();
     EXPECT_EQ(clip.stream(), nullptr);
-    EXPECT_EQ(thread_switches().size(), threads);
+    EXPECT_EQ(thread_count_becomes(threads), threads);
     EXPECT_EQ(clip.time(), 10000000);
     frame([&] { clip.draw_at({0, 0}); }); // the picture stays
     EXPECT_EQ(shown_frame(5, 5), 5);
@@ -252,7 +252,7 @@ TEST_P(video_clips_reopen, stopped_clip_lets_its_stream_go_and_play_opens_it_aga
     }
     ASSERT_FALSE(clip.is_playing());
     EXPECT_EQ(shown_frame(5, 5), 11);
-    EXPECT_EQ(thread_switches().size(), threads);
+    EXPECT_EQ(thread_count_becomes(threads), threads);
 
     ASSERT_TRUE(clip.play(0)); // from the start, in the very next draw
     frame([&] { clip.draw_at({0, 0}); });
