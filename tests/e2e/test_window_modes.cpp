@@ -81,6 +81,16 @@ protected:
         return false;
     }
 
+    bool log_shows(const std::string& line)
+    {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (log_text().find(line) != std::string::npos)
+                return true;
+            sleep_ms(50);
+        }
+        return false;
+    }
+
     void through_the_intro()
     {
         ASSERT_TRUE(wait_until([&](const x_frame& f) {
@@ -259,6 +269,9 @@ TEST_F(window_modes, the_window_keys_never_reach_the_screens)
 
     // ...the window keys do not.
     x_->keys(window_, {first, "F12", "Print", "F11", "F11", "F9", "F9", "F9", "F8", "F8", second});
+    // The window is full screen before the keys as after them: wait for the last key's log line,
+    // so that the click goes to the window the keys have left.
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window filter: nearest")) << log_text();
     ASSERT_TRUE(window_becomes({0, 0, desk_w, desk_h}));
     click(free_space);
     ASSERT_TRUE(shows_screen("hc01")) << log_text();
