@@ -15,6 +15,11 @@ constexpr size_t first_chunk = 64 * 1024;
 constexpr uLong flag_encrypted = 1;
 // The reader returns the count of bytes read as an int.
 constexpr size_t max_chunk = size_t(1) << 30;
+// Room for an entry is made up front, so that its bytes are never copied to a bigger buffer on
+// the way: as much as its compressed bytes can give (deflate makes at most 1032 bytes of one),
+// and at most this; bigger entries grow as they arrive.
+constexpr uint64_t max_reserve = uint64_t(64) << 20;
+constexpr uint64_t max_deflate_ratio = 1032;
 // Names are stored with a 16-bit length.
 constexpr size_t max_name = 65535;
 
@@ -105,9 +110,22 @@ zlib_filefunc64_def archive_functions()
     return f;
 }
 
+// What the current entry's compressed bytes can give at most, as far as its header tells.
+uint64_t room_for(unzFile file, uint64_t size)
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return 0;
+    const uint64_t compressed = info.compressed_size;
+    const uint64_t most =
+        info.compression_method == 0 ? compressed : std::min(compressed, max_reserve) * max_deflate_ratio;
+    return std::min({size, most, max_reserve});
+}
+
 bool read_all(unzFile file, uint64_t size, std::string& out)
 {
     out.clear();
+    out.reserve(size_t(room_for(file, size)));
     while (out.size() < size) {
         size_t have = out.size();
         size_t want = size_t(std::min<uint64_t>(size - have, std::clamp(have, first_chunk, max_chunk)));

@@ -94,3 +94,28 @@ INSTANTIATE_TEST_SUITE_P(claims, pack_allocation,
                          testing::Values(claim_case{"stored", claiming(stored_entry("a.bin", few), 1u << 30)},
                                          claim_case{"deflated", claiming(deflated_entry("a.bin", few), 1u << 30)}));
 } // namespace
+
+class pack_true_size : public testing::TestWithParam<bool> {};
+
+// An entry that tells its size truly is read into one buffer of that size, never copied into
+// bigger ones on the way.
+TEST_P(pack_true_size, an_entry_is_read_into_one_buffer_of_its_size)
+{
+    std::string bytes(700001, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    temp_dir dir;
+    dir.write("data00.pak", build_zip({GetParam() ? deflated_entry("a.bin", bytes) : stored_entry("a.bin", bytes)}));
+    tb_fileloader_pack pack(dir.file("data"));
+    std::string out;
+    largest = 0;
+    probing = true;
+    bool read = pack.read_range("a.bin", 0, UINT32_MAX, out);
+    probing = false;
+    ASSERT_TRUE(read);
+    EXPECT_EQ(out, bytes);
+    EXPECT_EQ(largest.load(), bytes.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, pack_true_size, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "deflated" : "stored"); });
