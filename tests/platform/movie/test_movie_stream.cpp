@@ -311,39 +311,42 @@ TEST(movie_stream, streams_on_different_clocks_keep_their_own_time)
 }
 
 // The polled update never waits: pending until the frame is due, then in the surface; at the
-// end it reports the end of the stream.
+// end it reports the end of the stream. The clock moves on while the update is pending, but never
+// past the next frame's time until that frame is shown, however slowly the machine decodes.
 TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
 {
+    constexpr int frames = 6, frame_ms = 40;
     manual_clock clock;
-    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, 6), &clock);
+    opened movie(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, frames), &clock);
     ASSERT_TRUE(movie.sample);
     auto& [file, stream, target, sample] = movie;
     stream.seek(0);
     stream.set_running(true);
     std::vector<int> shown;
-    int pending = 0;
-    for (int i = 0; i < 5000; ++i) {
+    int pending = 0, now_ms = 0;
+    bool ended = false;
+    for (int i = 0; i < 20000 && !ended; ++i) {
         uint32_t started = sample->update(tb_movie_update_async);
         EXPECT_TRUE(started == S_OK || started == MS_E_BUSY);
         uint32_t status = sample->completion_status();
-        if (status == MS_S_ENDOFSTREAM)
-            break;
+        ended = status == MS_S_ENDOFSTREAM;
         if (status == S_OK && (shown.empty() || shown.back() != target.frame())) {
             shown.push_back(target.frame());
             EXPECT_GE(stream.time(), frame_time(shown.back(), 25));
         }
+        const int next_due = shown.empty() ? 0 : (shown.back() + 1) * frame_ms;
         if (status == MS_S_PENDING) {
             ++pending;
-            clock.advance_ms(5);
+            const int step = shown.size() == size_t(frames) ? 5 : std::min(5, next_due - now_ms);
+            if (step > 0) {
+                clock.advance_ms(step);
+                now_ms += step;
+            }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    // In order from the first frame to the last; the clock runs on while a frame is still being
-    // decoded, so one may be passed over.
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), 0);
-    EXPECT_EQ(shown.back(), 5);
-    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GT(pending, 0);
 }
 
