@@ -27,7 +27,7 @@ elif [[ "$mode" == "--thread-sanitize" ]]; then
   "$top/scripts/setup.sh" -DBRIMDISC_THREAD_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
   # The tests that count the process's threads are left out: the sanitizer starts a thread of its
   # own once the first one starts, which they would count as a decoder's.
-  selection=(-R 'mixer|movie_stream|video_clips' -E 'video_clips_reopen|the_decoding_thread_sleeps_without_work')
+  selection=(-R 'mixer|movie_stream|video_clips' -E 'video_clips_reopen|stopped_quicktime_clip|the_decoding_thread_sleeps_without_work')
 else
   export BUILD_DIR=$top/build
   "$top/scripts/setup.sh" "$@"

@@ -48,6 +48,8 @@ tb_avclip_video_qt::tb_avclip_video_qt(tb_server_av_video_qt& server, tb_file* f
     : tb_avclip_video(server), qt_(server), file_(file)
 {
     valid_ = open();
+    // The movie opened; its stream waits for the first play.
+    close_stream();
 }
 
 tb_avclip_video_qt::~tb_avclip_video_qt() = default;
@@ -68,6 +70,18 @@ bool tb_avclip_video_qt::open()
         return false;
     temp_ = std::move(temp);
     bytes.clear();
+    if (!open_stream())
+        return false;
+    if (int64_t scale = stream_->time_scale(); scale > 0)
+        time_scale_ = scale;
+    duration_ = stream_->duration();
+    return true;
+}
+
+// The movie from its temporary copy, with its sound and its sample; opened again, it must be the
+// movie it was.
+bool tb_avclip_video_qt::open_stream()
+{
     stream_ = std::make_unique<tb_movie_stream>(qt_.test_clock);
     if (qt_.sound)
         sound_ = qt_.sound->create_movie_sound();
@@ -76,28 +90,41 @@ bool tb_avclip_video_qt::open()
         return false;
     }
     int32_t width = 0, height = 0;
-    if (stream_->video_format(width, height) != S_OK) {
+    if (stream_->video_format(width, height) != S_OK || (target_ && tb_rect{0, 0, width, height} != movie_box_)) {
         TB_LOG_ERROR(std::string(clip_name) + ", NewMovieFromFile");
         return false;
     }
-    movie_box_ = {0, 0, width, height};
-    if (int64_t scale = stream_->time_scale(); scale > 0)
-        time_scale_ = scale;
-    target_ = std::make_unique<tb_movie_surface>(qt_.offscreen.get(), movie_box_);
+    if (!target_) {
+        movie_box_ = {0, 0, width, height};
+        target_ = std::make_unique<tb_movie_surface>(qt_.offscreen.get(), movie_box_);
+    }
     uint32_t result = S_OK;
     sample_ = stream_->create_sample(*target_, result);
     return sample_ != nullptr;
 }
 
+// The sample goes before the stream, the stream before its sound.
+void tb_avclip_video_qt::close_stream()
+{
+    sample_.reset();
+    stream_.reset();
+    sound_.reset();
+}
+
+int64_t tb_avclip_video_qt::stream_time() const
+{
+    return stream_ ? stream_->time() : time_;
+}
+
 int64_t tb_avclip_video_qt::movie_time() const
 {
     // In floating point: a far-off time times a large scale does not fit 64 bits.
-    return valid_ ? int64_t(double(stream_->time()) * double(time_scale_) / 10000000.0) : 0;
+    return valid_ ? int64_t(double(stream_time()) * double(time_scale_) / 10000000.0) : 0;
 }
 
 bool tb_avclip_video_qt::is_done() const
 {
-    return valid_ && stream_->time() >= stream_->duration();
+    return valid_ && stream_time() >= duration_;
 }
 
 bool tb_avclip_video_qt::play(float start)
@@ -107,11 +134,23 @@ bool tb_avclip_video_qt::play(float start)
     if (start >= 0) {
         // The movie's time is counted in its own units.
         const auto value = int64_t(start_seconds(start) * double(time_scale_));
-        stream_->seek(int64_t(double(value) * 10000000.0 / double(time_scale_)));
+        time_ = int64_t(double(value) * 10000000.0 / double(time_scale_));
+        if (stream_)
+            stream_->seek(time_);
     }
     if (is_suspended()) {
         resume_pending_ = true;
         return false;
+    }
+    if (!stream_) {
+        if (!open_stream()) {
+            close_stream();
+            return false;
+        }
+        stream_->seek(time_);
+        // The first draw of a stream opened again waits for its frame, so that the picture of
+        // whatever was decoded last does not show meanwhile.
+        first_update_ = true;
     }
     if (playing_)
         return true;
@@ -120,11 +159,16 @@ bool tb_avclip_video_qt::play(float start)
     return true;
 }
 
+// A stopped movie keeps its place and lets go of its stream, its decoding thread and its frames;
+// the next play opens it again.
 void tb_avclip_video_qt::stop()
 {
     resume_pending_ = false;
-    if (valid_)
+    if (stream_) {
         stream_->set_running(false);
+        time_ = stream_->time();
+    }
+    close_stream();
     playing_ = false;
 }
 
@@ -166,13 +210,18 @@ void tb_avclip_video_qt::draw_in(tb_pixel_point p0, tb_pixel_point p1)
             stream_->seek(0);
         } else {
             // Done: the clock stops at the end, so a later play (-1) does not run past it.
-            stream_->set_running(false);
-            playing_ = false;
+            stop();
         }
     }
-    // The movie's own task: put the frame that is due into the off-screen surface, never waiting.
-    sample_->update(tb_movie_update_async); // busy while the last one waits for its frame
-    sample_->completion_status();
+    // The movie's own task: put the frame that is due into the off-screen surface, never waiting
+    // but once after the stream opens.
+    if (sample_ && first_update_) {
+        first_update_ = false;
+        sample_->update(0);
+    } else if (sample_) {
+        sample_->update(tb_movie_update_async); // busy while the last one waits for its frame
+        sample_->completion_status();
+    }
     tb_server_gfx_ddraw* gfx = qt_.ddraw;
     const tb_rect dest{tb_saturate_add(p0.x, gfx->output_rect.left), tb_saturate_add(p0.y, gfx->output_rect.top),
                        tb_saturate_add(p1.x, gfx->output_rect.left), tb_saturate_add(p1.y, gfx->output_rect.top)};

@@ -3,7 +3,8 @@
 // screen's size into which the movies are decoded at their box; each clip copies its movie's
 // data into a private temporary file (so the movie may come from any source, packs included),
 // plays it there, and copies its box from the off-screen surface onto the graphics server's
-// drawing surface when drawn. The temporary file is removed with the clip.
+// drawing surface when drawn. The temporary file is removed with the clip; the movie is opened
+// from it while the clip plays, and let go when it stops.
 #include "tb_rect.h"
 #include "tb_server_av_video.h"
 
@@ -67,6 +68,9 @@ public:
 
 private:
     bool open();
+    bool open_stream();
+    void close_stream();
+    int64_t stream_time() const;
     bool is_done() const;
     bool restore_offscreen(const char* call);
 
@@ -80,8 +84,12 @@ private:
     std::unique_ptr<tb_movie_surface> target_;
     std::unique_ptr<tb_movie_sample> sample_;
     bool playing_ = false;
+    bool first_update_ = false;
     bool loop_ = false;
     bool visible_ = true;
     tb_rect movie_box_;
     int64_t time_scale_ = 600;
+    // The movie's place and length in units of 100 ns, kept while it has no stream.
+    int64_t time_ = 0;
+    int64_t duration_ = 0;
 };

@@ -517,6 +517,39 @@ struct far_case {
     tb_rect covered;         // by a DirectShow clip; QuickTime clips are not clipped and draw nothing
 };
 
+// The second player's clip too: no stream or decoding thread before its first play or after a
+// stop, its place kept; play opens its copy again there, and the first draw shows that frame.
+TEST_F(video_clips, stopped_quicktime_clip_lets_its_stream_go)
+{
+    add_loose("m.mov", movie(tb_movie_video::cinepak, tb_movie_audio::pcm_s16, 5, 12));
+    mount();
+    const size_t threads = thread_switches().size();
+    tb_avclip_video_qt clip(*qt, files.open("m.mov"));
+    ASSERT_TRUE(clip.is_valid());
+    EXPECT_EQ(thread_switches().size(), threads);
+
+    ASSERT_TRUE(clip.play(1.0f));
+    EXPECT_EQ(thread_switches().size(), threads + 1);
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 5);
+    clip.stop();
+    EXPECT_EQ(thread_count_becomes(threads), threads);
+    EXPECT_EQ(clip.movie_time(), clip.time_scale());
+    advance_ms(600);
+
+    ASSERT_TRUE(clip.play(-1)); // where it stopped
+    EXPECT_EQ(clip.movie_time(), clip.time_scale());
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_EQ(shown_frame(5, 5), 5);
+    advance_ms(1400); // past its end
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_FALSE(clip.is_playing());
+    EXPECT_EQ(thread_count_becomes(threads), threads);
+    ASSERT_TRUE(clip.play(-1)); // at its end it stays done
+    frame([&] { clip.draw_at({0, 0}); });
+    EXPECT_FALSE(clip.is_playing());
+}
+
 class video_clips_far : public video_clips, public testing::WithParamInterface<far_case> {};
 
 // Positions from a layout file may be anything a float holds: far-off corners are kept in range
