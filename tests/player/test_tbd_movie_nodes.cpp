@@ -5,6 +5,7 @@
 #include "tb_gfx_font.h"
 #include "tb_gfx_texture.h"
 #include "tb_interface.h"
+#include "tb_movie_stream.h"
 #include "tb_sfx_server.h"
 #include "tbd_imagenode.h"
 #include "tbd_movienode.h"
@@ -21,11 +22,14 @@ test_rgb colour_at(uint32_t rgb)
     return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
 }
 
+// The movies run on a clock of their own that a waiting draw moves to its frame, so that what
+// each frame shows does not depend on how fast the machine is.
 class movie_nodes : public real_engine_fixture {
 protected:
     void SetUp() override
     {
         real_engine_fixture::SetUp();
+        options_.movie_clock = &clock_;
         test_movie movie;
         movie.width = 64;
         movie.height = 48;
@@ -48,6 +52,7 @@ protected:
 
     int frame_shown(int x, int y) const { return frame_of_colour(colour_at(shown(x, y))); }
 
+    tb_movie_test_clock clock_;
     tbd_node* next = nullptr;
 };
 
