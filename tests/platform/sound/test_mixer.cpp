@@ -434,7 +434,8 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
         return std::count_if(names.begin(), names.end(),
                              [](const std::string& n) { return n.rfind("SDLAudio", 0) == 0; });
     };
-    // A new thread takes its name itself, a moment after it starts.
+    // A new thread takes its name itself, a moment after it starts; one that ends leaves the list
+    // of threads a moment after the output says it is closed.
     auto audio_threads_become = [&](long count) {
         for (int waited = 0; waited < 3000 && audio_threads() != count; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -447,7 +448,7 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
     };
     EXPECT_TRUE(device->is_output_open());
     EXPECT_TRUE(becomes_open(false)) << "nothing plays";
-    EXPECT_EQ(audio_threads(), 0);
+    EXPECT_EQ(audio_threads_become(0), 0);
 
     tb_wave_format format = wave_format(1, 22050, 16);
     tb_sound_buffer_desc desc;
@@ -468,7 +469,7 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
 
     ASSERT_EQ(buffer->stop(), DS_OK);
     EXPECT_TRUE(becomes_open(false));
-    EXPECT_EQ(audio_threads(), 0);
+    EXPECT_EQ(audio_threads_become(0), 0);
 }
 
 } // namespace
