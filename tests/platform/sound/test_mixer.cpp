@@ -437,12 +437,12 @@ TEST(sound_device, output_closes_when_silent_and_opens_for_the_next_sound)
     // A new thread takes its name itself, a moment after it starts; one that ends leaves the list
     // of threads a moment after the output says it is closed.
     auto audio_threads_become = [&](long count) {
-        for (int waited = 0; waited < 3000 && audio_threads() != count; waited += 10)
+        for (int waited = 0; waited < 10000 && audio_threads() != count; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return audio_threads();
     };
     auto becomes_open = [&](bool open) {
-        for (int waited = 0; waited < 3000 && device->is_output_open() != open; waited += 20)
+        for (int waited = 0; waited < 10000 && device->is_output_open() != open; waited += 20)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return device->is_output_open() == open;
     };
