@@ -2,7 +2,8 @@
 // A decoded picture: BMP (24-bit, uncompressed), raw PPM ("P6") or JPEG bytes turned into one
 // pixel buffer, and its conversion into the pixel formats of the display's surfaces. The
 // decoders can also write straight into memory of the caller's, such as a locked surface, in
-// its own format, converting each row as they read it.
+// its own format, converting each row as they read it. The decoders and the extensions of their
+// files are in the table of tb_res_image_decoder.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,7 @@ enum : uint32_t {
     tb_format_555 = 7,    // 16-bit little-endian: red 14-10, green 9-5, blue 4-0
 };
 
-// Image type codes, derived from a file name's extension.
+// Image type codes, derived from a file name's extension; one for each row of the decoders' table.
 enum : uint32_t {
     tb_image_none = 0,
     tb_image_ppm = 1,
@@ -106,7 +107,4 @@ private:
     tb_res_image() = default;
     // Sizes pixels for width x height in format, unless that does not fit in memory or the data.
     bool allocate(int64_t w, int64_t h, uint32_t fmt);
-    static decode_result decode_bmp(const uint8_t* data, size_t size, const target_chooser& choose);
-    static decode_result decode_ppm(const uint8_t* data, size_t size, const target_chooser& choose);
-    static decode_result decode_jpeg(const uint8_t* data, size_t size, const target_chooser& choose);
 };

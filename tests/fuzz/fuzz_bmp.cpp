@@ -3,5 +3,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzz_image(data, size, tb_image_bmp);
+    return fuzz_image(data, size, tb_image_bmp, tb_decode_bmp);
 }

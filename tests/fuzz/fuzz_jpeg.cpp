@@ -3,5 +3,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzz_image(data, size, tb_image_jpeg);
+    return fuzz_image(data, size, tb_image_jpeg, tb_decode_jpeg);
 }

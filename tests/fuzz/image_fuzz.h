@@ -2,9 +2,11 @@
 // Decodes arbitrary bytes as one image type and, when they decode, checks the size invariant and
 // converts the picture into every format the display uses, with every instruction-set level the
 // processor has: each level must give the plain loops' bytes, and decoding straight into the
-// format the bytes of decoding and then converting.
+// format the bytes of decoding and then converting. The type's own decoder, called directly,
+// must give what the picture got through the table of decoders.
 #include "tb_pixel_rows.h"
 #include "tb_res_image.h"
+#include "tb_res_image_decoder.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +17,23 @@ inline void fuzz_require(bool ok)
         __builtin_trap();
 }
 
-inline int fuzz_image(const uint8_t* data, size_t size, uint32_t type)
+// The decoder's own entry point into a picture it sizes, which stays invalid unless the whole
+// picture came out.
+inline tb_res_image fuzz_decode_directly(const uint8_t* data, size_t size, tb_res_image_decode decode)
+{
+    tb_res_image out(-1, -1, tb_format_rgb);
+    const auto result = decode(data, size, [&](int32_t w, int32_t h) -> std::optional<tb_pixel_target> {
+        out = tb_res_image(w, h, tb_format_rgb);
+        if (!out.IsValid())
+            return std::nullopt;
+        return tb_pixel_target{out.pixels.data(), ptrdiff_t(w) * 3, tb_format_rgb};
+    });
+    if (result != tb_res_image::decode_result::done)
+        out = tb_res_image(-1, -1, tb_format_rgb);
+    return out;
+}
+
+inline int fuzz_image(const uint8_t* data, size_t size, uint32_t type, tb_res_image_decode decode)
 {
     using tb_pixel_rows::level;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -24,6 +42,8 @@ inline int fuzz_image(const uint8_t* data, size_t size, uint32_t type)
     tb_res_image plain(bytes, type);
     if (plain.IsValid())
         fuzz_require(plain.pixels.size() == size_t(plain.width) * size_t(plain.height) * 3);
+    const tb_res_image direct = fuzz_decode_directly(data, size, decode);
+    fuzz_require(direct.IsValid() == plain.IsValid() && direct.pixels == plain.pixels);
     for (int l = int(level::plain); l <= int(best); ++l) {
         tb_pixel_rows::set_level(level(l));
         tb_res_image image(bytes, type);

@@ -224,7 +224,7 @@ std::vector<std::string> error_lines(const std::string& log)
 
 std::string error_line(const std::string& text)
 {
-    return text + " - FILE:" + std::filesystem::path(BRIMDISC_SOURCE_DIR "/common/gfx/tb_res_image.cpp").string();
+    return text + " - FILE:" + std::filesystem::path(BRIMDISC_SOURCE_DIR "/common/gfx/tb_res_image_jpeg.cpp").string();
 }
 
 TEST_F(res_image, jpeg_decodes_to_the_encoded_picture)
