@@ -1,12 +1,8 @@
 #include "tb_sound_device.h"
 
-#include "tb_sound_output.h"
-
 #include <algorithm>
 
 namespace {
-// The output asks for this rate; SDL may give the device's own instead.
-const int preferred_rate = 48000;
 
 tb_pcm_format pcm_format(const tb_wave_format& format)
 {
@@ -44,27 +40,15 @@ tb_wave_format wave_format_of(const tb_pcm_format& pcm)
 uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings)
 {
     out.reset();
-    if (settings.offline_rate) {
-        if (settings.offline_rate < tb_pcm_format::min_rate || settings.offline_rate > tb_pcm_format::max_rate)
-            return DSERR_INVALIDPARAM;
-        out.reset(new tb_sound_device(settings.offline_rate));
-        return DS_OK;
-    }
-    // About 11 ms a chunk at 48 kHz keeps the time from play to sound well under 50 ms.
-    auto output = std::make_unique<tb_sound_output>(preferred_rate, tb_mixer::chunk_frames);
-    if (!output->is_valid())
-        return DSERR_NODRIVER;
-    // The output opens paused, so the mixer can be made for the rate it really has before it runs.
+    std::unique_ptr<tb_sound_output> output;
+    if (uint32_t result = tb_sound_output_open(settings, output); result != DS_OK)
+        return result;
+    // The output does not play yet, so the mixer can be made for the rate it really has first.
     auto state = std::make_shared<tb_sound_device_state>();
     state->mixer = std::make_shared<tb_mixer>(output->rate());
     output->start(state->mixer);
     out.reset(new tb_sound_device(std::move(state), std::move(output)));
     return DS_OK;
-}
-
-tb_sound_device::tb_sound_device(uint32_t rate) : state_(std::make_shared<tb_sound_device_state>())
-{
-    state_->mixer = std::make_shared<tb_mixer>(rate);
 }
 
 tb_sound_device::tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output)
@@ -74,11 +58,6 @@ tb_sound_device::tb_sound_device(std::shared_ptr<tb_sound_device_state> state, s
 
 // The output goes first and waits for the audio thread; the buffers may live on, playing nowhere.
 tb_sound_device::~tb_sound_device() = default;
-
-bool tb_sound_device::is_output_open() const
-{
-    return output_ && output_->is_open();
-}
 
 uint32_t tb_sound_device::set_cooperative_level(void*, uint32_t level)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// The sound device the sound server is written against, over our mixer and SDL's audio output:
+// The sound device the sound server is written against, over our mixer and a sound output:
 // a cooperative level, a primary buffer whose format may be set, static secondary buffers in any
 // supported PCM format with lock and unlock, play (once or looping), stop, a play position in the
 // buffer's own bytes, status, restore, and duplicates that share sample memory. Calls return the
@@ -7,6 +7,7 @@
 // in which device and buffers go does not matter.
 #include "tb_mixer.h"
 #include "tb_result_codes.h"
+#include "tb_sound_output.h"
 
 #include <cstdint>
 #include <memory>
@@ -54,19 +55,12 @@ struct tb_sound_buffer_desc {
     const tb_wave_format* format = nullptr;
 };
 
-struct tb_sound_device_settings {
-    // Nonzero: open no output; the mixer runs at this rate and plays only when rendered (tests).
-    uint32_t offline_rate = 0;
-};
-
 // What the device and its buffers share.
 struct tb_sound_device_state {
     std::shared_ptr<tb_mixer> mixer;
     uint32_t level = 0;
     tb_wave_format primary_format;
 };
-
-class tb_sound_output;
 
 class tb_sound_buffer {
 public:
@@ -116,20 +110,22 @@ public:
 
     tb_mixer& mixer() { return *state_->mixer; }
     std::shared_ptr<tb_mixer> shared_mixer() { return state_->mixer; }
-    // True when no output was opened and the mixer plays only when rendered.
-    bool is_offline() const { return !output_; }
-    // The sound card's output is open now (it closes after a silent second; see tb_sound_output).
-    bool is_output_open() const;
+    // What the mixer plays through.
+    tb_sound_output& output() { return *output_; }
+    // True when the mixer plays only as far as the output is read (the memory output of tests).
+    bool is_offline() const { return output_->is_offline(); }
+    // The sound card's output is open now (SDL's closes after a silent second).
+    bool is_output_open() const { return output_->is_open(); }
 
 private:
     friend uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out,
                                            const tb_sound_device_settings& settings);
-    explicit tb_sound_device(uint32_t rate);
     tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output);
 
     std::shared_ptr<tb_sound_device_state> state_;
     std::unique_ptr<tb_sound_output> output_;
 };
 
-// Opens the default audio output (or none, offline); DSERR_NODRIVER when there is no output.
+// Opens the output the settings choose (the sound card's by default); DSERR_NODRIVER when there
+// is none, DSERR_INVALIDPARAM for an offline rate the mixer cannot take.
 uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {});

@@ -1,110 +1,57 @@
 #include "tb_sound_output.h"
 
-#include <SDL.h>
+#include "tb_pcm_format.h"
+#include "tb_result_codes.h"
+#include "tb_sound_output_memory.h"
+#include "tb_sound_output_sdl.h"
 
-tb_sound_output::tb_sound_output(uint32_t preferred_rate, uint32_t chunk_frames) : chunk_frames_(chunk_frames)
+namespace {
+
+// SDL's output asks for this rate and may get the device's own instead.
+const uint32_t sdl_preferred_rate = 48000;
+
+uint32_t open_memory(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return;
-    initialised_ = true;
-    rate_ = preferred_rate;
-    if (!open_device(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
-        rate_ = 0;
+    if (settings.offline_rate < tb_pcm_format::min_rate || settings.offline_rate > tb_pcm_format::max_rate)
+        return DSERR_INVALIDPARAM;
+    out = std::make_unique<tb_sound_output_memory>(settings.offline_rate);
+    return DS_OK;
 }
 
-tb_sound_output::~tb_sound_output()
+uint32_t open_sdl(const tb_sound_device_settings&, std::unique_ptr<tb_sound_output>& out)
 {
-    if (closer_.joinable()) {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            quit_ = true;
-        }
-        idle_.release();
-        closer_.join();
+    // About 11 ms a chunk at 48 kHz keeps the time from play to sound well under 50 ms.
+    auto sdl = std::make_unique<tb_sound_output_sdl>(sdl_preferred_rate, tb_mixer::chunk_frames);
+    if (!sdl->is_valid())
+        return DSERR_NODRIVER;
+    out = std::move(sdl);
+    return DS_OK;
+}
+
+// The outputs in the order they are tried: offline ones when the settings ask for an offline
+// rate, the others when they do not. A new output is a class of its own and a row here.
+struct output_row {
+    bool offline;
+    uint32_t (*open)(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out);
+};
+const output_row outputs[] = {
+    {true, open_memory},
+    {false, open_sdl},
+};
+
+} // namespace
+
+uint32_t tb_sound_output_open(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out)
+{
+    out.reset();
+    const bool offline = settings.offline_rate != 0;
+    uint32_t result = DSERR_NODRIVER;
+    for (const output_row& row : outputs) {
+        if (row.offline != offline)
+            continue;
+        result = row.open(settings, out);
+        if (result == DS_OK)
+            return DS_OK;
     }
-    if (mixer_)
-        mixer_->set_wake(nullptr);
-    if (device_)
-        SDL_CloseAudioDevice(device_); // waits for the audio thread
-    if (initialised_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// Opens paused; a rate the output may choose must stay within what the mixer takes.
-bool tb_sound_output::open_device(int flags)
-{
-    SDL_AudioSpec want{};
-    want.freq = int(rate_);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = uint16_t(chunk_frames_);
-    want.callback = fill;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, flags);
-    if (device_ && (have.freq < int(tb_pcm_format::min_rate) || have.freq > int(tb_pcm_format::max_rate))) {
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-    }
-    if (device_ && flags)
-        rate_ = uint32_t(have.freq);
-    return device_ != 0;
-}
-
-void tb_sound_output::start(std::shared_ptr<tb_mixer> mixer)
-{
-    mixer_ = std::move(mixer);
-    mixer_->set_wake([this] { wake(); });
-    closer_ = std::thread([this] { close_when_idle(); });
-    std::lock_guard<std::mutex> hold(lock_);
-    if (device_)
-        SDL_PauseAudioDevice(device_, 0);
-}
-
-bool tb_sound_output::is_open()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    return device_ != 0;
-}
-
-void tb_sound_output::fill(void* self, uint8_t* stream, int length)
-{
-    auto& out = *static_cast<tb_sound_output*>(self);
-    const uint32_t frames = uint32_t(length) / 4;
-    if (out.mixer_->render(reinterpret_cast<int16_t*>(stream), frames)) {
-        out.silent_frames_ = 0;
-        return;
-    }
-    if (out.silent_frames_.fetch_add(frames) + frames >= out.rate_ && !out.idle_told_.exchange(true))
-        out.idle_.release();
-}
-
-// A sound or a stream starts: the output opens again, at the mixer's rate, if it was closed.
-void tb_sound_output::wake()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    if (device_ || quit_)
-        return;
-    silent_frames_ = 0;
-    idle_told_ = false;
-    if (open_device(0))
-        SDL_PauseAudioDevice(device_, 0);
-}
-
-// The closer sleeps until the audio thread reports a silent second; then, unless something
-// started meanwhile, it closes the output, which ends the audio thread.
-void tb_sound_output::close_when_idle()
-{
-    for (;;) {
-        idle_.acquire();
-        std::lock_guard<std::mutex> hold(lock_);
-        if (quit_)
-            return;
-        if (device_ && mixer_->is_idle()) {
-            SDL_CloseAudioDevice(device_);
-            device_ = 0;
-        }
-        silent_frames_ = 0;
-        idle_told_ = false;
-    }
+    return result;
 }

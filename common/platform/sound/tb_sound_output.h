@@ -1,49 +1,35 @@
 #pragma once
-// The sound card's side of the mixer: SDL's audio output, open only while something may sound.
-// SDL's audio thread wakes for every chunk it plays, silent or paused, so after a second in
-// which the mixer played nothing the output is closed, and the next sound or stream that starts
-// opens it again at the mixer's rate.
+// Where the sound device's mixer goes: a sound card, or memory that tests read. Each output is a
+// class of its own (tb_sound_output_<kind>) and a row of the table in tb_sound_output.cpp; the
+// device opens the first row the settings choose that opens.
 #include "tb_mixer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <semaphore>
-#include <thread>
+
+struct tb_sound_device_settings {
+    // Nonzero: the memory output at this rate, which plays only as far as it is read (tests).
+    uint32_t offline_rate = 0;
+};
 
 class tb_sound_output {
 public:
-    // Opens the default output at about the preferred rate; is_valid tells whether it opened.
-    // Then the mixer is made for the rate the output has (rate) and handed over by start.
-    tb_sound_output(uint32_t preferred_rate, uint32_t chunk_frames);
+    tb_sound_output() = default;
     tb_sound_output(const tb_sound_output&) = delete;
     tb_sound_output& operator=(const tb_sound_output&) = delete;
-    ~tb_sound_output();
+    // Stops playing the mixer; once it returns, nothing of the output touches the mixer.
+    virtual ~tb_sound_output() = default;
 
-    bool is_valid() const { return rate_ != 0; }
-    uint32_t rate() const { return rate_; }
-    // Lets the output play the mixer, which wakes it from now on.
-    void start(std::shared_ptr<tb_mixer> mixer);
-    // The output is open (it is, from start on, while anything plays or played in the last second).
-    bool is_open();
-
-private:
-    static void fill(void* self, uint8_t* stream, int length);
-    bool open_device(int flags);
-    void wake();
-    void close_when_idle();
-
-    std::shared_ptr<tb_mixer> mixer_;
-    uint32_t rate_ = 0;
-    uint32_t chunk_frames_ = 0;
-    std::mutex lock_; // the device, opened and closed under it
-    uint32_t device_ = 0;
-    bool quit_ = false;
-    bool initialised_ = false;
-    // The audio thread's count of silent frames, and whether it told the closer.
-    std::atomic<uint32_t> silent_frames_{0};
-    std::atomic<bool> idle_told_{false};
-    std::binary_semaphore idle_{0};
-    std::thread closer_;
+    // The rate the output plays at, which the mixer is made for before start.
+    virtual uint32_t rate() const = 0;
+    // Hands the output the mixer to play from now on.
+    virtual void start(std::shared_ptr<tb_mixer> mixer) = 0;
+    // A sound card's output is open now; an output without one never is.
+    virtual bool is_open() = 0;
+    // True when the mixer plays only as far as the output is read, not at a sound card's pace.
+    virtual bool is_offline() const = 0;
 };
+
+// Opens the output the settings choose: DS_OK, DSERR_INVALIDPARAM for settings no output takes,
+// or DSERR_NODRIVER when no output opens.
+uint32_t tb_sound_output_open(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out);

@@ -1,0 +1,49 @@
+#pragma once
+// The sound card's side of the mixer: SDL's audio output, open only while something may sound.
+// SDL's audio thread wakes for every chunk it plays, silent or paused, so after a second in
+// which the mixer played nothing the output is closed, and the next sound or stream that starts
+// opens it again at the mixer's rate.
+#include "tb_mixer.h"
+#include "tb_sound_output.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+
+class tb_sound_output_sdl : public tb_sound_output {
+public:
+    // Opens the default output at about the preferred rate; is_valid tells whether it opened.
+    // Then the mixer is made for the rate the output has (rate) and handed over by start.
+    tb_sound_output_sdl(uint32_t preferred_rate, uint32_t chunk_frames);
+    ~tb_sound_output_sdl() override;
+
+    bool is_valid() const { return rate_ != 0; }
+    uint32_t rate() const override { return rate_; }
+    // The mixer wakes the output from now on.
+    void start(std::shared_ptr<tb_mixer> mixer) override;
+    // It is, from start on, while anything plays or played in the last second.
+    bool is_open() override;
+    bool is_offline() const override { return false; }
+
+private:
+    static void fill(void* self, uint8_t* stream, int length);
+    bool open_device(int flags);
+    void wake();
+    void close_when_idle();
+
+    std::shared_ptr<tb_mixer> mixer_;
+    uint32_t rate_ = 0;
+    uint32_t chunk_frames_ = 0;
+    std::mutex lock_; // the device, opened and closed under it
+    uint32_t device_ = 0;
+    bool quit_ = false;
+    bool initialised_ = false;
+    // The audio thread's count of silent frames, and whether it told the closer.
+    std::atomic<uint32_t> silent_frames_{0};
+    std::atomic<bool> idle_told_{false};
+    std::binary_semaphore idle_{0};
+    std::thread closer_;
+};
