@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,42 @@ const char* const directshow_fatal =
     "6 and restart the program.\nRead the 'readme.txt' file for further details.";
 
 constexpr float longest_frame = 0.2f;
+
+// One kind of a server: the class its log line names, and how to make it in its place, saying
+// whether the server made is valid.
+struct server_kind {
+    const char* what;
+    std::function<bool()> make;
+};
+
+// A server the interface makes when the settings want it: its kinds in the order they are tried,
+// each that fails giving way to the next. The last stays in place when it fails too, and its
+// message ends the run.
+struct server_choice {
+    bool wanted;
+    std::vector<server_kind> kinds;
+    const char* fatal;
+};
+
+// Makes the server in its place, where a kind that failed before goes first.
+template <class Server, class Place, class... Arguments> bool make_in(Place& place, Arguments&&... arguments)
+{
+    place.reset();
+    place = std::make_unique<Server>(std::forward<Arguments>(arguments)...);
+    return place->is_valid();
+}
+
+// False when no kind of the server was valid: the interface then stops where it is.
+bool make_server(const server_choice& server, tb_interface& face)
+{
+    for (const server_kind& kind : server.kinds) {
+        if (kind.make())
+            return true;
+        TB_LOG_ERROR(std::string("tb_interface_windows, new ") + kind.what);
+    }
+    face.quit(server.fatal);
+    return false;
+}
 
 // The extension from the last ".", in lower case; empty without one.
 std::string extension_of(const std::string& name)
@@ -58,41 +97,32 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
     uint64_t counter = 0;
     high_resolution_ = tb_clock_frequency() != 0 && tb_clock_counter(counter);
 
-    gfx_ = std::make_unique<tb_server_gfx_ddraw>(settings.width, settings.height, settings.bits_per_pixel,
-                                                 settings.fullscreen, settings.back_buffer, settings.title, options);
-    if (!gfx_->is_valid()) {
-        TB_LOG_ERROR("tb_interface_windows, new tb_server_gfx_ddraw");
-        quit(ddraw_fatal);
-        return;
-    }
-    dsound_ = std::make_unique<tb_sfx_server_dsound>(gfx_->window);
-    if (!dsound_->is_valid()) {
-        TB_LOG_ERROR("tb_interface_windows, new tb_sfx_server_dsound");
-        dsound_.reset();
-        null_sound_ = std::make_unique<tb_sfx_server_null>();
-        if (!null_sound_->is_valid()) {
-            TB_LOG_ERROR("tb_interface_windows, new tb_sfx_server_null");
-            quit(null_sound_fatal);
+    // The servers in the order they are made. A missing sound output is not fatal: the program
+    // runs silently. The movies' sound tracks play on the sound server's output.
+    const server_choice servers[] = {
+        {true,
+         {{"tb_server_gfx_ddraw",
+           [&] {
+               return make_in<tb_server_gfx_ddraw>(gfx_, settings.width, settings.height, settings.bits_per_pixel,
+                                                   settings.fullscreen, settings.back_buffer, settings.title, options);
+           }}},
+         ddraw_fatal},
+        {true,
+         {{"tb_sfx_server_dsound", [&] { return make_in<tb_sfx_server_dsound>(sound_, gfx_->window); }},
+          {"tb_sfx_server_null", [&] { return make_in<tb_sfx_server_null>(sound_); }}},
+         null_sound_fatal},
+        {settings.use_quicktime,
+         {{"tb_server_av_video_qt",
+           [&] { return make_in<tb_server_av_video_qt>(quicktime_, gfx_.get(), sfx(), options.movie_clock); }}},
+         quicktime_fatal},
+        {settings.use_directshow,
+         {{"tb_server_av_video_dshow",
+           [&] { return make_in<tb_server_av_video_dshow>(directshow_, gfx_.get(), sfx(), options.movie_clock); }}},
+         directshow_fatal},
+    };
+    for (const server_choice& server : servers)
+        if (server.wanted && !make_server(server, *this))
             return;
-        }
-    }
-    // The movies' sound tracks play on the sound server's output.
-    if (settings.use_quicktime) {
-        quicktime_ = std::make_unique<tb_server_av_video_qt>(gfx_.get(), sfx(), options.movie_clock);
-        if (!quicktime_->is_valid()) {
-            TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_qt");
-            quit(quicktime_fatal);
-            return;
-        }
-    }
-    if (settings.use_directshow) {
-        directshow_ = std::make_unique<tb_server_av_video_dshow>(gfx_.get(), sfx(), options.movie_clock);
-        if (!directshow_->is_valid()) {
-            TB_LOG_ERROR("tb_interface_windows, new tb_server_av_video_dshow");
-            quit(directshow_fatal);
-            return;
-        }
-    }
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
@@ -109,8 +139,7 @@ tb_interface_windows::~tb_interface_windows()
     mouse_.reset();
     quicktime_.reset();
     directshow_.reset();
-    dsound_.reset();
-    null_sound_.reset();
+    sound_.reset();
     // Gives the display back and destroys the window.
     gfx_.reset();
     if (const char* message = fatal_message()) {
@@ -139,9 +168,7 @@ tb_server_gfx* tb_interface_windows::gfx()
 
 tb_sfx_server* tb_interface_windows::sfx()
 {
-    if (dsound_)
-        return dsound_.get();
-    return null_sound_.get();
+    return sound_.get();
 }
 
 tb_device_keyboard* tb_interface_windows::keyboard()

@@ -10,8 +10,6 @@
 #include <memory>
 
 class tb_server_gfx_ddraw;
-class tb_sfx_server_dsound;
-class tb_sfx_server_null;
 class tb_server_av_video_qt;
 class tb_server_av_video_dshow;
 class tb_device_keyboard_windows;
@@ -45,9 +43,8 @@ private:
 
     bool ok_ = false;
     std::unique_ptr<tb_server_gfx_ddraw> gfx_;
-    std::unique_ptr<tb_sfx_server_dsound> dsound_;
-    // Only when the sound device failed: the program then runs silently.
-    std::unique_ptr<tb_sfx_server_null> null_sound_;
+    // The sound server on the sound device, or the null server when that failed.
+    std::unique_ptr<tb_sfx_server> sound_;
     // The video servers the settings ask for.
     std::unique_ptr<tb_server_av_video_qt> quicktime_;
     std::unique_ptr<tb_server_av_video_dshow> directshow_;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +76,13 @@ TEST_F(interface_sound, falls_back_to_silence_without_an_output)
     EXPECT_NE(server, std::string::npos);
     EXPECT_LT(device, server);
     EXPECT_EQ(log.find("Fatal-error"), std::string::npos);
+    // The silent server is made without a line of its own, and nothing after it fails.
+    std::vector<std::string> errors;
+    const std::string tag = "LOG_ERROR: ";
+    for (size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+        errors.push_back(log.substr(at + tag.size(), log.find(" - FILE:", at) - at - tag.size()));
+    EXPECT_EQ(errors, (std::vector<std::string>{"tb_sfx_server_dsound, DirectSoundCreate, DSERR_NODRIVER",
+                                                "tb_interface_windows, new tb_sfx_server_dsound"}));
 }
 
 } // namespace
