@@ -191,12 +191,16 @@ protected:
         ASSERT_FALSE(id.empty());
         click(id, option_controls.at(caption), 229, 132);
     }
-    void press_key(const std::string& title, const std::string& key)
+    // The keys one after the other, as a person types them.
+    void press_keys(const std::string& title, const std::vector<std::string>& keys)
     {
         std::string id = find_window(title);
         ASSERT_FALSE(id.empty());
-        xdotool({"mousemove", "--window", id, "2", "2", "windowfocus", id, "key", key});
+        std::vector<std::string> command = {"mousemove", "--window", id, "2", "2", "windowfocus", id, "key"};
+        command.insert(command.end(), keys.begin(), keys.end());
+        xdotool(command);
     }
+    void press_key(const std::string& title, const std::string& key) { press_keys(title, {key}); }
 
     rgb_image screenshot()
     {
@@ -450,6 +454,48 @@ TEST_F(launcher_session, main_dialog_ends_the_launcher_starting_the_player_only_
             EXPECT_TRUE(player_ran(record)) << r.action;
         else
             EXPECT_FALSE(std::filesystem::exists(dir.file("player-ran"))) << r.action;
+    }
+}
+
+// Tab moves the focus from button to button; Return presses the one that has it, the default
+// button only while the focus is on none (a radio button of the options dialog).
+TEST_F(launcher_session, return_presses_the_button_that_has_the_focus)
+{
+    struct row {
+        std::vector<std::string> keys;
+        const char* pressed; // what the keys must have done
+    };
+    const row rows[] = {
+        {{"Return"}, "Start"},
+        {{"Tab", "Return"}, "Options"},
+        {{"Tab", "Tab", "Return"}, "Exit"},
+        {{"Tab", "Tab", "Tab", "Return"}, "Start"},
+        {{"Tab", "Tab", "shift+Tab", "Return"}, "Options"},
+    };
+    for (const row& r : rows) {
+        const std::string keys = testing::PrintToString(r.keys);
+        std::filesystem::remove(dir.file("player-ran"));
+        install_player("brimdisc.exe");
+        start_launcher();
+        ASSERT_FALSE(find_window(main_title).empty()) << keys;
+        press_keys(main_title, r.keys);
+        const std::string pressed = r.pressed;
+        if (pressed == "Options") {
+            ASSERT_FALSE(find_window(options_title).empty()) << keys << ": " << diagnosis();
+            EXPECT_TRUE(window_gone(main_title)) << keys;
+            // The focus is on a radio button there: Return is the default button's, Continue.
+            press_key(options_title, "Return");
+            ASSERT_FALSE(find_window(main_title).empty()) << keys << ": " << diagnosis();
+            EXPECT_TRUE(window_gone(options_title)) << keys;
+            click_main("Exit");
+        }
+        EXPECT_EQ(launcher_exit_code(), 0) << keys;
+        EXPECT_TRUE(window_gone(main_title)) << keys;
+        std::string record;
+        if (pressed == "Start")
+            EXPECT_TRUE(player_ran(record)) << keys;
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.file("player-ran"))) << keys << ": the player started";
     }
 }
 

@@ -83,15 +83,38 @@ int to_pixels_y(int units)
     return (units * dialog_base_units().cy * 2 + 8) / 16;
 }
 
-// The default button carries the dark outer frame and answers the Enter key.
-class default_button : public Fl_Button {
+// A push button that has the focus takes Return for itself, as the space bar, before any
+// shortcut sees the key: Return presses the focused button, not the default one.
+class push_button : public Fl_Button {
 public:
-    default_button(int x, int y, int w, int h, const char* label) : Fl_Button(x, y, w, h, label) { shortcut(FL_Enter); }
+    push_button(int x, int y, int w, int h, const char* label = nullptr) : Fl_Button(x, y, w, h, label) {}
+
+    int handle(int event) override
+    {
+        const int key = Fl::event_key();
+        const bool plain = !(Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META));
+        if (event != FL_KEYBOARD || Fl::focus() != this || (key != FL_Enter && key != FL_KP_Enter) || !plain)
+            return Fl_Button::handle(event);
+        simulate_key_action();
+        // The callback may destroy the dialog; nothing here is touched afterwards.
+        do_callback();
+        return 1;
+    }
+};
+
+// The default button carries the dark outer frame and answers the Enter key while no push
+// button has the focus.
+class default_button : public push_button {
+public:
+    default_button(int x, int y, int w, int h, const char* label) : push_button(x, y, w, h, label)
+    {
+        shortcut(FL_Enter);
+    }
 
 protected:
     void draw() override
     {
-        Fl_Button::draw();
+        push_button::draw();
         fl_color(FL_FOREGROUND_COLOR);
         fl_rect(x(), y(), w(), h());
     }
@@ -215,7 +238,7 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
     Fl_Widget* widget = nullptr;
     switch (c.kind) {
     case tb_control_kind::push_button:
-        widget = add_to_current_group<Fl_Button>(r.x, r.y, r.w, r.h);
+        widget = add_to_current_group<push_button>(r.x, r.y, r.w, r.h);
         break;
     case tb_control_kind::default_push_button:
         widget = add_to_current_group<default_button>(r.x, r.y, r.w, r.h, nullptr);
