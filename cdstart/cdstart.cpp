@@ -12,6 +12,8 @@
 
 namespace {
 
+// The title of every message, so that the user sees whose it is.
+const char* const message_title = "Brimdisc";
 const char* const message_installing = "The system will now install DirectX and MediaPlayer.\n"
                                        "This may take a few minutes.";
 const char* const message_complete = "The installation is now complete.\nStart the Brimdisc CD by\n"
@@ -51,7 +53,7 @@ const char* directx_installer(uint32_t code)
 void restart()
 {
     if (tb_request_restart() != tb_restart_result::requested)
-        tb_show_dialog_message("", message_restart_by_hand, tb_message_icon::information);
+        tb_show_dialog_message(message_title, message_restart_by_hand, tb_message_icon::information);
 }
 
 // The launcher of the installation directory (the current one by now), else the one installed
@@ -81,23 +83,25 @@ std::string launcher_directory()
 // What the disc's own set-up program does, for a system that cannot run it: the data prefixes
 // of the disc in the current directory and the launcher's directory as the installation, in the
 // option store and nowhere else. A disc that is not ours, or no launcher, gets a message and
-// leaves the store as it was.
-void set_up_here()
+// leaves the store as it was. False when nothing was set up.
+bool set_up_here()
 {
     std::error_code ec;
     const std::string root = std::filesystem::current_path(ec).string();
     for (const char* set : {"lang_none", "lang_english", "movies"})
         if (ec || !tb_disc_locator::holds_directory(root, set)) {
-            tb_show_dialog_message(
-                "", "This is not the Brimdisc disc: " + root + " holds no " + set + " directory.\nNothing was set up.",
-                tb_message_icon::error);
-            return;
+            tb_show_dialog_message(message_title,
+                                   "This is not the Brimdisc disc: " + root + " holds no " + set +
+                                       " directory.\nNothing was set up.",
+                                   tb_message_icon::error);
+            return false;
         }
     const std::string start_directory = launcher_directory();
     if (start_directory.empty()) {
-        tb_show_dialog_message("", "No launcher is installed beside cdstart or on PATH.\nNothing was set up.",
+        tb_show_dialog_message(message_title,
+                               "No launcher is installed beside cdstart or on PATH.\nNothing was set up.",
                                tb_message_icon::error);
-        return;
+        return false;
     }
     const std::pair<const char*, std::string> values[] = {{"data_lang_none", root + "/lang_none/"},
                                                           {"data_lang_specific", root + "/lang_english/"},
@@ -105,29 +109,31 @@ void set_up_here()
                                                           {"startdir", start_directory}};
     for (const auto& [name, value] : values)
         if (value.size() >= 260) {
-            tb_show_dialog_message("", "The disc's path is too long for the option store.\nNothing was set up.",
+            tb_show_dialog_message(message_title,
+                                   "The disc's path is too long for the option store.\nNothing was set up.",
                                    tb_message_icon::error);
-            return;
+            return false;
         }
     for (const auto& [name, value] : values)
         if (!write_registry_value(brimdisc_registry_key, name, value)) {
-            tb_show_dialog_message("", "The option store " + registry_store_path() + " cannot be written.",
+            tb_show_dialog_message(message_title, "The option store " + registry_store_path() + " cannot be written.",
                                    tb_message_icon::error);
-            return;
+            return false;
         }
+    return true;
 }
 
-// The disc's setup program, or our own set-up where this system cannot run it (it is a Windows
-// program, or missing).
-void run_setup()
+// The disc's setup program, or our own set-up where this system cannot run it: it is missing,
+// a Windows program (never tried, as a Windows emulator may be registered to run one), or a file
+// the system refuses to start. The setup program's own answer is ignored; false when our own
+// set-up failed.
+bool run_setup()
 {
     const std::string setup = tb_find_program("setup\\setup.exe");
-    if (setup.empty() || !tb_runs_here(setup)) {
-        set_up_here();
-        return;
-    }
     int ignored = 0;
-    tb_run_process("setup\\setup.exe", {"setup.exe"}, ignored);
+    if (!setup.empty() && tb_runs_here(setup) && tb_run_process(setup, {"setup.exe"}, ignored))
+        return true;
+    return set_up_here();
 }
 
 } // namespace
@@ -160,9 +166,11 @@ int run_cdstart()
         return 0;
     }
 
-    run_setup();
+    // A failed set-up has said so; nothing else is installed, and no word of completion follows.
+    if (!run_setup())
+        return 1;
     if (code == windows_95 || code == windows_98 || code == windows_me || code == windows_nt4)
-        tb_show_dialog_message("", message_installing, tb_message_icon::information);
+        tb_show_dialog_message(message_title, message_installing, tb_message_icon::information);
 
     bool reboot = false;
     if (const char* installer = media_player_installer(code))
@@ -171,10 +179,10 @@ int run_cdstart()
         reboot = asks_for_restart(installer, {"setup.exe"}) || reboot;
 
     if (reboot) {
-        tb_show_dialog_message("", message_complete_reboot, tb_message_icon::information);
+        tb_show_dialog_message(message_title, message_complete_reboot, tb_message_icon::information);
         restart();
     } else {
-        tb_show_dialog_message("", message_complete, tb_message_icon::information);
+        tb_show_dialog_message(message_title, message_complete, tb_message_icon::information);
     }
     return 0;
 }

@@ -19,5 +19,5 @@ enum windows_version : uint32_t {
 
 uint32_t windows_version_code(bool query_succeeded, const tb_os_version& version);
 
-// Every step, in order; the exit code, which is always 0.
+// Every step, in order; the exit code: 0, or 1 when the start program's own set-up failed.
 int run_cdstart();

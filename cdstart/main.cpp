@@ -16,7 +16,8 @@ const tb_program_usage usage = {
     "disc in the current directory up itself: its data directories and, as \"startdir\", the\n"
     "directory of the launcher beside cdstart or on PATH, in the option store only.\n"
     "BRIMDISC_WINDOWS_VERSION gives the system to install for, BRIMDISC_REBOOT_COMMAND the\n"
-    "command that restarts the machine. The exit code is 0, or 2 for a wrong command line.\n"};
+    "command that restarts the machine. The exit code is 0, 1 when that set-up failed (it says\n"
+    "why, and nothing else is installed), or 2 for a wrong command line.\n"};
 
 } // namespace
 

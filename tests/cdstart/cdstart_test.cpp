@@ -30,20 +30,42 @@ const std::string mp98 = "cd/mediaplayer/mediaplayer64-98/mpfull-english.exe";
 const std::string dx7 = "cd/directx/directx7/dxprep.exe";
 const std::string dx8 = "cd/directx/directx8/dxprep.exe";
 
-// What the log holds when a program ran from the disc's root, and when a message was shown.
+// What the log holds when a program ran from the disc's root, and when a message was shown:
+// its title, the product's name, and its text.
 std::string ran(const std::string& program, const std::string& args)
 {
     return "ran " + program + " in cd as " + args + "\n";
 }
 std::string box(const std::string& text)
 {
-    return "\n" + text + "\n";
+    return "Brimdisc\n" + text + "\n";
 }
 std::string ran_installer(const std::string& program)
 {
     bool media_player = program.find("mediaplayer") != std::string::npos;
     return ran(program, media_player ? "setup.exe /Q:A /R:N" : "setup.exe");
 }
+
+// Setup programs this system cannot run: a Windows program is never tried; the others are
+// executable files that the system refuses to start.
+struct unrunnable_setup {
+    const char* name;
+    bool present;
+    std::string bytes;
+    uintmax_t size = 0; // when more than the bytes: the rest is a hole of zeros
+};
+const unrunnable_setup unrunnable_setups[] = {
+    {"no setup program", false, ""},
+    {"a windows program", true, "MZ\x90 not for this system"},
+    {"zero bytes", true, std::string(100, '\0')},
+    // The header of a 64-bit program of no type, the rest zeros.
+    {"a broken ELF header", true,
+     std::string("\x7f"
+                 "ELF\x02\x01\x01",
+                 7) +
+         std::string(57, '\0')},
+    {"a huge sparse file", true, "", uintmax_t(1) << 34},
+};
 
 class cdstart_run : public ::testing::Test {
 protected:
@@ -79,6 +101,17 @@ protected:
         scoped_env store("BRIMDISC_REGISTRY", dir.file("store.reg"));
         std::string value;
         return read_registry_value(brimdisc_registry_key, name, value, 260) ? value : "(none)";
+    }
+    // The setup program on the disc, runnable or not by the run bit, as this one says.
+    void place_setup(const unrunnable_setup& kind)
+    {
+        std::filesystem::remove(dir.file(setup));
+        if (!kind.present)
+            return;
+        dir.write(setup, kind.bytes);
+        if (kind.size > kind.bytes.size())
+            std::filesystem::resize_file(dir.file(setup), kind.size);
+        std::filesystem::permissions(dir.file(setup), std::filesystem::perms::owner_all);
     }
     std::string reboot_command() const { return dir.file("tools/reboot") + " --reboot now"; }
     std::string ran_reboot() const { return "ran tools/reboot in cd as " + reboot_command() + "\n"; }
@@ -184,6 +217,7 @@ TEST_F(cdstart_run, restarts_only_when_an_installer_asks_for_it)
         std::vector<std::string> missing;
         const char* reboot; // "" for the stand-in command, nullptr for none
         std::string expected;
+        int exit_code = 0;
     };
     const std::string start = ran(setup, "setup.exe") + box(m1);
     const row rows[] = {
@@ -214,8 +248,9 @@ TEST_F(cdstart_run, restarts_only_when_an_installer_asks_for_it)
         {"nt 4 media player asks", "nt 4.0.1381", {{mp95, 1}}, {}, "", start + ran_installer(mp95) + box(m3)},
         {"me directx asks", "win32 4.90.3000", {{dx8, 1}}, {}, "", start + ran_installer(dx8) + box(m3)},
         {"setup's answer is ignored", "nt 5.0.2195", {{setup, 1}}, {}, "", ran(setup, "setup.exe") + box(m2)},
-        // Without its setup program, a disc that is not ours is not set up either, and says so.
-        {"missing programs do not ask", "win32 4.10.2222", {}, {setup, mp98, dx7}, "", not_ours() + box(m1) + box(m2)},
+        // Without its setup program, a disc that is not ours is not set up either, and says so;
+        // nothing follows its message.
+        {"missing programs do not ask", "win32 4.10.2222", {}, {setup, mp98, dx7}, "", not_ours(), 1},
         {"missing media player, directx asks",
          "win32 4.0.950",
          {{dx7, 1}},
@@ -235,7 +270,7 @@ TEST_F(cdstart_run, restarts_only_when_an_installer_asks_for_it)
         place("tools/reboot");
         place_disc(r.exit_codes, r.missing);
         std::string command = reboot_command();
-        EXPECT_EQ(run(r.version, r.reboot ? command.c_str() : nullptr), 0) << r.name;
+        EXPECT_EQ(run(r.version, r.reboot ? command.c_str() : nullptr), r.exit_code) << r.name;
         bool restarts = r.reboot && r.expected.find(box(m3)) != std::string::npos;
         EXPECT_EQ(log_without_notes(), r.expected + (restarts ? ran_reboot() : "")) << r.name;
     }
@@ -400,26 +435,19 @@ TEST_F(cdstart_run, a_word_on_its_command_line_runs_no_installer_and_no_launcher
     }
 }
 
-// On a system that cannot run the disc's setup program (a Windows program, or none at all) the
-// start program sets the disc up itself: the disc it runs from and the launcher installed with
-// it, in the option store. The rest of the flow follows, and the next start runs the launcher.
+// On a system that cannot run the disc's setup program (a Windows program, none at all, or a
+// file the system refuses to start) the start program sets the disc up itself: the disc it runs
+// from and the launcher installed with it, in the option store. The rest of the flow follows,
+// and the next start runs the launcher.
 TEST_F(cdstart_run, sets_the_disc_up_itself_where_its_setup_cannot_run_and_starts_the_launcher_next_time)
 {
-    struct row {
-        const char* name;
-        const char* setup_bytes; // nullptr: no setup program
-    };
-    const row rows[] = {{"a windows setup program", "MZ\x90\x00 not for this system"}, {"no setup program", nullptr}};
-    for (const row& r : rows) {
+    for (const unrunnable_setup& r : unrunnable_setups) {
         for (const char* folder : {"cd", "bin"})
             std::filesystem::remove_all(dir.file(folder));
         std::filesystem::remove(dir.file("store.reg"));
         std::filesystem::remove(dir.file("log"));
         place_disc({}, {setup});
-        if (r.setup_bytes) {
-            dir.write(setup, r.setup_bytes);
-            std::filesystem::permissions(dir.file(setup), std::filesystem::perms::owner_all);
-        }
+        place_setup(r);
         // The disc's own names, in the letter case a disc may give them.
         for (const char* set : {"cd/LANG_NONE", "cd/lang_english", "cd/Movies"})
             std::filesystem::create_directories(dir.file(set));
@@ -440,7 +468,8 @@ TEST_F(cdstart_run, sets_the_disc_up_itself_where_its_setup_cannot_run_and_start
 }
 
 // A directory that is not our disc, or a start program installed without a launcher, gets a
-// message and no set-up; the store stays as it was.
+// message and no set-up; the store stays as it was. Nothing follows the message: no installer,
+// no word of a complete installation, and the exit code says that it failed.
 TEST_F(cdstart_run, sets_up_nothing_on_a_disc_that_is_not_ours_or_without_a_launcher)
 {
     struct row {
@@ -453,22 +482,44 @@ TEST_F(cdstart_run, sets_up_nothing_on_a_disc_that_is_not_ours_or_without_a_laun
     const row rows[] = {{"no lang_none", {"cd/lang_english", "cd/movies"}, true, not_ours()},
                         {"no movies", {"cd/lang_none", "cd/lang_english"}, true, not_ours("movies")},
                         {"no launcher", {"cd/lang_none", "cd/lang_english", "cd/movies"}, false, no_launcher}};
-    for (const row& r : rows) {
-        for (const char* folder : {"cd", "bin"})
-            std::filesystem::remove_all(dir.file(folder));
-        std::filesystem::remove(dir.file("log"));
-        write_store("\"option_resolution\"=\"1024\"\n");
-        const std::string before = dir.read("store.reg");
-        place_disc({}, {setup});
-        for (const std::string& set : r.sets)
-            std::filesystem::create_directories(dir.file(set));
-        if (r.launcher)
-            place("bin/launcher");
-        std::filesystem::create_directories(dir.file("path"));
-        EXPECT_EQ(run(nullptr, nullptr, {"PATH=" + dir.file("path")}, {}, "bin/cdstart"), 0) << r.name;
-        EXPECT_EQ(log_without_notes(), r.message + box(m2)) << r.name;
-        EXPECT_EQ(dir.read("store.reg"), before) << r.name;
-    }
+    for (const row& r : rows)
+        for (const unrunnable_setup& kind : unrunnable_setups) {
+            const std::string name = std::string(r.name) + ", " + kind.name;
+            for (const char* folder : {"cd", "bin"})
+                std::filesystem::remove_all(dir.file(folder));
+            std::filesystem::remove(dir.file("log"));
+            write_store("\"option_resolution\"=\"1024\"\n");
+            const std::string before = dir.read("store.reg");
+            place_disc({}, {setup});
+            place_setup(kind);
+            for (const std::string& set : r.sets)
+                std::filesystem::create_directories(dir.file(set));
+            if (r.launcher)
+                place("bin/launcher");
+            std::filesystem::create_directories(dir.file("path"));
+            EXPECT_EQ(run("win32 4.10.2222", nullptr, {"PATH=" + dir.file("path")}, {}, "bin/cdstart"), 1) << name;
+            EXPECT_EQ(log_without_notes(), r.message) << name;
+            EXPECT_EQ(dir.read("store.reg"), before) << name;
+        }
+}
+
+// An option store that cannot be written (here a directory in its place) fails the set-up as
+// well: its message is the last word, and no installer runs after it.
+TEST_F(cdstart_run, a_set_up_whose_store_cannot_be_written_ends_with_its_message)
+{
+    place_disc({}, {setup});
+    for (const char* set : {"cd/lang_none", "cd/lang_english", "cd/movies"})
+        std::filesystem::create_directories(dir.file(set));
+    place("bin/launcher");
+    std::filesystem::create_directories(dir.file("store.reg"));
+    EXPECT_EQ(run("win32 4.10.2222", reboot_command().c_str(), {}, {}, "bin/cdstart"), 1);
+    const std::string log = log_without_notes();
+    const std::string message = box("The option store " + dir.file("store.reg") + " cannot be written.");
+    ASSERT_GE(log.size(), message.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - message.size()), message) << log;
+    EXPECT_EQ(log.find("ran "), std::string::npos) << log;
+    EXPECT_EQ(log.find(m1), std::string::npos) << log;
+    EXPECT_EQ(log.find(m2), std::string::npos) << log;
 }
 
 } // namespace

@@ -54,9 +54,10 @@ TEST(cdstart_dialog, the_complete_message_has_the_information_icon_and_return_cl
     int exit_code = -1;
     EXPECT_FALSE(cdstart.wait(300, exit_code)) << "ended before the message was closed";
 
-    // The dialog has no title; it is the one visible window.
+    // The dialog is the one visible window, titled with the product's name.
     const std::string window = x.xdotool({"search", "--onlyvisible", "--class", "."});
     ASSERT_FALSE(window.empty());
+    EXPECT_EQ(x.xdotool({"getwindowname", window.substr(0, window.find('\n'))}), "Brimdisc\n");
     x.keys(window.substr(0, window.find('\n')), {"Return"});
     ASSERT_TRUE(cdstart.wait(10000, exit_code)) << "Return did not close the message";
     EXPECT_EQ(exit_code, 0);
