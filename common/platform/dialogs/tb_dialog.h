@@ -2,7 +2,8 @@
 // Dialogs described as templates: a caption, a size and controls laid out in dialog units, the
 // units of the dialog font (a quarter of its average character width across, an eighth of its
 // height down). Controls report to a handler by their id; Escape and the close box report the
-// cancel command. The dialog's window only lives while the tb_dialog object does.
+// cancel command. Return presses the push button that has the focus, else the default push
+// button. The dialog's window only lives while the tb_dialog object does.
 #include <cstddef>
 #include <memory>
 #include <string>
