@@ -21,7 +21,8 @@ add_library(brimdisc_fltk INTERFACE)
 target_compile_options(brimdisc_fltk INTERFACE ${fltk_cxxflags})
 # As libraries, not link options: they must come after the static archives that use them.
 target_link_libraries(brimdisc_fltk INTERFACE ${fltk_ldflags})
-if(BRIMDISC_TESTS)
+# The tests' helpers, which the benchmarks link too, are written on GoogleTest.
+if(BRIMDISC_TESTS OR BRIMDISC_BENCH)
   find_package(GTest REQUIRED)
 endif()
 if(BRIMDISC_BENCH)
