@@ -6,6 +6,7 @@
 // static screen at 60 Hz at most 2 % of a core (counter cpu_share).
 #include "bench_ratio.h"
 #include "dd_display.h"
+#include "display_fixture.h"
 #include "tb_fileloader_mem.h"
 #include "tb_gfx_texture.h"
 #include "tb_gfx_texture_ddraw.h"
@@ -27,20 +28,6 @@ namespace {
 constexpr int frame_w = 1024;
 constexpr int frame_h = 768;
 constexpr size_t frame_bytes = size_t(frame_w) * frame_h * 4;
-
-std::string ppm(int w, int h, uint32_t (*colour)(int, int))
-{
-    std::string out = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-    out.reserve(out.size() + size_t(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            out += char(c >> 16);
-            out += char(c >> 8);
-            out += char(c);
-        }
-    return out;
-}
 
 uint32_t background(int x, int y)
 {
@@ -66,8 +53,8 @@ uint32_t button(int x, int y)
 struct menu {
     tb_platform_options options;
     std::unique_ptr<tb_interface_windows> iface;
-    std::string background_bytes = ppm(frame_w, frame_h, background);
-    std::string sprite_bytes = ppm(100, 100, button);
+    std::string background_bytes = make_ppm(frame_w, frame_h, background);
+    std::string sprite_bytes = make_ppm(100, 100, button);
     std::unique_ptr<tb_gfx_texture> picture;
     std::unique_ptr<tb_gfx_texture> sprite;
 
@@ -160,7 +147,7 @@ void BM_keyed_fullscreen_blit(benchmark::State& state)
     settings.height = frame_h;
     settings.bits_per_pixel = 32;
     tb_interface_windows iface(settings, options);
-    const std::string bytes = ppm(frame_w, frame_h, sprite_like);
+    const std::string bytes = make_ppm(frame_w, frame_h, sprite_like);
     iface.memory_source().add_file("cutout.ppm", bytes.data(), uint32_t(bytes.size()));
     std::unique_ptr<tb_gfx_texture> cutout = iface.gfx()->create_texture(iface.filesystem().open("cutout.ppm"));
     cutout->prepare();

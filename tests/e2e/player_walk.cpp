@@ -1,5 +1,6 @@
 #include "player_walk.h"
 
+#include "tb_ppm.h"
 #include "tb_registry.h"
 #include "tb_res_image.h"
 #include "test_paths.h"
@@ -220,9 +221,7 @@ void player_walk::keep_frame()
         test_paths::binary_dir() + "/tests/e2e-frames/" + name + "." + std::to_string(++kept_frames_) + ".ppm";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);
-    out << "P6\n" << frame_.width << " " << frame_.height << "\n255\n";
-    for (uint32_t c : frame_.pixels)
-        out << char(c >> 16) << char(c >> 8) << char(c);
+    out << tb_ppm(frame_.width, frame_.height, frame_.pixels);
     std::cerr << "the frame that did not pass: " << path << "\n";
 }
 

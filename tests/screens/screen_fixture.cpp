@@ -3,6 +3,7 @@
 #include "scoped_env.h"
 #include "screen_tree.h"
 #include "tb_file.h"
+#include "tb_ppm.h"
 #include "tb_registry.h"
 #include "tb_saturate.h"
 #include "tb_server_gfx_ddraw.h"
@@ -262,12 +263,7 @@ std::string make_test_bmp(int width, int height, const std::function<uint32_t(in
 void screen_fixture::save_frame(const std::string& path) const
 {
     const tb_window& w = *platform_->ddraw()->window;
-    std::string out = "P6\n" + std::to_string(w.frame_width()) + " " + std::to_string(w.frame_height()) + "\n255\n";
-    for (uint32_t p : w.last_frame()) {
-        out += char(p >> 16);
-        out += char(p >> 8);
-        out += char(p);
-    }
+    const std::string out = tb_ppm(w.frame_width(), w.frame_height(), w.last_frame());
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(out.data(), 1, out.size(), f);
     std::fclose(f);

@@ -1,18 +1,17 @@
 #include "display_fixture.h"
 
+#include "tb_ppm.h"
+
 #include <filesystem>
 
 std::string make_ppm(int w, int h, const std::function<uint32_t(int x, int y)>& colour)
 {
-    std::string out = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = colour(x, y);
-            out += char(c >> 16);
-            out += char(c >> 8);
-            out += char(c);
-        }
-    return out;
+        for (int x = 0; x < w; ++x)
+            pixels.push_back(colour(x, y));
+    return tb_ppm(w, h, pixels);
 }
 
 void display_fixture::SetUp()

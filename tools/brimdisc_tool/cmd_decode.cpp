@@ -1,5 +1,6 @@
 // decode-image and decode-sound: one file through the player's own decoders, written out in a
 // plain format (binary PPM, PCM WAVE) that any viewer or player opens.
+#include "tb_ppm.h"
 #include "tb_res_image.h"
 #include "tb_res_sound.h"
 #include "tool_command.h"
@@ -129,7 +130,7 @@ int run_decode_image(tool_args& args)
         rgb = image.convert(tb_format_rgb);
         shown = rgb.get();
     }
-    std::string header = "P6\n" + std::to_string(shown->width) + " " + std::to_string(shown->height) + "\n255\n";
+    std::string header = tb_ppm_header(shown->width, shown->height);
     return write_output(job.output, header, shown->pixels.data(), shown->pixels.size());
 }
 

@@ -7,6 +7,8 @@
 // comment line: glyphs in shades of grey to white, everything else magenta (the colour key).
 // Codes 33 to 126 come from the font, 32 is a blank of width 10, 127 is a hollow box, every other
 // code of 30 to 255 has no glyph. The glyphs are packed on shelves, tallest first.
+#include "tb_ppm.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -131,9 +133,7 @@ std::string metrics_bytes(const std::vector<glyph>& glyphs)
 
 std::string image_bytes(const std::vector<glyph>& glyphs)
 {
-    std::string out = "P6\n";
-    out += comment_line;
-    out += std::to_string(image_width) + " " + std::to_string(image_height) + "\n255\n";
+    std::string out = tb_ppm_header(image_width, image_height, comment_line);
     const size_t header = out.size();
     for (int i = 0; i < image_width * image_height; ++i)
         out += std::string("\xFF\x00\xFF", 3);
