@@ -3,15 +3,14 @@
 // blocks into its native frames (counter x_decoder; the converter adds the copy into one buffer).
 #include "tb_audio_converter.h"
 #include "tb_reference_decoding.h"
+#include "temp_dir.h"
+#include "test_sounds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -22,37 +21,20 @@ struct adpcm_sound {
     std::string data;
 };
 
-std::string chunk_body(const std::string& file, const char* id)
-{
-    for (size_t at = 12; at + 8 <= file.size();) {
-        size_t size = uint8_t(file[at + 4]) | uint8_t(file[at + 5]) << 8 | uint8_t(file[at + 6]) << 16 |
-                      size_t(uint8_t(file[at + 7])) << 24;
-        if (file.compare(at, 4, id) == 0)
-            return file.substr(at + 8, size);
-        at += 8 + size + (size & 1);
-    }
-    return "";
-}
-
 // Ten seconds of a sweeping tone, made with the ffmpeg program's encoder.
 const adpcm_sound& the_sound()
 {
     static const adpcm_sound sound = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / "brimdisc-bench-XXXXXX").string();
+        const temp_dir dir;
         adpcm_sound s;
-        if (!mkdtemp(dir.data()))
-            return s;
-        std::string path = dir + "/tone.wav";
         std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i "
                               "'aevalsrc=0.3*sin(2*PI*(200+300*t)*t):s=22050:d=10' -ac 1 -c:a adpcm_ms " +
-                              path;
+                              dir.file("tone.wav");
         if (std::system(command.c_str()) == 0) {
-            std::ifstream in(path, std::ios::binary);
-            std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            s.format = chunk_body(file, "fmt ");
-            s.data = chunk_body(file, "data");
+            const std::string file = dir.read("tone.wav");
+            s.format = test_sounds::chunk_body(file, "fmt ");
+            s.data = test_sounds::chunk_body(file, "data");
         }
-        std::filesystem::remove_all(dir);
         return s;
     }();
     return sound;

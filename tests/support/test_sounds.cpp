@@ -64,6 +64,18 @@ std::string wave(const pcm& format, const std::string& samples)
     return out + samples;
 }
 
+std::string chunk_body(const std::string& file, const std::string& id)
+{
+    for (size_t at = 12; at + 8 <= file.size();) {
+        size_t size = uint8_t(file[at + 4]) | uint8_t(file[at + 5]) << 8 | uint8_t(file[at + 6]) << 16 |
+                      size_t(uint8_t(file[at + 7])) << 24;
+        if (file.compare(at, 4, id) == 0)
+            return file.substr(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return "";
+}
+
 double frequency(const std::vector<int16_t>& stereo, uint32_t rate, int channel, size_t first, size_t count)
 {
     size_t end = end_of(stereo, first, count);

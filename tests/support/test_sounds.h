@@ -20,6 +20,8 @@ std::string tone(const pcm& format, double hz, double peak, uint32_t frames);
 std::string level(const pcm& format, int value, uint32_t frames);
 // A RIFF WAVE file: a 16-byte PCM format chunk and a data chunk holding samples.
 std::string wave(const pcm& format, const std::string& samples);
+// The body of the first chunk with that identifier in a RIFF file; empty when there is none.
+std::string chunk_body(const std::string& file, const std::string& id);
 
 // Measurements of channel (0 left, 1 right) of interleaved stereo frames from first, count
 // frames (count 0: to the end).

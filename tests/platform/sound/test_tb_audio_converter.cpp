@@ -2,6 +2,7 @@
 #include "tb_res_sound.h"
 
 #include "test_paths.h"
+#include "test_sounds.h"
 #include "work_dir_test.h"
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using test_sounds::chunk_body;
 
 const int rate = 22050;
 const double seconds = 1.0;
@@ -34,20 +37,6 @@ std::string make_tone(const temp_dir& dir, const std::string& name, const std::s
                           " -c:a " + codec + " " + path;
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return dir.read(name);
-}
-
-// The body of the first chunk with that identifier in a RIFF file.
-std::string chunk_body(const std::string& file, const std::string& id)
-{
-    size_t at = 12;
-    while (at + 8 <= file.size()) {
-        size_t size = uint8_t(file[at + 4]) | uint8_t(file[at + 5]) << 8 | uint8_t(file[at + 6]) << 16 |
-                      size_t(uint8_t(file[at + 7])) << 24;
-        if (file.compare(at, 4, id) == 0)
-            return file.substr(at + 8, size);
-        at += 8 + size + (size & 1);
-    }
-    return "";
 }
 
 std::vector<int16_t> channel(const std::string& pcm, int channels, int which)
