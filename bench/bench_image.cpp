@@ -6,6 +6,7 @@
 // run; the table after the benchmarks gives each ratio, its target and "ok" or "MISSED".
 #include "bench_ratio.h"
 #include "tb_res_image.h"
+#include "test_images.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,55 +43,15 @@ std::string picture()
 
 std::string bmp_file()
 {
-    std::string rgb = picture();
-    std::string file(54, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            file[at + size_t(i)] = char(v >> (8 * i));
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, uint32_t(54 + rgb.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    file[26] = 1;
-    file[28] = 24;
-    for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x) {
-            const char* p = &rgb[(size_t(y) * width + size_t(x)) * 3];
-            file += {p[2], p[1], p[0]};
-        }
-    return file;
+    test_images::bmp_layout layout;
+    layout.width = width;
+    layout.height = height;
+    return test_images::make_bmp(layout, picture());
 }
 
 std::string jpeg_file()
 {
-    std::string rgb = picture();
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(&rgb[size_t(cinfo.next_scanline) * width * 3]);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string file(reinterpret_cast<const char*>(out), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return file;
+    return test_images::encode_jpeg(picture(), width, height, 3, 85);
 }
 
 // Surface-sized memory that the decoders write into, rows without padding.

@@ -6,10 +6,11 @@
 #include "tb_fileloader_pack.h"
 #include "tb_pack_archive.h"
 #include "tb_pack_writer.h"
+#include "temp_dir.h"
+#include "test_images.h"
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <minizip/unzip.h>
 #include <random>
 #include <unistd.h>
@@ -23,53 +24,38 @@ std::string entry_name(int i)
     return "gfx/screen" + std::to_string(i % 50) + "/picture_" + std::to_string(i) + ".bmp";
 }
 
-// A 24-bit bitmap like the disc's pictures: smooth colour fields with some detail.
+// A 24-bit bitmap like the disc's pictures: smooth colour fields with some detail, drawn in the
+// file's order (rows bottom up, blue first).
 std::string bitmap_1024x768()
 {
-    const uint32_t width = 1024, height = 768, row = width * 3, pixels = row * height;
-    std::string bmp(54, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bmp[at + i] = char(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 54 + pixels);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, pixels);
+    const uint32_t width = 1024, height = 768;
+    std::string rgb(size_t(width) * height * 3, '\0');
     std::mt19937 noise(1);
-    bmp.resize(54 + pixels);
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x) {
-            char* p = &bmp[54 + y * row + x * 3];
+            char* p = &rgb[(size_t(height - 1 - y) * width + x) * 3];
             bool detail = (x / 64 + y / 48) % 5 == 0;
-            p[0] = char(x / 4 + (detail ? noise() % 16 : 0));
+            p[2] = char(x / 4 + (detail ? noise() % 16 : 0));
             p[1] = char(y / 3);
-            p[2] = char((x + y) / 8);
+            p[0] = char((x + y) / 8);
         }
-    return bmp;
+    test_images::bmp_layout layout;
+    layout.width = int32_t(width);
+    layout.height = int32_t(height);
+    return test_images::make_bmp(layout, rgb);
 }
 
 struct fixture {
-    std::string dir;
+    temp_dir dir;
     std::string many_base, bitmap_base, page_file, bitmap;
     std::string deflated; // the bitmap's raw deflate stream as the archive holds it
     std::vector<std::string> names;
 
     fixture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brimdisc-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
-        many_base = dir + "/many";
-        bitmap_base = dir + "/bitmap";
-        page_file = dir + "/page.bin";
+        many_base = dir.file("many");
+        bitmap_base = dir.file("bitmap");
+        page_file = dir.file("page.bin");
         std::vector<tb_pack_file> files;
         for (int i = 0; i < entry_count; ++i) {
             names.push_back(entry_name(i));
@@ -80,13 +66,9 @@ struct fixture {
         bitmap = bitmap_1024x768();
         if (!tb_write_pack(tb_fileloader_pack::archive_name(bitmap_base, 0), {{"gfx/back.bmp", bitmap}}))
             std::abort();
-        std::string page(1 << 20, 'p');
-        FILE* f = std::fopen(page_file.c_str(), "wb");
-        std::fwrite(page.data(), 1, page.size(), f);
-        std::fclose(f);
+        dir.write("page.bin", std::string(1 << 20, 'p'));
         deflated = raw_deflate_stream();
     }
-    ~fixture() { std::filesystem::remove_all(dir); }
 
     std::string raw_deflate_stream() const
     {
