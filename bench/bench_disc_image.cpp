@@ -17,107 +17,35 @@
 //
 // The disc is written by brimdisc-demodisc into a temporary directory, the image by xorriso.
 #include "bench_ratio.h"
+#include "child_process.h"
+#include "disc_images.h"
+#include "disc_view.h"
 #include "tb_disk.h"
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
 #include "tb_movie_stream.h"
 #include "tb_reference_decoding.h"
 #include "tb_result_codes.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "temp_dir.h"
+#include "test_paths.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string disc_root, iso_image, cue_image;
 
-bool run(const std::vector<std::string>& args)
+// The player's sources for 1024 x 768, English and the large movies on a disc root.
+disc_view view_of(const std::string& root)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int status = 0;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return disc_view(root, "res_1024x768", "lang_english", "res_large");
 }
-
-// The 2048-byte image as 2352-byte sectors: sync, header, the data, zeros for EDC and ECC.
-bool write_raw(const std::string& iso, const std::string& bin, const std::string& cue)
-{
-    std::ifstream in(iso, std::ios::binary);
-    std::ofstream out(bin, std::ios::binary | std::ios::trunc);
-    std::vector<char> raw(2352, '\0');
-    for (int i = 1; i <= 10; ++i)
-        raw[i] = char(0xff);
-    raw[15] = 1;
-    while (in.read(raw.data() + 16, 2048))
-        out.write(raw.data(), std::streamsize(raw.size()));
-    std::ofstream(cue) << "FILE \"" << fs::path(bin).filename().string()
-                       << "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
-    return out.good();
-}
-
-// The player's sources for one setting on a disc root.
-struct sources {
-    tb_filesystem files;
-    std::vector<std::unique_ptr<tb_fileloader>> loaders;
-
-    explicit sources(const std::string& root)
-    {
-        for (const char* set : {"/lang_none/", "/lang_english/"}) {
-            const std::string prefix = root + set;
-            loaders.push_back(std::make_unique<tb_fileloader_pack>(prefix + "res_1024x768\\data"));
-            loaders.push_back(std::make_unique<tb_fileloader_path>(prefix + "res_1024x768\\data\\"));
-            loaders.push_back(std::make_unique<tb_fileloader_pack>(prefix + "res_none\\data"));
-            loaders.push_back(std::make_unique<tb_fileloader_path>(prefix + "res_none\\data\\"));
-        }
-        loaders.push_back(std::make_unique<tb_fileloader_path>(root + "/movies/res_large\\"));
-        for (auto& loader : loaders)
-            files.add_loader(loader.get());
-    }
-
-    std::set<std::string> names() const
-    {
-        std::set<std::string> all;
-        for (const auto& loader : loaders) {
-            std::vector<std::string> listed;
-            if (auto* path = dynamic_cast<const tb_fileloader_path*>(loader.get()); path && path->list(listed))
-                all.insert(listed.begin(), listed.end());
-            if (auto* pack = dynamic_cast<const tb_fileloader_pack*>(loader.get()))
-                for (uint32_t i = 0; i < pack->count(); ++i)
-                    for (const tb_pack_archive::entry& e : pack->archive(i).entries())
-                        all.insert(e.name);
-        }
-        return all;
-    }
-};
 
 const std::set<std::string>& served_names()
 {
-    static const std::set<std::string> names = sources(disc_root).names();
+    static const std::set<std::string> names = view_of(disc_root).names();
     return names;
 }
 
@@ -125,7 +53,7 @@ void read_every_file(benchmark::State& state, const std::string& root)
 {
     uint64_t bytes = 0;
     for (auto _ : state) {
-        sources view(root);
+        disc_view view = view_of(root);
         for (const std::string& name : served_names()) {
             std::string out;
             if (!view.files.open(name)->Read(out, 0, -1)) {
@@ -327,17 +255,16 @@ BENCHMARK(BM_decode_through_disk_layer)->Unit(benchmark::kMillisecond)->Repetiti
 
 int main(int argc, char** argv)
 {
-    std::string dir = (fs::temp_directory_path() / "brimdisc-bench-disc-image-XXXXXX").string();
-    if (!mkdtemp(dir.data()))
-        return 1;
-    disc_root = dir + "/disc";
-    iso_image = dir + "/brimdisc.iso";
-    cue_image = dir + "/brimdisc.cue";
-    const std::string generator =
-        (fs::path(fs::read_symlink("/proc/self/exe")).parent_path() / "../tools/demodisc/brimdisc-demodisc").string();
-    if (!run({generator, disc_root}) || !run({"xorriso", "-as", "mkisofs", "-R", "-J", "-o", iso_image, disc_root}) ||
-        !write_raw(iso_image, dir + "/brimdisc.bin", cue_image)) {
-        std::fprintf(stderr, "bench_disc_image: could not write the demo disc and its images in %s\n", dir.c_str());
+    const temp_dir dir;
+    disc_root = dir.file("disc");
+    cue_image = dir.file("brimdisc.cue");
+    std::string output;
+    if (run_and_capture({test_paths::binary_dir() + "/tools/demodisc/brimdisc-demodisc", disc_root}, {}, output,
+                        600000) != 0 ||
+        !write_image(disc_root, image_kind::rock_ridge_joliet, dir.file("brimdisc"), iso_image) ||
+        !write_raw_image(iso_image, dir.file("brimdisc.bin"), cue_image)) {
+        std::fprintf(stderr, "bench_disc_image: could not write the demo disc and its images in %s\n",
+                     dir.path().c_str());
         return 1;
     }
     std::printf("%zu names, read whole each iteration; movie %s\n", served_names().size(), largest_movie().c_str());
@@ -349,6 +276,5 @@ int main(int argc, char** argv)
                                         {"BM_movie_frames_iso_image", "BM_movie_frames_directory", 1.05},
                                         {"BM_movie_frames_raw_image", "BM_movie_frames_directory", 1.05},
                                         {"BM_decode_through_disk_layer", "BM_decode_by_path", 1.05}});
-    fs::remove_all(dir);
     return status;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The demo disc for the tests, written by the real generator and read back through file sources
-// registered exactly as the player registers them.
-#include "tb_filesystem.h"
+// registered exactly as the player registers them (disc_view).
+#include "disc_view.h"
 #include "tb_res_image.h"
 
 #include <memory>
@@ -19,22 +19,6 @@ int generate_disc(const std::string& directory);
 // The disc shared by all tests: written once per build of the generator and kept in the build
 // tree; empty when the generator failed.
 const std::string& shared_disc();
-
-// The player's sources for one setting: the neutral and the language set with the resolution's
-// data, then the movie directory of the movie size, in the player's order and with its
-// separators ("\" after each prefix).
-struct disc_view {
-    disc_view(const std::string& root, const std::string& resolution, const std::string& language,
-              const std::string& movie_size);
-
-    tb_filesystem files;
-    std::vector<std::unique_ptr<tb_fileloader>> loaders;
-
-    // The whole file through the registry, or empty with ok false.
-    std::string read(const std::string& name, bool& ok);
-    // The picture decoded by the player's decoder for the name's extension.
-    std::unique_ptr<tb_res_image> image(const std::string& name);
-};
 
 // Pixel (x, y) of a decoded RGB image.
 struct rgb {

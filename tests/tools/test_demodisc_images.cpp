@@ -4,7 +4,6 @@
 #include "demo_disc_fixture.h"
 #include "disc_images.h"
 #include "tb_disk.h"
-#include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
 #include "temp_dir.h"
 
@@ -13,22 +12,6 @@
 #include <set>
 
 namespace {
-
-// Every name the sources of a view serve.
-std::set<std::string> served_names(const disc_view& view)
-{
-    std::set<std::string> names;
-    for (const auto& loader : view.loaders) {
-        std::vector<std::string> listed;
-        if (auto* path = dynamic_cast<const tb_fileloader_path*>(loader.get()); path && path->list(listed))
-            names.insert(listed.begin(), listed.end());
-        if (auto* pack = dynamic_cast<const tb_fileloader_pack*>(loader.get()))
-            for (uint32_t i = 0; i < pack->count(); ++i)
-                for (const tb_pack_archive::entry& e : pack->archive(i).entries())
-                    names.insert(e.name);
-    }
-    return names;
-}
 
 class demo_disc_image : public testing::TestWithParam<image_variant> {
 protected:
@@ -69,8 +52,8 @@ TEST_P(demo_disc_image, serves_the_player_every_name_as_the_directory_copy_does)
     for (const auto& s : settings) {
         disc_view from_disc(shared_disc(), s.resolution, s.language, s.movie_size);
         disc_view from_image(image, s.resolution, s.language, s.movie_size);
-        const std::set<std::string> names = served_names(from_disc);
-        EXPECT_EQ(served_names(from_image), names) << s.resolution;
+        const std::set<std::string> names = from_disc.names();
+        EXPECT_EQ(from_image.names(), names) << s.resolution;
         ASSERT_GT(names.size(), 50u);
         for (const std::string& name : names) {
             bool ok_disc = false, ok_image = false;
