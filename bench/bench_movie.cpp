@@ -15,6 +15,7 @@
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
 #include "tb_window.h"
+#include "temp_dir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,17 +49,13 @@ std::vector<uint8_t> picture(int index)
 }
 
 struct bench_movie {
-    std::string dir;
+    temp_dir dir;
     std::string path;
     int frames;
     int fps;
 
-    bench_movie(int frame_count, int rate) : frames(frame_count), fps(rate)
+    bench_movie(int frame_count, int rate) : path(dir.file("movie.avi")), frames(frame_count), fps(rate)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brimdisc-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            dir = pattern;
-        path = dir + "/movie.avi";
         tb_movie_writer writer;
         bool ok = writer.open(path, movie_width, movie_height, fps, tb_movie_video::cinepak, tb_movie_audio::pcm_s16,
                               22050, 1);
@@ -67,11 +64,6 @@ struct bench_movie {
             ok = writer.add_frame(picture(i).data()) && writer.add_audio(sound.data(), sound.size());
         if (!ok || !writer.close())
             path.clear();
-    }
-    ~bench_movie()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 };
 

@@ -11,6 +11,7 @@
 //
 // The disc is written by brimdisc-demodisc into a temporary directory first.
 #include "bench_ratio.h"
+#include "child_process.h"
 #include "screen_tm01.h"
 #include "screen_tree.h"
 #include "tb_gfx_texture.h"
@@ -22,10 +23,10 @@
 #include "tbd_application.h"
 #include "tbd_chains.h"
 #include "tbd_movienode.h"
+#include "temp_dir.h"
+#include "test_paths.h"
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,8 +37,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,33 +55,12 @@ std::string self_path()
     return fs::read_symlink("/proc/self/exe").string();
 }
 
-// Runs a program to its end; its standard output, or empty when it failed.
+// Runs a program to its end; its standard output, or empty when it failed. The players write
+// what goes wrong to their log.txt.
 std::string run(const std::vector<std::string>& args)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
     std::string out;
-    char buffer[256];
-    for (ssize_t n; started && (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        out.append(buffer, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return out;
+    return run_and_capture(args, {}, out, 600000) == 0 ? out : std::string();
 }
 
 // The player's option store for the disc at 1024 x 768, 32 bits, small movies, English.
@@ -323,18 +301,15 @@ int main(int argc, char** argv)
         return std::strcmp(argv[1], "--visit-every-screen") == 0 ? visit_every_screen() : start_to_intro();
     }
 
-    std::string dir = (fs::temp_directory_path() / "brimdisc-bench-screens-XXXXXX").string();
-    if (!mkdtemp(dir.data()))
-        return 1;
-    disc_root = dir + "/disc";
-    const std::string generator =
-        (fs::path(self_path()).parent_path() / "../tools/demodisc/brimdisc-demodisc").string();
+    const temp_dir dir;
+    disc_root = dir.file("disc");
+    const std::string generator = test_paths::binary_dir() + "/tools/demodisc/brimdisc-demodisc";
     if (run({generator, disc_root}).empty() || !set_up_store(disc_root)) {
         std::fprintf(stderr, "bench_screens: could not write the demo disc with %s\n", generator.c_str());
         return 1;
     }
     // A working directory of its own, for the players' log.txt.
-    fs::current_path(dir);
+    fs::current_path(dir.path());
     const int status = run_with_ratios(argc, argv, {{"BM_menu_movie_frame", "BM_menu_bare_frame", 2.0}});
     if (peak_mb >= 0) {
         const double limit = 1.5 * surfaces_mb + 30;
@@ -345,6 +320,5 @@ int main(int argc, char** argv)
         std::printf("%-40s %-34s %10.3f %s%7.1f %s\n", "start to the intro's first frame (s)", "", start_seconds,
                     "<=", 0.5, start_seconds <= 0.5 ? "ok" : "MISSED");
     fs::current_path(fs::temp_directory_path());
-    fs::remove_all(dir);
     return status;
 }
