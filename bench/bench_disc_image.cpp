@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "disc_images.h"
 #include "disc_view.h"
+#include "movie_memory_target.h"
 #include "tb_disk.h"
 #include "tb_movie_stream.h"
 #include "tb_reference_decoding.h"
@@ -151,18 +152,6 @@ const std::string& largest_movie()
     return name;
 }
 
-struct surface16 : tb_movie_target {
-    tb_pixels format;
-    std::vector<uint8_t> memory;
-    bool lock(tb_pixels& out) override
-    {
-        out = format;
-        out.data = memory.data();
-        return true;
-    }
-    void unlock() override {}
-};
-
 // Opens the movie and plays it to the end on the streams' test clock; the frames shown.
 int64_t play_movie(const std::string& path, tb_movie_test_clock& clock, bool& ok)
 {
@@ -171,16 +160,7 @@ int64_t play_movie(const std::string& path, tb_movie_test_clock& clock, bool& ok
     ok = stream.open(path, nullptr) == S_OK && stream.video_format(w, h) == S_OK;
     if (!ok)
         return 0;
-    surface16 target;
-    target.format = tb_pixels{};
-    target.format.width = w;
-    target.format.height = h;
-    target.format.bits = 16;
-    target.format.pitch = w * 2;
-    target.format.red_mask = 0xF800;
-    target.format.green_mask = 0x07E0;
-    target.format.blue_mask = 0x001F;
-    target.memory.resize(size_t(w) * size_t(h) * 2);
+    movie_memory_target target = movie_memory_target::rgb565(w, h);
     uint32_t result = S_OK;
     auto sample = stream.create_sample(target, result);
     ok = sample != nullptr;

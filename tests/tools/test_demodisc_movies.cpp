@@ -1,6 +1,7 @@
 // The demo disc's movies open in the player's movie layer from the paths the file sources give,
 // at their sizes, with a sound track, and show their frame (white border round their colour).
 #include "demo_disc_fixture.h"
+#include "movie_memory_target.h"
 #include "tb_movie_stream.h"
 #include "tb_result_codes.h"
 
@@ -12,34 +13,6 @@
 #include <thread>
 
 namespace {
-
-struct memory_target : tb_movie_target {
-    tb_pixels format;
-    std::vector<uint8_t> memory;
-    memory_target(int w, int h)
-    {
-        format.width = w;
-        format.height = h;
-        format.bits = 32;
-        format.pitch = w * 4;
-        format.red_mask = 0xFF0000;
-        format.green_mask = 0xFF00;
-        format.blue_mask = 0xFF;
-        memory.assign(size_t(w) * size_t(h) * 4, 0);
-    }
-    bool lock(tb_pixels& out) override
-    {
-        out = format;
-        out.data = memory.data();
-        return true;
-    }
-    void unlock() override {}
-    rgb at(int x, int y) const
-    {
-        const uint8_t* p = memory.data() + size_t(y) * size_t(format.pitch) + size_t(x) * 4;
-        return {p[2], p[1], p[0]};
-    }
-};
 
 struct capture_sound : tb_movie_sound_output {
     std::mutex lock;
@@ -100,13 +73,14 @@ protected:
         EXPECT_TRUE(stream.has_sound()) << name;
         EXPECT_EQ(sound.rate, 22050) << name;
         EXPECT_GE(stream.duration(), 20000000) << name; // at least two seconds
-        memory_target target(w, h);
+        movie_memory_target target = movie_memory_target::xrgb8888(w, h);
         uint32_t result = 0;
         auto sample = stream.create_sample(target, result);
         ASSERT_TRUE(sample) << name;
         ASSERT_EQ(stream.set_running(true), S_OK);
         ASSERT_EQ(sample->update(0), S_OK) << name;
-        const rgb corner = target.at(0, 0);
+        const test_rgb c = target.pixel(0, 0);
+        const rgb corner{c[0], c[1], c[2]};
         EXPECT_GT(std::min({corner.r, corner.g, corner.b}), 200) << name << " " << corner;
         // The tone at the start reaches the sound output.
         for (int i = 0; i < 200 && sound.peak() < 4000; ++i)

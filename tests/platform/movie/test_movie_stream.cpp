@@ -1,6 +1,7 @@
 // The stream layer on movies made by our writer: which frame lands in the surface and when,
 // seeking, the stopped state, the polled update, end of stream, and the sound track.
 #include "disc_images.h"
+#include "movie_memory_target.h"
 #include "tb_disk.h"
 #include "tb_movie_stream.h"
 #include "tb_result_codes.h"
@@ -12,60 +13,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
-
-// A surface in memory, in one of the display's formats.
-struct memory_target : tb_movie_target {
-    tb_pixels format;
-    std::vector<uint8_t> memory;
-    int locks = 0;
-
-    memory_target(int w, int h, uint32_t bits, uint32_t r, uint32_t g, uint32_t b)
-    {
-        format.width = w;
-        format.height = h;
-        format.bits = bits;
-        format.pitch = w * int(bits / 8) + 12; // rows padded, as real surfaces are
-        format.red_mask = r;
-        format.green_mask = g;
-        format.blue_mask = b;
-        memory.assign(static_cast<size_t>(format.pitch) * h, 0);
-    }
-    bool lock(tb_pixels& out) override
-    {
-        out = format;
-        out.data = memory.data();
-        ++locks;
-        return true;
-    }
-    void unlock() override {}
-
-    test_rgb pixel(int x, int y) const
-    {
-        const uint8_t* p =
-            memory.data() + static_cast<size_t>(y) * format.pitch + static_cast<size_t>(x) * (format.bits / 8);
-        uint32_t v = 0;
-        std::memcpy(&v, p, format.bits / 8);
-        auto channel = [v](uint32_t mask) {
-            int shift = __builtin_ctz(mask);
-            uint32_t max = mask >> shift;
-            return static_cast<uint8_t>(((v & mask) >> shift) * 255 / max);
-        };
-        return {channel(format.red_mask), channel(format.green_mask), channel(format.blue_mask)};
-    }
-    int frame() const { return frame_of_colour(pixel(format.width / 2, format.height / 2)); }
-};
-
-memory_target rgb565(int w, int h)
-{
-    return memory_target(w, h, 16, 0xF800, 0x07E0, 0x001F);
-}
 
 // Collects what the movie sends to the sound output.
 struct capture_sound : tb_movie_sound_output {
@@ -138,7 +91,7 @@ int64_t frame_time(int frame, int fps)
 struct opened {
     movie_file file;
     tb_movie_stream stream;
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     std::unique_ptr<tb_movie_sample> sample;
     explicit opened(const test_movie& m, tb_movie_test_clock* clock = nullptr) : file(m), stream(clock)
     {
@@ -165,7 +118,7 @@ TEST(movie_stream, opens_only_movies_with_pictures)
     ASSERT_EQ(sound_only.open(dir.file("a.wav"), nullptr), S_OK);
     int32_t w, h;
     EXPECT_EQ(sound_only.video_format(w, h), MS_E_NOSTREAM);
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     uint32_t result = S_OK;
     EXPECT_EQ(sound_only.create_sample(target, result), nullptr);
     EXPECT_EQ(result, MS_E_NOSTREAM);
@@ -193,7 +146,7 @@ TEST_P(movie_stream_formats, seek_shows_the_frame_at_that_time)
     ASSERT_EQ(stream.video_format(w, h), S_OK);
     EXPECT_EQ(w, 32);
     EXPECT_EQ(h, 24);
-    memory_target target(w, h, c.bits, c.r, c.g, c.b);
+    movie_memory_target target(w, h, c.bits, c.r, c.g, c.b);
     uint32_t result;
     auto sample = stream.create_sample(target, result);
     ASSERT_NE(sample, nullptr);
@@ -373,7 +326,7 @@ TEST_P(movie_stream_sound, sound_track_reaches_the_output)
     EXPECT_EQ(sound.rate, 22050);
     EXPECT_EQ(sound.channels, m.channels);
     EXPECT_TRUE(sound.paused);
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     uint32_t result;
     auto sample = stream.create_sample(target, result);
     stream.seek(frame_time(12, 25)); // half a second in
@@ -417,7 +370,7 @@ TEST(movie_stream, the_decoding_thread_sleeps_without_work)
     capture_sound sound;
     tb_movie_stream stream;
     ASSERT_EQ(stream.open(movie.path, &sound), S_OK);
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     uint32_t result;
     auto sample = stream.create_sample(target, result);
     ASSERT_NE(sample, nullptr);
@@ -452,7 +405,7 @@ TEST(movie_stream, the_decoding_thread_sleeps_without_work)
 struct retimed {
     movie_file file;
     tb_movie_stream stream;
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     std::unique_ptr<tb_movie_sample> sample;
     retimed(int frames, uint32_t rate, uint32_t scale, tb_movie_test_clock* clock = nullptr)
         : file(make(tb_movie_video::cinepak, tb_movie_audio::none, 25, frames)), stream(clock)
@@ -548,7 +501,7 @@ struct played {
     std::vector<int16_t> sound;
 };
 
-void show_frames(tb_movie_stream& stream, tb_movie_sample& sample, const memory_target& target, size_t most,
+void show_frames(tb_movie_stream& stream, tb_movie_sample& sample, const movie_memory_target& target, size_t most,
                  played& out)
 {
     for (size_t i = 0; i < most && (out.last = sample.update(0)) == S_OK; ++i) {
@@ -564,7 +517,7 @@ played play(const std::string& path, int64_t first, int64_t then, tb_movie_test_
     played out;
     capture_sound sound;
     tb_movie_stream stream(&clock);
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     out.opened = stream.open(path, &sound);
     uint32_t result = E_FAIL;
     auto sample = out.opened == S_OK ? stream.create_sample(target, result) : nullptr;
@@ -688,7 +641,7 @@ TEST(movie_stream_disc_image, a_movie_past_the_end_of_a_cut_image_fails_cleanly)
     ASSERT_NE(at, std::string::npos);
 
     tb_movie_stream stream(&clock);
-    memory_target target = rgb565(32, 24);
+    movie_memory_target target = movie_memory_target::rgb565(32, 24);
     ASSERT_EQ(stream.open(movie.in_image, nullptr), S_OK);
     uint32_t result = E_FAIL;
     auto sample = stream.create_sample(target, result);
