@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -82,6 +83,22 @@ TEST_F(disc_trouble, a_disc_put_in_after_the_start_is_used_and_the_hand_is_where
         EXPECT_GT(hand_at(frame_, still), 0.9) << "no hand at the pointer";
         EXPECT_LT(hand_at(frame_, {0, 0}), 0.5) << "the hand is at the top-left corner";
     }
+}
+
+// The store's prefixes lead into a cue sheet whose .bin is a pipe: the player does not wait for
+// the pipe's other end; it shows the warning, and Escape ends it.
+TEST_F(disc_trouble, a_store_that_leads_into_a_sheet_of_a_pipe_gets_the_warning)
+{
+    std::filesystem::create_directories(dir_.file("pipes"));
+    ASSERT_EQ(mkfifo(dir_.file("pipes/disc.bin").c_str(), 0600), 0);
+    dir_.write("pipes/disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    ASSERT_FALSE(shared_disc().empty());
+    start_player(640, 480, dir_.file("pipes/disc.cue"), shared_disc());
+    ASSERT_TRUE(wait_until(shows_warning, 15000)) << log_text();
+    x_->keys(window_, {"Escape"});
+    const std::optional<int> code = wait_for_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "Escape in the warning did not end the player";
+    EXPECT_EQ(*code, 0) << player_output();
 }
 
 // A config.ini whose archive entry can be sized but not read: the warning shows, stays, and

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,8 @@ protected:
     }
 
     // The tool's setup with these words; it looks for discs only in the test's own mount table
-    // and mount folder. What it printed goes to output.
-    int setup(std::vector<std::string> args)
+    // and mount folder. What it printed goes to output; -1 when it did not end within timeout_ms.
+    int setup(std::vector<std::string> args, int timeout_ms = 60000)
     {
         args.insert(args.begin(), {test_paths::binary_dir() + "/tools/brimdisc-tool", "setup"});
         child_options options;
@@ -37,7 +38,7 @@ protected:
                            "BRIMDISC_MOUNT_FOLDERS=" + dir.file("media")};
         fs::remove(dir.file("setup-errors"));
         options.error_file = dir.file("setup-errors");
-        const int code = run_and_capture(args, options, output, 60000);
+        const int code = run_and_capture(args, options, output, timeout_ms);
         output += dir.read("setup-errors");
         return code;
     }
@@ -243,6 +244,40 @@ TEST_F(tool_setup, finds_the_disc_itself_when_none_is_named)
               std::string::npos)
         << output;
     EXPECT_FALSE(fs::exists(store));
+}
+
+// A cue sheet whose .bin is a pipe, and a pipe named like a sheet, are no discs; nothing waits
+// for a pipe's other end, whether the image is named, found through the store or read from.
+// Each run is bounded, so one that waits fails here instead of holding up the suite.
+TEST_F(tool_setup, a_pipe_in_place_of_an_image_file_is_refused_without_waiting)
+{
+    fs::create_directories(dir.file("pipes"));
+    ASSERT_EQ(mkfifo(dir.file("pipes/disc.bin").c_str(), 0600), 0);
+    dir.write("pipes/disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    ASSERT_EQ(mkfifo(dir.file("pipes/sheet.cue").c_str(), 0600), 0);
+    for (const char* image : {"pipes/disc.cue", "pipes/sheet.cue"}) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(setup({dir.file(image)}, 20000), 1) << output;
+        EXPECT_NE(output.find(dir.file(image) + " is not a disc: it has no lang_none/ directory"), std::string::npos)
+            << output;
+        EXPECT_FALSE(fs::exists(store));
+    }
+
+    {
+        scoped_env env("BRIMDISC_REGISTRY", store);
+        for (const char* name : {"data_lang_none", "data_lang_specific", "data_movie"})
+            ASSERT_TRUE(write_registry_value(brimdisc_registry_key, name, dir.file("pipes/disc.cue/lang_none/")));
+    }
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + store};
+    options.error_file = dir.file("tool-errors");
+    const std::string tool = test_paths::binary_dir() + "/tools/brimdisc-tool";
+    std::string listed, read;
+    EXPECT_EQ(run_and_capture({tool, "list", "--disc", "--no-builtin"}, options, listed, 20000), 0);
+    EXPECT_EQ(listed, "");
+    EXPECT_EQ(run_and_capture({tool, "cat", "hello.txt", "--disc"}, options, read, 20000), 1);
+    EXPECT_NE(dir.read("tool-errors").find("hello.txt: no source has it"), std::string::npos)
+        << dir.read("tool-errors");
 }
 
 } // namespace

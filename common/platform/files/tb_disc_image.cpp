@@ -111,6 +111,37 @@ bool records_fit(const std::string& bytes)
     return true;
 }
 
+// The file at path opened for reading when it is a regular file, else -1. Opening does not wait,
+// so a pipe in place of an image file cannot stall the program.
+int open_regular(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+bool is_regular_file(const std::string& path)
+{
+    struct stat st {};
+    const int fd = open_regular(path, st);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+// The .bin the reader takes a cue sheet's data from: the sheet's name with "cue" turned into
+// "bin" ("CUE" into "BIN"); empty for a sheet named in mixed case, which the reader does not take.
+std::string bin_beside(const std::string& cue)
+{
+    const std::string ending = cue.size() > 3 ? cue.substr(cue.size() - 3) : "";
+    if (ending != "cue" && ending != "CUE")
+        return {};
+    return cue.substr(0, cue.size() - 3) + (ending == "cue" ? "bin" : "BIN");
+}
+
 const iso9660_stat_t* record_of(CdioListNode_t* node)
 {
     return static_cast<const iso9660_stat_t*>(_cdio_list_node_data(node));
@@ -220,9 +251,9 @@ tb_disc_image::~tb_disc_image()
 
 bool tb_disc_image::open_iso(const std::string& native)
 {
-    fd_ = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+    fd_ = open_regular(native, st);
+    if (fd_ < 0)
         return false;
     size_ = uint64_t(st.st_size) / sector * sector;
     volume_->iso = iso9660_open_ext(native.c_str(), ISO_EXTENSION_ROCK_RIDGE);
@@ -231,19 +262,20 @@ bool tb_disc_image::open_iso(const std::string& native)
 
 bool tb_disc_image::open_cue(const std::string& native)
 {
-    // The reader takes the data from the .bin of the same name beside the sheet.
+    // The reader takes the data from the .bin of the same name beside the sheet. It opens both
+    // by name and would wait on a pipe, so both are seen to be regular files first.
+    const std::string bin = bin_beside(native);
+    struct stat st {};
+    if (bin.empty() || !is_regular_file(native) || (fd_ = open_regular(bin, st)) < 0)
+        return false;
     CdIo_t* disc = cdio_open_cue(native.c_str());
     if (!disc)
         return false;
     volume_->cdio = disc;
     const track_t first = cdio_get_first_track_num(disc);
-    const char* bin = cdio_get_arg(disc, "source");
+    const char* source = cdio_get_arg(disc, "source");
     if (first == CDIO_INVALID_TRACK || cdio_get_track_format(disc, first) != TRACK_FORMAT_DATA ||
-        cdio_get_track_lsn(disc, first) != 0 || !bin)
-        return false;
-    fd_ = ::open(bin, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        cdio_get_track_lsn(disc, first) != 0 || !source || source != bin)
         return false;
     // The sheet's mode says how the sectors are framed; the sector of the first volume
     // descriptor shows which framing the file really has.
