@@ -280,4 +280,17 @@ TEST_F(tool_setup, a_pipe_in_place_of_an_image_file_is_refused_without_waiting)
         << dir.read("tool-errors");
 }
 
+// A mount table that is a pipe is no mount table: the tool goes on to the mount folders and sets
+// up the disc it finds there, without waiting for the pipe.
+TEST_F(tool_setup, a_mount_table_that_is_a_pipe_is_not_waited_for)
+{
+    ASSERT_EQ(mkfifo(dir.file("mountinfo").c_str(), 0600), 0);
+    for (const char* set : {"lang_none", "lang_english", "movies"})
+        fs::create_directories(dir.file("media/user/DISC/") + set);
+    const std::string found = fs::canonical(dir.path()).string() + "/media/user/DISC";
+    ASSERT_EQ(setup({}, 20000), 0) << output;
+    EXPECT_NE(output.find("found the disc at " + found + "\n"), std::string::npos) << output;
+    EXPECT_EQ(values()["data_lang_none"], found + "/lang_none/");
+}
+
 } // namespace

@@ -1,11 +1,11 @@
 #include "tb_disc_locator.h"
 
 #include "tb_disk.h"
+#include "tb_regular_file.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A mount table is a few kilobytes; more than this is not one.
-constexpr std::streamsize longest_mount_table = 4 << 20;
+constexpr size_t longest_mount_table = 4 << 20;
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -60,15 +60,12 @@ bool disc_mount_of(const std::string& line, std::string& mount_point)
     return !mount_point.empty() && mount_point[0] == '/';
 }
 
+// The table's text, up to its first bytes; only a regular file is read, so a pipe named as the
+// table cannot stall the search. (The kernel's table has no size before it is read.)
 bool read_text(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(size_t(longest_mount_table), '\0');
-    in.read(text.data(), longest_mount_table);
-    text.resize(size_t(in.gcount()));
-    return true;
+    const tb_regular_file table(path, tb_regular_file::mode::read);
+    return table.read_at(0, longest_mount_table, text);
 }
 
 bool is_directory(const std::string& path)
