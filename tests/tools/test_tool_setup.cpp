@@ -293,4 +293,33 @@ TEST_F(tool_setup, a_mount_table_that_is_a_pipe_is_not_waited_for)
     EXPECT_EQ(values()["data_lang_none"], found + "/lang_none/");
 }
 
+// A backslash in a disc's own path is part of a name: such a disc is set up like any other, a
+// directory or an image, and the player's paths lead into it.
+TEST_F(tool_setup, a_disc_whose_path_holds_a_backslash_is_set_up)
+{
+    dir.write("disc/lang_none/res_none/data/hello.txt", "from lang_none");
+    dir.write("disc/lang_english/res_none/data/hello.txt", "from lang_english");
+    const std::string base = fs::canonical(dir.path()).string() + "/";
+    fs::rename(dir.file("disc"), dir.file("disc \\ x"));
+    std::string image;
+    fs::create_directories(dir.file("back\\slash"));
+    ASSERT_TRUE(write_image(dir.file("disc \\ x"), image_kind::raw_cue, dir.file("back\\slash/disc \\ x"), image));
+    const struct {
+        std::string given, root;
+    } discs[] = {{dir.file("disc \\ x"), base + "disc \\ x/"}, {image, base + "back\\slash/disc \\ x.cue/"}};
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.given);
+        fs::remove(store);
+        ASSERT_EQ(setup({d.given}), 0) << output;
+        EXPECT_EQ(values()["data_lang_none"], d.root + "lang_none/");
+        std::string text;
+        child_options options;
+        options.set_env = {"BRIMDISC_REGISTRY=" + store};
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/tools/brimdisc-tool", "cat", "hello.txt", "--disc"},
+                                  options, text, 60000),
+                  0);
+        EXPECT_EQ(text, "from lang_english");
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "tb_name_fold.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -66,14 +67,60 @@ bool enter_image(const std::string& path, std::shared_ptr<const tb_disc_image>& 
     }
     return false;
 }
+
+// "D:\lang_none\": a path written on Windows, with a drive letter.
+bool has_drive_letter(const std::string& path)
+{
+    return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// Where the name that starts at pos in part ends: at the end of the longest run up to a
+// backslash (or the end) that exists as written below dir, else at the first backslash.
+size_t name_end(const std::string& dir, const std::string& part, size_t pos)
+{
+    const size_t first = std::min(part.find('\\', pos), part.size());
+    for (size_t end = part.size(); end > first; end = part.rfind('\\', end - 1))
+        if (path_exists(join(dir, part.substr(pos, end - pos))))
+            return end;
+    return first;
+}
+
+// One "/"-separated part of a path, below parent, with "/" for each backslash that separates.
+std::string native_part(const std::string& parent, const std::string& part)
+{
+    std::string native;
+    size_t pos = 0;
+    for (;;) {
+        const size_t end = name_end(native.empty() ? parent : join(parent, native), part, pos);
+        native += part.substr(pos, end - pos);
+        if (end == part.size())
+            return native;
+        native += '/';
+        pos = end + 1;
+    }
+}
 } // namespace
 
 namespace tb_disk {
 std::string native_path(const std::string& path)
 {
     std::string native = path;
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
+    if (has_drive_letter(path)) {
+        std::replace(native.begin(), native.end(), '\\', '/');
+        return native;
+    }
+    if (path.find('\\') == std::string::npos)
+        return native;
+    native.clear();
+    size_t pos = 0;
+    for (;;) {
+        const size_t end = std::min(path.find('/', pos), path.size());
+        native += native_part(native, path.substr(pos, end - pos));
+        if (end == path.size())
+            return native;
+        native += '/';
+        pos = end + 1;
+    }
 }
 
 bool absolute_path(const std::string& path, std::string& out, size_t capacity)

@@ -1,7 +1,8 @@
 #pragma once
 // Disk access for the file sources. Paths keep the disc's backslashes until a file is opened;
-// then "\" becomes "/", and a path that is not found as written is looked up again without
-// regard to letter case, because the disc's data was made on a case-blind file system.
+// then "\" becomes "/" where it separates names (see native_path), and a path that is not found
+// as written is looked up again without regard to letter case, because the disc's data was made
+// on a case-blind file system.
 // A path may run through a disc image: a component that is an image file is entered like a
 // directory (see tb_disc_image), for opening, finding and listing files alike.
 #include <cstdint>
@@ -13,7 +14,10 @@
 class tb_disc_image;
 
 namespace tb_disk {
-// The path with every backslash turned into "/".
+// The path with "/" for every backslash that separates names. In a path with a drive letter
+// ("D:\lang_none\") every backslash does; elsewhere a backslash may also be part of a name on this
+// system ("/media/disc \ x"), so one is kept where the name holding it exists as written, and
+// separates otherwise, as in the player's own parts of a path ("res_none\data\").
 std::string native_path(const std::string& path);
 // The absolute, lexically normalised form of an existing path; false when it is longer than
 // capacity - 1 characters (room for the terminating NUL of the platform's buffers).

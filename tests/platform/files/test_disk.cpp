@@ -90,6 +90,32 @@ TEST(disk_finder, a_disc_taken_out_and_another_put_in_is_found_again)
     EXPECT_EQ(found, dir.file("cd/Disc/DATA/A.BMP"));
 }
 
+// A backslash in a path on this system is part of a name where a name holding it exists as
+// written; elsewhere, and throughout a path with a drive letter, it separates names, as the
+// player's own parts of its paths ("res_none\\data\\") use it.
+TEST(disk_paths, a_backslash_separates_names_unless_a_name_holds_it)
+{
+    temp_dir dir;
+    dir.write("disc \\ x/lang_none/res_none/data/a.bmp", "a");
+    dir.write("a\\b", "a file whose name holds a backslash");
+    dir.write("a/c", "c");
+    const std::string d = dir.path();
+    const struct {
+        std::string path, native;
+    } cases[] = {
+        {d + "/disc \\ x/lang_none/res_none\\data\\a.bmp", d + "/disc \\ x/lang_none/res_none/data/a.bmp"},
+        {d + "/disc \\ x\\lang_none\\", d + "/disc \\ x/lang_none/"},
+        {d + "/disc \\ x", d + "/disc \\ x"},
+        {d + "/a\\b", d + "/a\\b"},
+        {d + "/a\\c", d + "/a/c"},
+        {d + "/gone \\ x\\a.bmp", d + "/gone / x/a.bmp"},
+        {"D:\\disc \\ x\\lang_none\\", "D:/disc / x/lang_none/"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb_disk::native_path(c.path), c.native) << c.path;
+}
+
 TEST(disk_paths, backslashes_become_slashes_and_absolute_paths_are_normalised)
 {
     EXPECT_EQ(tb_disk::native_path("C\\data\\gfx/a.bmp"), "C/data/gfx/a.bmp");
