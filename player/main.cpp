@@ -56,11 +56,15 @@ bool take_disc_option(std::vector<char*>& args, std::string& disc, int& exit_cod
         if (word != option && word.rfind(option + "=", 0) != 0)
             continue;
         const bool joined = word != option;
-        if (!joined && i + 1 == args.size()) {
+        if (joined)
+            disc = word.substr(option.size() + 1);
+        else if (i + 1 < args.size())
+            disc = args[i + 1];
+        // An empty path is no disc either: taken as none, it would play the store's disc.
+        if (disc.empty()) {
             exit_code = tb_usage_error(usage.name, "--disc takes the path of a disc");
             return false;
         }
-        disc = joined ? word.substr(option.size() + 1) : args[i + 1];
         args.erase(args.begin() + long(i), args.begin() + long(i) + (joined ? 1 : 2));
         break;
     }

@@ -6,6 +6,7 @@
 #include "test_paths.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +103,10 @@ TEST_F(disc_finding, a_path_that_is_no_disc_is_refused_before_the_player_starts)
     options.set_env = {"BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir_.path()};
     options.working_dir = dir_.path();
     fs::create_directories(dir_.file("empty"));
+    // A cue sheet whose .bin is a pipe: refused without waiting for the pipe's other end.
+    fs::create_directories(dir_.file("pipes"));
+    ASSERT_EQ(mkfifo(dir_.file("pipes/disc.bin").c_str(), 0600), 0);
+    dir_.write("pipes/disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     struct row {
         std::vector<std::string> words;
         std::string error;
@@ -110,6 +115,10 @@ TEST_F(disc_finding, a_path_that_is_no_disc_is_refused_before_the_player_starts)
         {{"--disc", dir_.file("empty")}, "brimdisc: --disc " + dir_.file("empty") + ": not a Brimdisc disc"},
         {{"--disc=" + dir_.file("gone")}, "brimdisc: --disc " + dir_.file("gone") + ": not a Brimdisc disc"},
         {{"--disc"}, "brimdisc: --disc takes the path of a disc"},
+        {{"--disc="}, "brimdisc: --disc takes the path of a disc"},
+        {{"--disc", ""}, "brimdisc: --disc takes the path of a disc"},
+        {{"--disc", dir_.file("pipes/disc.cue")},
+         "brimdisc: --disc " + dir_.file("pipes/disc.cue") + ": not a Brimdisc disc"},
     };
     for (const row& r : rows) {
         std::vector<std::string> args = {test_paths::binary_dir() + "/player/brimdisc"};
