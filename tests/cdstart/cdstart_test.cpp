@@ -467,6 +467,24 @@ TEST_F(cdstart_run, sets_the_disc_up_itself_where_its_setup_cannot_run_and_start
     }
 }
 
+// The disc's path may hold a backslash: it is part of a name there, and the disc is set up like
+// any other. (The disc is reached through a link named "cd", as the stand-ins name the root so.)
+TEST_F(cdstart_run, sets_up_a_disc_whose_path_holds_a_backslash)
+{
+    place_disc({}, {setup});
+    for (const char* set : {"cd/lang_none", "cd/lang_english", "cd/movies"})
+        std::filesystem::create_directories(dir.file(set));
+    place("bin/launcher");
+    std::filesystem::rename(dir.file("cd"), dir.file("disc \\ x"));
+    std::filesystem::create_directory_symlink("disc \\ x", dir.file("cd"));
+    EXPECT_EQ(run("win32 4.10.2222", reboot_command().c_str(), {}, {}, "bin/cdstart"), 0);
+    EXPECT_EQ(log_without_notes().find("This is not the Brimdisc disc"), std::string::npos) << log_without_notes();
+    const std::string disc = std::filesystem::canonical(dir.file("disc \\ x")).string();
+    EXPECT_EQ(stored("data_lang_none"), disc + "/lang_none/");
+    EXPECT_EQ(stored("data_lang_specific"), disc + "/lang_english/");
+    EXPECT_EQ(stored("data_movie"), disc + "/movies/");
+}
+
 // A directory that is not our disc, or a start program installed without a launcher, gets a
 // message and no set-up; the store stays as it was. Nothing follows the message: no installer,
 // no word of a complete installation, and the exit code says that it failed.
