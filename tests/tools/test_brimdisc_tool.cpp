@@ -11,7 +11,9 @@
 #include "zip_builder.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -69,6 +71,15 @@ TEST(brimdisc_tool, help_version_and_wrong_usage)
     EXPECT_EQ(help.code, 0);
     for (const char* command : {"list", "cat", "decode-image", "decode-sound", "pack", "--dir", "--pack", "--disc"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    // The toolbox's messages go to standard error, as the help and the manual page say: the
+    // tool keeps no log.txt.
+    EXPECT_EQ(help.out.find("log.txt"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("messages to standard error"), std::string::npos) << help.out;
+    std::ifstream page_file(test_paths::source_dir() + "/desktop/man/brimdisc-tool.1.in");
+    const std::string page((std::istreambuf_iterator<char>(page_file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("log.txt"), std::string::npos);
+    EXPECT_NE(page.find("messages to standard error"), std::string::npos);
     run_result version = run_tool(dir, {"--version"});
     EXPECT_EQ(version.code, 0);
     const std::string prefix = "brimdisc-tool ";
@@ -144,9 +155,9 @@ TEST(brimdisc_tool, disc_sources_come_from_the_option_store_in_the_players_order
     struct {
         std::vector<std::string> options;
         std::string resolution, movie;
-    } cases[] = {{{}, "res_1024x768", "res_small\\"},
-                 {{"--resolution", "640"}, "res_640x480", "res_small\\"},
-                 {{"--movie-size", "2"}, "res_1024x768", "res_large\\"}};
+    } cases[] = {{{}, "res_1024x768", "res_small/"},
+                 {{"--resolution", "640"}, "res_640x480", "res_small/"},
+                 {{"--movie-size", "2"}, "res_1024x768", "res_large/"}};
     for (const auto& c : cases) {
         std::vector<std::string> args = {"list", "--sources", "--disc", "--no-builtin"};
         args.insert(args.end(), c.options.begin(), c.options.end());
@@ -159,13 +170,22 @@ TEST(brimdisc_tool, disc_sources_come_from_the_option_store_in_the_players_order
         };
         line("directory", movies + c.movie);
         for (const std::string& prefix : {german, none}) {
-            line("directory", prefix + "res_none\\data\\");
-            line("pack", prefix + "res_none\\data");
-            line("directory", prefix + c.resolution + "\\data\\");
-            line("pack", prefix + c.resolution + "\\data");
+            line("directory", prefix + "res_none/data/");
+            line("pack", prefix + "res_none/data");
+            line("directory", prefix + c.resolution + "/data/");
+            line("pack", prefix + c.resolution + "/data");
         }
         EXPECT_EQ(r.out, expected);
     }
+
+    // The names are listed with the Linux paths of the archive and directory serving them.
+    std::filesystem::create_directories(dir.file("lang_none/res_none"));
+    ASSERT_TRUE(tb_write_pack(dir.file("lang_none/res_none/data00.pak"), {{"gfx/a.bmp", "a"}}));
+    dir.write("lang_german/res_1024x768/data/gfx/b.bmp", "bb");
+    run_result names = run_tool(dir, {"list", "--disc", "--no-builtin"}, env);
+    ASSERT_EQ(names.code, 0) << names.err;
+    EXPECT_EQ(names.out,
+              "gfx/a.bmp\t1\t" + none + "res_none/data00.pak\n" + "gfx/b.bmp\t2\t" + german + "res_1024x768/data/\n");
 
     tb_registry_text empty;
     ASSERT_TRUE(empty.parse("REGEDIT4\n"));

@@ -6,37 +6,10 @@
 #include "tool_command.h"
 #include "tool_sources.h"
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
-// The decoders explain a rejection in the log, so the lines they add go with the tool's reason.
-class log_lines {
-public:
-    log_lines() : start_(size()) {}
-    std::string added() const
-    {
-        std::ifstream in(path_, std::ios::binary);
-        uintmax_t now = size();
-        if (!in || now <= start_)
-            return {};
-        in.seekg(std::streamoff(start_));
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return text;
-    }
-
-private:
-    uintmax_t size() const
-    {
-        std::error_code error;
-        uintmax_t bytes = std::filesystem::file_size(path_, error);
-        return error ? 0 : bytes;
-    }
-    const std::string path_ = "log.txt";
-    uintmax_t start_;
-};
-
 struct decode_job {
     std::string input, output;
     std::string bytes;
@@ -69,12 +42,10 @@ int write_output(const std::string& path, const std::string& header, const uint8
     return out ? tool_ok : tool_fail(path + ": cannot be written");
 }
 
-int rejected(const decode_job& job, const std::string& reason, const log_lines& log)
+// The decoders' own reasons have gone to standard error before this line.
+int rejected(const decode_job& job, const std::string& reason)
 {
-    std::string lines = log.added();
-    while (!lines.empty() && lines.back() == '\n')
-        lines.pop_back();
-    return tool_fail(job.input + ": " + reason + (lines.empty() ? "" : "\n" + lines));
+    return tool_fail(job.input + ": " + reason);
 }
 
 void put16(std::string& out, uint32_t v)
@@ -118,11 +89,10 @@ int run_decode_image(tool_args& args)
     uint32_t type = tb_res_image::image_type(job.input);
     if (type == tb_image_none)
         return tool_fail(job.input + ": the player decodes only .bmp, .ppm, .jpg and .jpeg pictures");
-    log_lines log;
     tb_res_image image(job.bytes, type);
     if (!image.IsValid()) {
         const char* kind = type == tb_image_bmp ? "BMP" : type == tb_image_ppm ? "PPM" : "JPEG";
-        return rejected(job, std::string("not a picture the player's ") + kind + " decoder takes", log);
+        return rejected(job, std::string("not a picture the player's ") + kind + " decoder takes");
     }
     std::unique_ptr<tb_res_image> rgb;
     const tb_res_image* shown = &image;
@@ -139,10 +109,9 @@ int run_decode_sound(tool_args& args)
     decode_job job;
     if (int code = load_input(args, "decode-sound", job))
         return code;
-    log_lines log;
     tb_res_sound sound(job.bytes);
     if (!sound.IsValid())
-        return rejected(job, "not a sound the player's WAVE decoder takes", log);
+        return rejected(job, "not a sound the player's WAVE decoder takes");
     std::string data = sound.samples;
     if (data.size() & 1)
         data += '\0'; // RIFF pads a chunk to an even size

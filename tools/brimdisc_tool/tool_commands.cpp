@@ -73,8 +73,8 @@ std::string tool_help(const tool_command* command)
         text += line;
     }
     text += "\n" + tool_sources::help() +
-            "\nExit codes: 0 done, 1 the data is missing or invalid, 2 wrong usage. Like the player, the\n"
-            "tool appends its decoders' messages to log.txt in the working directory.\n";
+            "\nExit codes: 0 done, 1 the data is missing or invalid, 2 wrong usage. What the player would\n"
+            "write to its log the tool writes as messages to standard error; it keeps no log.\n";
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "tool_sources.h"
 
+#include "tb_disk.h"
 #include "tb_fileloader_mem.h"
 #include "tb_fileloader_pack.h"
 #include "tb_fileloader_path.h"
@@ -106,11 +107,13 @@ bool tool_sources::add_disc(tool_args& args, std::string& error)
     std::string movie_tag = large_movies ? "res_large\\" : "res_small\\";
 
     size_t before = sources_.size();
+    // The sources are opened by the names the player uses; they are shown as paths of this system.
     for (const tbd_disc_source& s : tbd_disc_sources(resolution_tag, movie_tag).sources) {
+        const std::string label = tb_disk::native_path(s.name);
         if (s.pack)
-            add(std::make_unique<tb_fileloader_pack>(s.name), s.name, kind::pack);
+            add(std::make_unique<tb_fileloader_pack>(s.name), label, kind::pack);
         else
-            add(std::make_unique<tb_fileloader_path>(s.name), s.name, kind::directory);
+            add(std::make_unique<tb_fileloader_path>(s.name), label, kind::directory);
     }
     if (sources_.size() == before) {
         error = "the option store " + registry_store_path() + " names no data directories";
