@@ -97,6 +97,25 @@ TEST_F(disc_finding, a_disc_given_on_the_command_line_is_played_for_that_run)
     }
 }
 
+// A backslash in the disc's path is part of a name: the store's prefixes and the player's own
+// parts of its paths behind them lead into the disc, and so does --disc.
+TEST_F(disc_finding, a_disc_whose_path_holds_a_backslash_is_played)
+{
+    const std::string cd = fs::weakly_canonical(dir_.path()).string() + "/disc \\ x";
+    ASSERT_TRUE(copy_shared_disc(cd));
+    start_player(640, 480, cd);
+    play_to_the_end();
+
+    stop_player();
+    fs::remove(dir_.file("log.txt"));
+    player_args_ = {"--disc", cd};
+    store_names_disc_ = false;
+    start_player(640, 480, cd);
+    play_to_the_end();
+    EXPECT_NE(log_text().find("LOG_FLOW: Playing the disc at " + cd + " for this run"), std::string::npos)
+        << log_text();
+}
+
 TEST_F(disc_finding, a_path_that_is_no_disc_is_refused_before_the_player_starts)
 {
     child_options options;
