@@ -265,8 +265,11 @@ bool tb_disc_image::open_cue(const std::string& native)
     // The reader takes the data from the .bin of the same name beside the sheet. It opens both
     // by name and would wait on a pipe, so both are seen to be regular files first.
     const std::string bin = bin_beside(native);
+    if (bin.empty() || !is_regular_file(native))
+        return false;
     struct stat st {};
-    if (bin.empty() || !is_regular_file(native) || (fd_ = open_regular(bin, st)) < 0)
+    fd_ = open_regular(bin, st);
+    if (fd_ < 0)
         return false;
     CdIo_t* disc = cdio_open_cue(native.c_str());
     if (!disc)

@@ -7,7 +7,8 @@
 // image, and its records against the directory's bytes, before the reader decodes them, and every
 // file's extent before it is used: a damaged image is refused or gives missing files, never a read
 // outside it. "." and "..", and names holding "/", are never entries, so paths cannot leave the
-// image; links, devices and pipes recorded by Rock Ridge are left out.
+// image; links, devices and pipes recorded by Rock Ridge are left out. The image file, the sheet
+// and its .bin must be regular files, opened without waiting: a pipe in place of one is no image.
 #include <cstdint>
 #include <memory>
 #include <mutex>
