@@ -47,6 +47,21 @@ TEST_F(disc_finding, a_store_that_names_no_disc_plays_the_one_disc_mounted)
     EXPECT_EQ(dir_.read("brimdisc.reg"), before);
 }
 
+// A mount table that is a pipe is not waited for: the disc below a mount folder is played.
+TEST_F(disc_finding, a_mount_table_that_is_a_pipe_is_passed_over)
+{
+    const std::string cd = fs::weakly_canonical(dir_.path()).string() + "/media/cdrom";
+    fs::create_directories(dir_.file("media"));
+    ASSERT_TRUE(copy_shared_disc(cd));
+    ASSERT_EQ(mkfifo(dir_.file("mountinfo").c_str(), 0600), 0);
+    store_names_disc_ = false;
+    start_player(640, 480, cd);
+    play_to_the_end();
+    EXPECT_NE(log_text().find("LOG_FLOW: The option store names no disc; playing the disc found at " + cd + "\n"),
+              std::string::npos)
+        << log_text();
+}
+
 // A store brought over from Windows names the disc by its drive letter; the disc found below a
 // mount folder is played in the store's language, and the store keeps its values.
 TEST_F(disc_finding, a_store_with_drive_letters_plays_the_disc_found)
