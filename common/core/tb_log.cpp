@@ -67,18 +67,18 @@ private:
     }
 
     // log.txt in the working directory, else the one in the state folder where the working
-    // directory takes none. A name that is not a regular file (a FIFO, a device) counts as
-    // unwritable; where neither place takes the line, it is dropped.
+    // directory takes none. A name that is not a regular file of the user's own (a FIFO, a
+    // device, a link, another user's file) counts as unwritable, so that a link planted there
+    // cannot make the run write into or cut a file elsewhere; where neither place takes the line,
+    // it is dropped.
     void append(const std::string& line)
     {
-        std::string path = log_file_name;
         log_place place = log_place::working_directory;
-        auto file = std::make_unique<tb_regular_file>(path, tb_regular_file::mode::append);
+        auto file = std::make_unique<tb_regular_file>(log_file_name, tb_regular_file::mode::append);
         std::string folder;
         if (!file->is_valid() && tb_make_state_folder(folder)) {
-            path = folder + "/" + log_file_name;
             place = log_place::state_folder;
-            file = std::make_unique<tb_regular_file>(path, tb_regular_file::mode::append);
+            file = std::make_unique<tb_regular_file>(folder + "/" + log_file_name, tb_regular_file::mode::append);
         }
         if (!file->is_valid())
             return;
@@ -86,29 +86,27 @@ private:
         if (place != place_) {
             place_ = place;
             running_count_ = unknown_count;
-            size_check(path);
+            size_check(*file);
         }
         file->write(line);
         running_count_ += static_cast<uint32_t>(line.size());
-        size_check(path);
+        size_check(*file);
     }
 
-    // Cuts the file back to the last half of the limit once it has reached the limit. Only that
-    // half is read, so the cut costs the same for a file of any size.
-    void size_check(const std::string& path)
+    // Cuts the file back to the last half of the limit once it has reached the limit, through
+    // the descriptor that was checked. Only that half is read, so the cut costs the same for a
+    // file of any size.
+    void size_check(tb_regular_file& file)
     {
         if (running_count_ < size_limit)
             return;
+        const uint64_t size = file.current_size();
+        if (size < size_limit)
+            return;
         std::string kept;
-        {
-            tb_regular_file file(path, tb_regular_file::mode::read);
-            if (!file.is_valid() || file.size() < size_limit)
-                return;
-            if (!file.read_at(file.size() - size_limit / 2, size_limit / 2, kept))
-                return;
-        }
+        if (!file.read_at(size - size_limit / 2, size_limit / 2, kept))
+            return;
         running_count_ = static_cast<uint32_t>(kept.size());
-        tb_regular_file file(path, tb_regular_file::mode::rewrite);
         file.replace(kept);
     }
 

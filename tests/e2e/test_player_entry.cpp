@@ -10,9 +10,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +81,67 @@ TEST(player_entry, a_player_started_where_no_log_can_be_written_logs_into_the_st
         EXPECT_EQ(unstamped_lines(dir.read(log)), expected);
         EXPECT_EQ(std::filesystem::exists(dir.file("state")), !r.working_dir_takes_log);
         EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
+    }
+}
+
+// A user who may write the working directory plants log.txt there for root to write through:
+// a link of that user's to a file of root's elsewhere, a second name of such a file, a file of
+// that user's own. Root's player writes none of them, cuts none of them (each is larger than the
+// log's limit) and keeps its log in its state folder.
+TEST(player_entry, a_log_that_another_user_planted_is_neither_written_nor_cut)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const uid_t other = 65534; // nobody
+    const std::string big(200 * 1024, 'r');
+    struct planted_case {
+        const char* what;
+        // Plants work/log.txt; the file whose content must stay is at the name returned.
+        std::function<std::string(const temp_dir& dir)> plant;
+    } cases[] = {
+        {"another user's link to a file of root's",
+         [&big](const temp_dir& dir) {
+             dir.write("root/file", big);
+             std::filesystem::create_symlink(dir.file("root/file"), dir.file("work/log.txt"));
+             EXPECT_EQ(lchown(dir.file("work/log.txt").c_str(), other, other), 0);
+             return std::string("root/file");
+         }},
+        {"a second name of a file of root's",
+         [&big](const temp_dir& dir) {
+             dir.write("root/file", big);
+             std::filesystem::create_hard_link(dir.file("root/file"), dir.file("work/log.txt"));
+             return std::string("root/file");
+         }},
+        {"another user's file",
+         [&big](const temp_dir& dir) {
+             dir.write("work/log.txt", big);
+             EXPECT_EQ(chown(dir.file("work/log.txt").c_str(), other, other), 0);
+             return std::string("work/log.txt");
+         }},
+    };
+    for (const planted_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        scoped_env lock_place("XDG_RUNTIME_DIR", dir.path());
+        tb_instance_guard first(player_instance_name);
+        ASSERT_TRUE(first.is_valid());
+        std::filesystem::create_directories(dir.file("work"));
+        std::filesystem::create_directories(dir.file("root"));
+        const std::string kept = c.plant(dir);
+        // The working directory is the other user's, as where that user could plant the name.
+        ASSERT_EQ(chown(dir.file("work").c_str(), other, other), 0);
+        child_options options;
+        options.working_dir = dir.file("work");
+        options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "HOME=" + dir.file("home"),
+                           "XDG_STATE_HOME=" + dir.file("state")};
+        std::string output;
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+
+        EXPECT_TRUE(dir.read(kept) == big) << "changed: now " << std::filesystem::file_size(dir.file(kept)) << " bytes";
+        const std::vector<std::string> expected = {" - LOG_FLOW: ******************** LOG STARTED ********************",
+                                                   " - LOG_FLOW: Another player is already running; this one ends",
+                                                   " - LOG_FLOW: ******************** LOG ENDED ********************"};
+        EXPECT_EQ(unstamped_lines(dir.read("state/brimdisc/log.txt")), expected);
     }
 }
 

@@ -17,11 +17,16 @@ int open_flags(tb_regular_file::mode how)
     case tb_regular_file::mode::read:
         return common | O_RDONLY;
     case tb_regular_file::mode::append:
-        return common | O_WRONLY | O_APPEND | O_CREAT;
-    case tb_regular_file::mode::rewrite:
-        return common | O_WRONLY | O_CREAT;
+        return common | O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
     }
     return common | O_RDONLY;
+}
+
+// A file to be written must be the running user's alone: not one of another user's, and not a
+// second name that someone made for a file of ours.
+bool may_write_through(const struct stat& info)
+{
+    return info.st_uid == geteuid() && info.st_nlink == 1;
 }
 
 } // namespace
@@ -31,12 +36,17 @@ tb_regular_file::tb_regular_file(const std::string& path, mode how, unsigned per
     int fd = open(path.c_str(), open_flags(how), permissions);
     if (fd < 0) {
         missing_ = errno == ENOENT;
-        not_regular_ = errno == EISDIR;
+        // ELOOP: a link where links are not followed.
+        not_regular_ = errno == EISDIR || errno == ELOOP;
         return;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         not_regular_ = true;
+        close(fd);
+        return;
+    }
+    if (how != mode::read && !may_write_through(info)) {
         close(fd);
         return;
     }
@@ -49,6 +59,14 @@ tb_regular_file::~tb_regular_file()
 {
     if (fd_ >= 0)
         close(fd_);
+}
+
+uint64_t tb_regular_file::current_size() const
+{
+    struct stat info;
+    if (fd_ < 0 || fstat(fd_, &info) != 0)
+        return 0;
+    return static_cast<uint64_t>(info.st_size);
 }
 
 bool tb_regular_file::read_at(uint64_t offset, size_t count, std::string& out) const

@@ -1,17 +1,20 @@
 #pragma once
 // An open regular file. Opening never blocks and refuses anything else a name can stand for (a
 // FIFO, a device such as /dev/zero, a directory), so a file planted in place of a log or a store
-// can neither stall the program nor feed it without end.
+// can neither stall the program nor feed it without end. A file opened to be written is, besides,
+// the running user's own: where another user can put something at the name (a link to a file of
+// ours elsewhere, a file of theirs, a second name of one of ours), the program writes nothing
+// through it, and it changes the file only through the descriptor it checked, never by name.
 #include <cstdint>
 #include <string>
 
 class tb_regular_file {
 public:
-    enum class mode { read, append, rewrite };
+    // read follows links. append opens for reading and appending, without following a link, and
+    // takes only a file of the running user's with no other name (one link); it creates a
+    // missing file with the given permissions (less the umask).
+    enum class mode { read, append };
 
-    // rewrite opens for writing without truncating; replace() does that once the file is known
-    // to be a regular one. append and rewrite create a missing file with the given permissions
-    // (less the umask).
     tb_regular_file(const std::string& path, mode how, unsigned permissions = 0666);
     ~tb_regular_file();
     tb_regular_file(const tb_regular_file&) = delete;
@@ -21,10 +24,12 @@ public:
     bool is_valid() const { return fd_ >= 0; }
     // True when opening failed only because nothing has the name.
     bool is_missing() const { return missing_; }
-    // True when the name is there but is no regular file.
+    // True when the name is there but is no regular file (for append also: a link).
     bool is_not_regular() const { return not_regular_; }
 
+    // The size when it was opened; current_size() asks again.
     uint64_t size() const { return size_; }
+    uint64_t current_size() const;
     unsigned permissions() const { return permissions_; }
 
     // Up to count bytes from offset on (fewer only at the end of the file).

@@ -9,7 +9,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -439,6 +441,28 @@ TEST(log_process, a_log_that_is_no_plain_small_file_neither_blocks_nor_grows_the
          [](const std::string& log) { return fs::is_symlink(log) && fs::is_character_file(log); }},
         {"a directory", [](const std::string& log) { fs::create_directory(log); },
          [](const std::string& log) { return fs::is_directory(log) && fs::is_empty(log); }},
+        // A link is not followed, also to a regular file: where someone else planted it, the
+        // run would write into and cut a file of its user's elsewhere.
+        {"a link to a large file elsewhere",
+         [&tail](const std::string& log) {
+             std::ofstream(log + "-elsewhere") << tail << tail;
+             fs::create_symlink(log + "-elsewhere", log);
+         },
+         [&tail](const std::string& log) {
+             std::ifstream in(log + "-elsewhere");
+             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             return fs::is_symlink(log) && text == tail + tail;
+         }},
+        {"a second name of a large file",
+         [&tail](const std::string& log) {
+             std::ofstream(log + "-first") << tail << tail;
+             fs::create_hard_link(log + "-first", log);
+         },
+         [&tail](const std::string& log) {
+             std::ifstream in(log);
+             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             return fs::hard_link_count(log) == 2 && text == tail + tail;
+         }},
     };
     for (const odd_log_case& c : cases) {
         SCOPED_TRACE(c.what);
