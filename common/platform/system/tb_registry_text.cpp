@@ -171,15 +171,17 @@ struct value_line {
     bool is_string = false; // dword:, hex: and "-" (deletion) lines name a value but hold no text
 };
 
-// "name"="value", or @= for the key's default value (the empty name).
-bool parse_value_line(const std::string& line, value_line& out)
+// The name that a line assigns ("name"= or @= for the key's default value, the empty name), and
+// in pos where its value begins; false for a line that assigns nothing. What follows the "=" need
+// not be readable: a value with a quote but not its end still belongs to that name.
+bool assigned_name(const std::string& line, std::string& name, size_t& pos)
 {
-    size_t pos = 0;
+    pos = 0;
     skip_blanks(line, pos);
     if (pos < line.size() && line[pos] == '@') {
-        out.name.clear();
+        name.clear();
         ++pos;
-    } else if (!read_quoted(line, pos, out.name)) {
+    } else if (!read_quoted(line, pos, name)) {
         return false;
     }
     skip_blanks(line, pos);
@@ -187,6 +189,15 @@ bool parse_value_line(const std::string& line, value_line& out)
         return false;
     ++pos;
     skip_blanks(line, pos);
+    return true;
+}
+
+// "name"="value", or @="value".
+bool parse_value_line(const std::string& line, value_line& out)
+{
+    size_t pos = 0;
+    if (!assigned_name(line, out.name, pos))
+        return false;
     out.is_string = pos < line.size() && line[pos] == '"';
     if (!out.is_string)
         return pos < line.size();
@@ -216,6 +227,72 @@ std::string format_value_line(const std::string& name, const std::string& value)
 bool writable_on_one_line(const std::string& text)
 {
     return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+// One past the last line of the assignment at line i, whose value begins at value_at: a hex
+// value goes on over the lines that follow one ending in "\".
+size_t assignment_end(const std::vector<std::string>& lines, size_t i, size_t value_at)
+{
+    size_t end = i + 1;
+    if (!tb_same_folded(lines[i].substr(value_at, 3), "hex"))
+        return end;
+    for (std::string last = trimmed(lines[i]); !last.empty() && last.back() == '\\' && end < lines.size(); ++end)
+        last = trimmed(lines[end]);
+    return end;
+}
+
+// Puts new_line in place of the first assignment of name in the section (the section's name
+// may stand more than once) and removes every other one, so that the value is on one line
+// whatever earlier hands or writers left: duplicates, a line without its closing quote, a hex
+// value over several lines. False when nothing there assigns it.
+bool replace_assignments(std::vector<std::string>& lines, const std::string& section, const std::string& name,
+                         const std::string& new_line)
+{
+    bool in_section = false;
+    bool replaced = false;
+    std::string current;
+    std::string assigned;
+    size_t value_at = 0;
+    for (size_t i = 0; i < lines.size();) {
+        if (section_of(lines[i], current))
+            in_section = tb_same_folded(current, section);
+        if (!in_section || !assigned_name(lines[i], assigned, value_at) || !tb_same_folded(assigned, name)) {
+            ++i;
+            continue;
+        }
+        const size_t end = assignment_end(lines, i, value_at);
+        if (!replaced)
+            lines[i++] = new_line;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i), lines.begin() + static_cast<std::ptrdiff_t>(end));
+        replaced = true;
+    }
+    return replaced;
+}
+
+// Adds new_line after the last line that is not blank of the section's last appearance, or
+// adds the section at the end.
+void add_assignment(std::vector<std::string>& lines, const std::string& section, const std::string& new_line)
+{
+    bool in_section = false;
+    size_t insert_at = std::string::npos;
+    std::string current;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (section_of(lines[i], current)) {
+            in_section = tb_same_folded(current, section);
+            if (in_section)
+                insert_at = i + 1;
+        } else if (in_section && !trimmed(lines[i]).empty()) {
+            insert_at = i + 1;
+        }
+    }
+    if (insert_at != std::string::npos) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), new_line);
+        return;
+    }
+    if (!trimmed(lines.back()).empty())
+        lines.push_back("");
+    lines.push_back("[" + section + "]");
+    lines.push_back(new_line);
 }
 
 } // namespace
@@ -278,40 +355,8 @@ bool tb_registry_text::set(const std::string& section, const std::string& name, 
     if (lines_.empty())
         lines_ = {"REGEDIT4", ""};
     const std::string new_line = format_value_line(name, value);
-    bool in_section = false;
-    bool replaced = false;
-    size_t insert_at = lines_.size(); // after the last non-blank line of the last matching section
-    bool section_seen = false;
-    std::string current;
-    value_line parsed;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (section_of(lines_[i], current)) {
-            in_section = tb_same_folded(current, section);
-            if (in_section) {
-                section_seen = true;
-                insert_at = i + 1;
-            }
-            continue;
-        }
-        if (!in_section)
-            continue;
-        if (!trimmed(lines_[i]).empty())
-            insert_at = i + 1;
-        if (parse_value_line(lines_[i], parsed) && tb_same_folded(parsed.name, name)) {
-            lines_[i] = new_line;
-            replaced = true;
-        }
-    }
-    if (replaced)
-        return true;
-    if (section_seen) {
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), new_line);
-        return true;
-    }
-    if (!trimmed(lines_.back()).empty())
-        lines_.push_back("");
-    lines_.push_back("[" + section + "]");
-    lines_.push_back(new_line);
+    if (!replace_assignments(lines_, section, name, new_line))
+        add_assignment(lines_, section, new_line);
     return true;
 }
 

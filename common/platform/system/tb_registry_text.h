@@ -16,7 +16,9 @@ public:
     // to letter case, as the registry does, and the last assignment in the file wins. False when
     // the value is missing or is not a string.
     bool find(const std::string& section, const std::string& name, std::string& value) const;
-    // Replaces the value (every line that assigns it) or adds it, adding the section when absent.
+    // Replaces the value or adds it, adding the section when absent. The value is on one line in
+    // the end: the first line that assigns it takes the new text and the others go, also those
+    // whose value cannot be read.
     // False for a name or value that cannot be written on one line (line breaks, NUL), or into a
     // UTF-16 file (not UTF-8).
     bool set(const std::string& section, const std::string& name, const std::string& value);

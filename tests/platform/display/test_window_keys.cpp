@@ -160,4 +160,18 @@ TEST_F(window_keys, each_switch_is_kept_alone_in_the_option_store)
     EXPECT_EQ(next.view_mode(), (tb_view_mode{true, tb_scale::aspect, tb_filter::nearest}));
 }
 
+// A store that a person or an older program left with the view's values on several lines, one
+// of them broken: after F11 each value is on one line and says what the window shows.
+TEST_F(window_keys, a_switch_leaves_each_value_of_the_view_on_one_line)
+{
+    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n";
+    dir.write("brimdisc.reg", "REGEDIT4\n\n" + key + "\"window_mode\"=\"fullscreen\"\n\"window_scale\"=\"aspect\n" +
+                                  key + "\"window_mode\"=\"fullscreen\"\n\"window_filter\"=\"linear\"\n");
+    press("F11");
+    pump();
+    EXPECT_EQ(dir.read("brimdisc.reg"), "REGEDIT4\n\n" + key +
+                                            "\"window_mode\"=\"windowed\"\n\"window_scale\"=\"aspect\"\n" + key +
+                                            "\"window_filter\"=\"linear\"\n");
+}
+
 } // namespace
