@@ -118,12 +118,18 @@ std::string temporary_prefix(const std::string& path)
     return path + ".tmp-";
 }
 
-// A fresh file beside the store, named after its writer: <store>.tmp-PID-N. The umask decides
-// its mode, as for any new file.
+// <store>.tmp-PID-N, a temporary's name after its writer.
+std::string temporary_name(const std::string& path, int attempt)
+{
+    return temporary_prefix(path) + std::to_string(getpid()) + "-" + std::to_string(attempt);
+}
+
+// A fresh file beside the store, named after its writer. The umask decides its mode, as for any
+// new file.
 int create_temporary(const std::string& path, std::string& temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporary_prefix(path) + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        temporary = temporary_name(path, attempt);
         int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -131,18 +137,59 @@ int create_temporary(const std::string& path, std::string& temporary)
     return -1;
 }
 
+// The new text in the open file, with the old store's permissions, on the disk.
+bool fill(int fd, const std::string& text, const unsigned* permissions)
+{
+    return tb_fd_io::write_all(fd, text) && (!permissions || fchmod(fd, *permissions) == 0) && fsync(fd) == 0;
+}
+
+// Gives the unnamed file open at fd a temporary's name beside the store.
+bool name_unnamed(int fd, const std::string& path, std::string& temporary)
+{
+    const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporary_name(path, attempt);
+        // AT_EMPTY_PATH needs a privilege; /proc, where it is mounted, does the same for anyone.
+        if (linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0 ||
+            linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// The new text under a temporary's name beside the store. Where the file system can, the file
+// has no name until it is whole, so a writer killed while writing leaves nothing behind;
+// elsewhere it is named from the start, and the next read or write removes what a killed writer
+// left.
+bool write_temporary(const std::string& path, const std::string& text, const unsigned* permissions,
+                     std::string& temporary)
+{
+    int fd = open(parent_directory(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const bool named = fill(fd, text, permissions) && name_unnamed(fd, path, temporary);
+        close(fd);
+        if (named)
+            return true;
+    }
+    fd = create_temporary(path, temporary);
+    if (fd < 0)
+        return false;
+    bool ok = fill(fd, text, permissions);
+    ok = close(fd) == 0 && ok;
+    if (!ok)
+        unlink(temporary.c_str());
+    return ok;
+}
+
 // Writes the text to a temporary file in the store's directory and renames it over the store.
 bool replace_file(const std::string& path, const std::string& text, const unsigned* old_permissions)
 {
     std::string temporary;
-    int fd = create_temporary(path, temporary);
-    if (fd < 0)
+    if (!write_temporary(path, text, old_permissions, temporary))
         return false;
-    bool ok =
-        tb_fd_io::write_all(fd, text) && (!old_permissions || fchmod(fd, *old_permissions) == 0) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
@@ -195,20 +242,33 @@ void remove_stale_temporaries(const std::string& path)
     closedir(dir);
 }
 
+// A file beside the store that this process opens by name and writes or locks: only a regular
+// file of the running user's with no other name, so that a link or a file planted there by
+// another user is never used.
+bool is_own_file(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_nlink == 1;
+}
+
 // Writers take turns on an exclusive lock of <store>.lock, held from the read of the store to the
 // rename of its new text, so two writers at once never lose each other's values. Readers need no
-// lock: they see the old file or the new one, whole.
+// lock: they see the old file or the new one, whole. A reader takes it only to clear what killed
+// writers left, when the lock is there and free at once; it never creates it.
 class writer_lock {
 public:
-    explicit writer_lock(const std::string& path)
+    enum class kind { writer, reader };
+
+    writer_lock(const std::string& path, kind who)
     {
-        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        struct stat info;
-        if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)))
+        const int access = who == kind::writer ? O_RDWR | O_CREAT : O_RDONLY;
+        fd_ = open((path + ".lock").c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd_ >= 0 && !is_own_file(fd_))
             release();
         // A writer that is stopped, not dead, must not stall the others for ever.
+        const int wait_ms = who == kind::writer ? lock_wait_ms : 0;
         for (int waited_ms = 0; fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0; waited_ms += lock_poll_ms) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited_ms >= lock_wait_ms)
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited_ms >= wait_ms)
                 release();
             else
                 usleep(lock_poll_ms * 1000);
@@ -231,16 +291,38 @@ private:
     int fd_ = -1;
 };
 
-// A store that is a link to a file elsewhere stays a link: the file it names is replaced.
-std::string resolved_store_path()
+// The file that a write replaces: the store, or the file it names where it is a link, so that
+// the link stays. Only links of the running user's own are followed: a link that another user
+// put at the store's name (in a folder that user may write) would otherwise make this user's
+// write replace a file that user chose. False for such a link, and for a loop of links.
+bool store_to_replace(std::string& out)
 {
     std::string path = registry_store_path();
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            out = path;
+            return true;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (info.st_uid != geteuid() || length <= 0 || length >= ssize_t(sizeof target))
+            return false;
+        const std::string named(target, size_t(length));
+        path = named[0] == '/' ? named : parent_directory(path) + "/" + named;
+    }
+    return false;
+}
+
+// What killed writers left beside the store, cleared by a reader too, when no writer is at work.
+void clear_after_dead_writers()
+{
+    std::string path;
+    if (!store_to_replace(path))
+        return;
+    writer_lock lock(path, writer_lock::kind::reader);
+    if (lock.held())
+        remove_stale_temporaries(path);
 }
 
 } // namespace
@@ -258,6 +340,7 @@ std::string registry_store_path()
 
 bool read_registry_value(const std::string& key_path, const std::string& value_name, std::string& out, size_t capacity)
 {
+    clear_after_dead_writers();
     tb_registry_text store;
     std::string value;
     if (!read_store(store) || !store.find(section_of_key(key_path), value_name, value))
@@ -287,8 +370,8 @@ void set_registry_reporter(registry_reporter report)
 
 bool write_registry_value(const std::string& key_path, const std::string& value_name, const std::string& value)
 {
-    const std::string path = resolved_store_path();
-    if (path.empty())
+    std::string path;
+    if (!store_to_replace(path) || path.empty())
         return false;
     // A value that cannot be written at all changes nothing, not even the directory.
     tb_registry_text check;
@@ -296,7 +379,7 @@ bool write_registry_value(const std::string& key_path, const std::string& value_
         return false;
     if (!make_directories(parent_directory(path)))
         return false;
-    writer_lock lock(path);
+    writer_lock lock(path, writer_lock::kind::writer);
     if (!lock.held())
         return false;
     remove_stale_temporaries(path);

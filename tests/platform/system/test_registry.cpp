@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -193,6 +195,45 @@ TEST_F(registry_store, a_write_replaces_one_value_and_keeps_the_rest)
     EXPECT_EQ(out, "800");
 }
 
+// Whatever lines assigned a value before, a write leaves it on one line: the first one takes the
+// new text and the rest go, also a line whose value cannot be read and the lines a hex value
+// carries on over. Other values and lines stay as they were.
+TEST_F(registry_store, a_write_leaves_one_line_per_value)
+{
+    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Keltavar\\Brimdisc]\n";
+    const std::string other = "\"window_scale\"=\"aspect\"\n";
+    struct line_case {
+        const char* what;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"twice in the key",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"fullscreen\"\n" + other + "\"Window_Mode\"=\"fullscreen\"\n",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"windowed\"\n" + other},
+        {"in the key written twice",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"fullscreen\"\n\n" + key + other + "\"window_mode\"=\"windowed\"\n",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"windowed\"\n\n" + key + other},
+        {"a line without its closing quote", "REGEDIT4\n\n" + key + "\"window_mode\"=\"fullscr\n" + other,
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"windowed\"\n" + other},
+        {"text after the value", "REGEDIT4\n\n" + key + other + "\"window_mode\"=\"fullscreen\" x\n",
+         "REGEDIT4\n\n" + key + other + "\"window_mode\"=\"windowed\"\n"},
+        {"a hex value over three lines",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=hex:41,42,\\\n  43,44,\\\n  45\n" + other,
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"windowed\"\n" + other},
+        {"a duplicate on the last line, without its line end",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"fullscreen\"\n" + other + "\"window_mode\"=\"fullscreen\"",
+         "REGEDIT4\n\n" + key + "\"window_mode\"=\"windowed\"\n" + other},
+    };
+    for (const line_case& c : cases) {
+        dir_.write("brimdisc.reg", c.before);
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "window_mode", "windowed")) << c.what;
+        EXPECT_EQ(dir_.read("brimdisc.reg"), c.after) << c.what;
+        std::string out;
+        EXPECT_TRUE(read_registry_value(brimdisc_registry_key, "window_mode", out, 32)) << c.what;
+        EXPECT_EQ(out, "windowed") << c.what;
+    }
+}
+
 TEST_F(registry_store, a_write_creates_the_directory_file_and_key)
 {
     const std::string deep = dir_.file("a/b/brimdisc.reg");
@@ -255,6 +296,23 @@ TEST_F(registry_store, a_write_keeps_the_stores_mode_and_link)
     struct stat info;
     ASSERT_EQ(stat(dir_.file("real.reg").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A link at the store's name is followed only when it is the running user's: through a link
+// that another user planted (in a folder that user may write), root would replace a file of its
+// own that that user chose.
+TEST_F(registry_store, a_write_goes_through_no_link_of_another_user)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const std::string roots = header + "\"secret\"=\"kept\"\n";
+    dir_.write("root.reg", roots);
+    fs::create_symlink(dir_.file("root.reg"), store_);
+    ASSERT_EQ(lchown(store_.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(write_registry_value(brimdisc_registry_key, "option_resolution", "640"));
+    EXPECT_EQ(dir_.read("root.reg"), roots);
+    EXPECT_TRUE(fs::is_symlink(store_));
+    EXPECT_EQ(files_in_dir(), (std::set<std::string>{"brimdisc.reg", "root.reg"}));
 }
 
 TEST(registry_store_path, follows_the_environment)
@@ -497,6 +555,51 @@ TEST_F(registry_store, a_write_removes_the_temporaries_of_dead_writers)
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_moviesize", "2"));
     EXPECT_EQ(files_in_dir(), kept);
     EXPECT_EQ(dir_.read("brimdisc.reg"), header + "\"option_moviesize\"=\"2\"\n");
+}
+
+// A read clears them too, so that they do not wait for the next write; what a living writer
+// may still be writing stays.
+TEST_F(registry_store, a_read_removes_the_temporaries_of_dead_writers)
+{
+    pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    waitpid(dead, nullptr, 0);
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "option_moviesize", "2"));
+    const std::string living = "brimdisc.reg.tmp-" + std::to_string(getpid()) + "-0";
+    dir_.write(living, "REGEDIT4\n");
+    dir_.write("brimdisc.reg.tmp-" + std::to_string(dead) + "-0", "REGEDIT4\n\n[half");
+    int number = 0;
+    EXPECT_TRUE(read_registry_int(brimdisc_registry_key, "option_moviesize", number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(files_in_dir(), (std::set<std::string>{"brimdisc.reg", living}));
+}
+
+// Writers killed at any moment of a write: the store is always a whole one, and after the next
+// read nothing that they wrote is left beside it.
+TEST_F(registry_store, writers_killed_while_writing_leave_nothing_after_the_next_read)
+{
+    // A store of some size, so that a kill often falls inside a write.
+    std::string store = header;
+    for (int i = 0; i < 200; ++i)
+        store += "\"filler_" + std::to_string(i) + "\"=\"" + std::string(100, 'f') + "\"\n";
+    dir_.write("brimdisc.reg", store);
+    std::mt19937 random(12345);
+    for (int kill_number = 0; kill_number < 150; ++kill_number) {
+        SCOPED_TRACE("kill " + std::to_string(kill_number));
+        pid_t writer = fork();
+        if (writer == 0) {
+            for (int i = 0;; ++i)
+                write_registry_value(brimdisc_registry_key, "counter", std::to_string(i));
+        }
+        ASSERT_GT(writer, 0);
+        usleep(useconds_t(1000 + random() % 4000));
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+        std::string filler;
+        ASSERT_TRUE(read_registry_value(brimdisc_registry_key, "filler_199", filler, 260));
+        ASSERT_EQ(files_in_dir(), std::set<std::string>{"brimdisc.reg"});
+    }
 }
 
 // The player as a person starts it, with a video driver that does not exist so that it ends
