@@ -3,7 +3,20 @@
 // missing file) go to standard error, and log.txt is never opened, not even for its banners.
 #include "tb_log.h"
 
-tb_log_destination tb_log_chosen_destination()
+#include <cstdio>
+
+namespace {
+
+void write_to_standard_error(const std::string& line)
 {
-    return tb_log_destination::standard_error;
+    std::fputs(line.c_str(), stderr);
+}
+
+const tb_log_destination standard_error = {false, write_to_standard_error};
+
+} // namespace
+
+const tb_log_destination& tb_log_chosen_destination()
+{
+    return standard_error;
 }
