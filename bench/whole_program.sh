@@ -25,7 +25,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build}
-player=$build/player/brimdisc
+player=$build/brimdisc/brimdisc
 tool=$build/tools/brimdisc-tool
 generator=$build/tools/demodisc/brimdisc-demodisc
 probe=$build/bench/whole_program_probe

@@ -43,7 +43,7 @@ BUILD_DIR=$build "$top/scripts/setup.sh"
 
 generator=$build/tools/demodisc/brimdisc-demodisc
 tool=$build/tools/brimdisc-tool
-player=$build/player/brimdisc
+player=$build/brimdisc/brimdisc
 mkdir -p "$demo"
 "$generator" "$disc"
 

@@ -17,7 +17,7 @@ struct program {
 };
 
 const program programs[] = {
-    {"brimdisc", "player/brimdisc",
+    {"brimdisc", "brimdisc/brimdisc",
      "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version\n"},
     {"launcher", "launcher/launcher", "usage: launcher [--help | --version]\n"},
     {"cdstart", "cdstart/cdstart", "usage: cdstart [--help | --version]\n"},

@@ -98,7 +98,7 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
     options.set_env.insert(options.set_env.end(), env_.begin(), env_.end());
     options.output_file = dir_.file("player.out");
-    const std::string program = program_.empty() ? test_paths::binary_dir() + "/player/brimdisc" : program_;
+    const std::string program = program_.empty() ? test_paths::binary_dir() + "/brimdisc/brimdisc" : program_;
     std::vector<std::string> args = {"brimdisc"};
     args.insert(args.end(), player_args_.begin(), player_args_.end());
     player_ = std::make_unique<child_process>(program, args, options);

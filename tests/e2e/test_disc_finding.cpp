@@ -155,7 +155,7 @@ TEST_F(disc_finding, a_path_that_is_no_disc_is_refused_before_the_player_starts)
          "brimdisc: --disc " + dir_.file("pipes/disc.cue") + ": not a Brimdisc disc"},
     };
     for (const row& r : rows) {
-        std::vector<std::string> args = {test_paths::binary_dir() + "/player/brimdisc"};
+        std::vector<std::string> args = {test_paths::binary_dir() + "/brimdisc/brimdisc"};
         args.insert(args.end(), r.words.begin(), r.words.end());
         fs::remove(dir_.file("errors"));
         options.error_file = dir_.file("errors");

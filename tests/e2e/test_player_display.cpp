@@ -47,7 +47,7 @@ TEST(player_display, with_no_data_it_asks_for_the_disc_and_escape_ends_it)
                    "XDG_RUNTIME_DIR=" + dir.path(), "BRIMDISC_REGISTRY=" + dir.file("none.reg")};
     env.working_dir = dir.path();
     env.output_file = dir.file("output");
-    child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, env);
+    child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, env);
     ASSERT_TRUE(player.started());
 
     // 640 x 480 full screen on a 1024 x 768 desktop: everything is 1.6 times as large. The warning

@@ -21,7 +21,7 @@ namespace {
 int run_player(const temp_dir& dir)
 {
     std::string command = "cd '" + dir.path() + "' && BRIMDISC_REGISTRY='" + dir.file("store.reg") + "' '" +
-                          test_paths::binary_dir() + "/player/brimdisc' >/dev/null 2>&1";
+                          test_paths::binary_dir() + "/brimdisc/brimdisc' >/dev/null 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -72,7 +72,7 @@ TEST(player_entry, a_player_started_where_no_log_can_be_written_logs_into_the_st
         options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "HOME=" + dir.file("home"),
                            "XDG_STATE_HOME=" + dir.file("state")};
         std::string output;
-        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/brimdisc/brimdisc"}, options, output, 60000), 1);
 
         const std::vector<std::string> expected = {" - LOG_FLOW: ******************** LOG STARTED ********************",
                                                    " - LOG_FLOW: Another player is already running; this one ends",
@@ -135,7 +135,7 @@ TEST(player_entry, a_log_that_another_user_planted_is_neither_written_nor_cut)
         options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg"), "HOME=" + dir.file("home"),
                            "XDG_STATE_HOME=" + dir.file("state")};
         std::string output;
-        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/brimdisc/brimdisc"}, options, output, 60000), 1);
 
         EXPECT_TRUE(dir.read(kept) == big) << "changed: now " << std::filesystem::file_size(dir.file(kept)) << " bytes";
         const std::vector<std::string> expected = {" - LOG_FLOW: ******************** LOG STARTED ********************",

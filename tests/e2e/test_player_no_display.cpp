@@ -45,7 +45,7 @@ TEST(player_no_display, says_so_ends_with_code_1_and_lets_the_next_start_in)
     temp_dir lock_place, first_dir, second_dir;
     child_options first_env = player_options(lock_place, first_dir);
     first_env.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    child_process first(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, first_env);
+    child_process first(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, first_env);
     ASSERT_TRUE(first.started());
     int exit_code = -1;
     ASSERT_TRUE(first.wait(5000, exit_code)) << "still running without a display";
@@ -65,7 +65,7 @@ TEST(player_no_display, says_so_ends_with_code_1_and_lets_the_next_start_in)
     // The lock went with the first player: a player on a display the tests name starts.
     child_options second_env = player_options(lock_place, second_dir);
     second_env.set_env.push_back("SDL_VIDEODRIVER=dummy");
-    child_process second(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, second_env);
+    child_process second(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, second_env);
     ASSERT_TRUE(second.started());
     bool opened = false;
     for (int tries = 0; tries < 100 && !opened && second.running(); ++tries) {

@@ -54,7 +54,7 @@ TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
     options.working_dir = dir.path();
     options.output_file = dir.file("player.out");
     {
-        child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, options);
+        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
         ASSERT_TRUE(player.started());
         int code = 0;
         // The intro runs 4 s; the player keeps running in the menu until it is ended here.

@@ -304,7 +304,7 @@ TEST(player_view_options, a_wrong_value_is_refused_before_anything_starts)
         std::filesystem::remove(dir.file("err"));
         std::vector<std::string> args{"brimdisc"};
         args.insert(args.end(), c.words.begin(), c.words.end());
-        child_process player(test_paths::binary_dir() + "/player/brimdisc", args, options);
+        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", args, options);
         int code = -1;
         ASSERT_TRUE(player.wait(10000, code));
         EXPECT_EQ(code, 2) << c.line;

@@ -298,7 +298,7 @@ TEST_F(instance_guard, a_second_player_says_so_in_its_log)
     options.working_dir = work.path();
     options.set_env = {"BRIMDISC_REGISTRY=" + work.file("store.reg"), "XDG_RUNTIME_DIR=" + runtime_.path()};
     std::string output;
-    EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output), 1);
+    EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/brimdisc/brimdisc"}, options, output), 1);
     const std::string log = work.read("log.txt");
     const std::string line = " - LOG_FLOW: Another player is already running; this one ends\n";
     ASSERT_NE(log.find(line), std::string::npos) << log;

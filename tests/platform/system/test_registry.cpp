@@ -627,7 +627,7 @@ TEST_F(registry_store, the_player_reads_utf16_and_says_when_the_store_is_no_expo
         options.set_env = {"BRIMDISC_REGISTRY=" + work.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + work.path(),
                            "SDL_VIDEODRIVER=none-such"};
         std::string output;
-        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/player/brimdisc"}, options, output, 60000), 1);
+        EXPECT_EQ(run_and_capture({test_paths::binary_dir() + "/brimdisc/brimdisc"}, options, output, 60000), 1);
         const std::string log = work.read("log.txt");
         EXPECT_NE(log.find("] - LOG_FLOW: " + std::string(c.tried) + "\n"), std::string::npos) << log;
         const std::string said =
