@@ -4,38 +4,16 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int most_names_per_second = 1000;
-// A user-dirs.dirs file holds a dozen short lines; more than this is not read.
-constexpr size_t most_user_dirs_bytes = 64 * 1024;
-
-bool is_absolute(const std::string& path)
-{
-    return !path.empty() && path[0] == '/';
-}
-
-std::string user_dirs_text(const std::string& home)
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config && config[0] == '/' ? std::string(config) : home + "/.config";
-    std::ifstream in(base + "/user-dirs.dirs", std::ios::binary);
-    std::string text(most_user_dirs_bytes, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
-}
 
 void make_folders(const std::string& path)
 {
@@ -95,36 +73,9 @@ bool write_png(FILE* file, const std::vector<uint32_t>& pixels, int width, int h
 
 } // namespace
 
-std::string tb_pictures_folder_in(const std::string& user_dirs, const std::string& home)
-{
-    std::istringstream in(user_dirs);
-    std::string line, found;
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
-            continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-            value = home + value.substr(5);
-        if (is_absolute(value) && value.find('"') == std::string::npos)
-            found = value;
-    }
-    return found;
-}
-
 std::string tb_screenshot_folder()
 {
-    const std::string home = tb_home_folder();
-    std::string pictures = home.empty() ? "" : tb_pictures_folder_in(user_dirs_text(home), home);
-    if (pictures.empty()) {
-        const char* from_env = std::getenv("XDG_PICTURES_DIR");
-        if (from_env && is_absolute(from_env))
-            pictures = from_env;
-        else if (!home.empty())
-            pictures = home + "/Pictures";
-    }
-    while (pictures.size() > 1 && pictures.back() == '/')
-        pictures.pop_back();
+    const std::string pictures = tb_pictures_folder();
     return pictures.empty() ? "" : pictures + "/Brimdisc";
 }
 

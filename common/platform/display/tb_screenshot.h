@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-// The folder screenshots go to: Brimdisc/ in the user's pictures folder, which
-// user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config) names as XDG_PICTURES_DIR, else the
-// environment's XDG_PICTURES_DIR, else ~/Pictures. Empty when there is no home to start from.
+// The folder screenshots go to: Brimdisc/ in the user's pictures folder (tb_pictures_folder()
+// in tb_user_folders.h). Empty when there is no home to start from.
 std::string tb_screenshot_folder();
-
-// The pictures folder that the text of a user-dirs.dirs file names for a user whose home is
-// home: its last XDG_PICTURES_DIR line in double quotes with "$HOME/..." or an absolute path;
-// empty when there is none.
-std::string tb_pictures_folder_in(const std::string& user_dirs, const std::string& home);
 
 // "brimdisc-YYYY-MM-DD-HHMMSS-N.png" for the local time and counter N.
 std::string tb_screenshot_name(const std::tm& local_time, int counter);

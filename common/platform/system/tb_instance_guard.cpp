@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,11 +13,6 @@ namespace {
 
 // Well below the file systems' 255-byte limit on one name.
 const size_t max_name_length = 200;
-
-bool is_absolute(const char* path)
-{
-    return path && path[0] == '/';
-}
 
 int open_directory(const std::string& path, int flags = 0)
 {
@@ -44,25 +38,16 @@ int open_private(int dir)
 // Usable only when it is really the user's own (after su it may still name the first user's).
 int open_runtime_directory()
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return is_absolute(runtime) ? open_private(open_directory(runtime)) : -1;
+    const std::string runtime = tb_runtime_folder();
+    return runtime.empty() ? -1 : open_private(open_directory(runtime));
 }
 
-// $XDG_CACHE_HOME/brimdisc, else ~/.cache/brimdisc, with the directories on the way made private
-// where they are missing. The last one must be a real directory, not a link to somewhere else.
+// The program's cache folder (see tb_user_folders.h), which must be a real directory, not a link
+// to somewhere else.
 int open_cache_directory()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    const std::string home = tb_home_folder();
-    if (!is_absolute(cache) && home.empty())
-        return -1;
-    const std::string base = is_absolute(cache) ? std::string(cache) : home + "/.cache";
-    for (size_t slash = base.find('/', 1); slash != std::string::npos; slash = base.find('/', slash + 1))
-        mkdir(base.substr(0, slash).c_str(), 0700);
-    mkdir(base.c_str(), 0700);
-    const std::string path = base + "/brimdisc";
-    mkdir(path.c_str(), 0700);
-    return open_private(open_directory(path, O_NOFOLLOW));
+    std::string path;
+    return tb_make_cache_folder(path) ? open_private(open_directory(path, O_NOFOLLOW)) : -1;
 }
 
 // The lock file, never through a link: whatever else has its name in our own directory (a link,

@@ -332,10 +332,8 @@ std::string registry_store_path()
     const char* explicit_path = std::getenv("BRIMDISC_REGISTRY");
     if (is_set(explicit_path))
         return explicit_path;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    std::string base = is_set(config) && config[0] == '/' ? config : tb_home_folder() + "/.config";
-    return base + "/keltavar/brimdisc.reg";
+    const std::string config = tb_config_home();
+    return config.empty() ? "" : config + "/keltavar/brimdisc.reg";
 }
 
 bool read_registry_value(const std::string& key_path, const std::string& value_name, std::string& out, size_t capacity)

@@ -30,5 +30,6 @@ bool write_registry_value(const std::string& key_path, const std::string& value_
 using registry_reporter = void (*)(const std::string& text);
 void set_registry_reporter(registry_reporter report);
 
-// BRIMDISC_REGISTRY, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg, else ~/.config/keltavar/brimdisc.reg.
+// BRIMDISC_REGISTRY, else keltavar/brimdisc.reg in the config home ($XDG_CONFIG_HOME, else
+// ~/.config; see tb_user_folders.h); "" when there is neither.
 std::string registry_store_path();
