@@ -20,7 +20,7 @@ public:
     tb_regular_file(const tb_regular_file&) = delete;
     tb_regular_file& operator=(const tb_regular_file&) = delete;
 
-    // True when the file is open and is a regular file.
+    // True when the file is open and is a regular file (for append: the user's own, with one name).
     bool is_valid() const { return fd_ >= 0; }
     // True when opening failed only because nothing has the name.
     bool is_missing() const { return missing_; }
