@@ -149,7 +149,8 @@ bool name_unnamed(int fd, const std::string& path, std::string& temporary)
     const std::string by_descriptor = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporary_name(path, attempt);
-        // AT_EMPTY_PATH needs a privilege; /proc, where it is mounted, does the same for anyone.
+        // AT_EMPTY_PATH needs a privilege on older kernels; /proc, where it is mounted, does the same
+        // for anyone.
         if (linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0 ||
             linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
