@@ -1,5 +1,6 @@
 #include "screen_datasheet.h"
 
+#include "datasheetbut.h"
 #include "screen_parts.h"
 #include "tbd_application.h"
 #include "tbd_button_builders.h"
@@ -48,17 +49,6 @@ void build_sheet(tbd_node& sheet, const tbd_config& config, const std::string& d
 }
 
 } // namespace
-
-datasheetbut::datasheetbut(tbd_engine* engine, const std::string& name, const std::string& text_texture)
-    : tbd_buttonnode(engine, name), text_image_link(engine, "text.img"), text_texture_link(engine, text_texture)
-{
-}
-
-void datasheetbut::on_pressed()
-{
-    if (auto panel = dynamic_cast<tbd_imagenode*>(text_image_link.resolve()))
-        panel->set_texture(text_texture_link.path());
-}
 
 screen_datasheet::screen_datasheet(tbd_engine* engine, const std::string& name, const std::string& directory,
                                    bool with_mask)

@@ -2,23 +2,11 @@
 // A character data sheet: a figure with three sensitive parts (body, mask, tool) that light up
 // under the pointer and, when pressed, show their text in a shared panel, and a button back to
 // the menu. The sheet of the "vel" group has six buttons to full-screen character movies.
-#include "tbd_buttonnode.h"
+#include "tbd_node.h"
 
 #include <string>
 
 class tbd_application;
-
-// A part of a figure (or a mask of the mask screen): pressing it shows its text picture in the
-// sheet's text panel, where it stays until another part is pressed.
-class datasheetbut : public tbd_buttonnode {
-public:
-    // Both links are relative to the build cursor (the sheet) and may name nodes made later.
-    datasheetbut(tbd_engine* engine, const std::string& name, const std::string& text_texture);
-    void on_pressed() override;
-
-    tbd_noderef text_image_link;
-    tbd_noderef text_texture_link;
-};
 
 class screen_datasheet : public tbd_visnode {
 public:

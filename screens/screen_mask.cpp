@@ -1,6 +1,6 @@
 #include "screen_mask.h"
 
-#include "screen_datasheet.h"
+#include "datasheetbut.h"
 #include "screen_parts.h"
 #include "tbd_button_builders.h"
 #include "tbd_engine.h"
