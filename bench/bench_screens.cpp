@@ -12,6 +12,7 @@
 // The disc is written by brimdisc-demodisc into a temporary directory first.
 #include "bench_ratio.h"
 #include "child_process.h"
+#include "screen_map.h"
 #include "screen_tm01.h"
 #include "screen_tree.h"
 #include "tb_gfx_texture.h"
@@ -98,14 +99,15 @@ struct menu_player {
     menu_player()
     {
         app = make_player([](tbd_application& a) {
-            build_main_menu(a);
-            build_mouse_cursor(a.engine.get());
+            build_main_menu(a, screen_of(screen_id::tm01));
+            build_mouse_cursor(a, screen_of(screen_id::mouse));
             a.engine->pointer = {512, 700};
-            a.engine->set_screen(a.engine->find_node("/screen_tm01", nullptr));
+            a.engine->set_screen(a.engine->find_node(screen_path(screen_id::tm01), nullptr));
         });
         if (!app)
             return;
-        menu = dynamic_cast<screen_tm01*>(app->engine->find_node("/screen_tm01/superbitmap", nullptr));
+        menu =
+            dynamic_cast<screen_tm01*>(app->engine->find_node(screen_path(screen_id::tm01) + "/superbitmap", nullptr));
         if (menu)
             middle = menu->position.x;
     }
@@ -243,7 +245,7 @@ int start_to_intro()
         return std::make_unique<first_frame_interface>(s, options);
     };
     tbd_application app(factory, build_screen_tree);
-    if (!app.ok || app.engine->current_screen != app.engine->find_node("/screen_it01", nullptr))
+    if (!app.ok || app.engine->current_screen != app.engine->find_node(screen_path(screen_id::it01), nullptr))
         return 1;
     first_frame_interface::engine = app.engine.get();
     app.engine->run();

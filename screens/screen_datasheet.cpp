@@ -11,63 +11,70 @@
 
 namespace {
 
-struct sheet_part {
-    const char* name; // "body": button "vel_body.but", text "text_body.tex", box "img_body_box"
-    bool is_mask;
+// The parts of every figure: "body" makes the button "vel_body.but", the text "text_body.tex"
+// and the box key "img_body_box".
+constexpr const char* sheet_parts[] = {"body", "mask", "tool"};
+
+// The character movies of the vel sheet, in the order of its movie buttons.
+struct character_movie {
+    screen_id screen;
+    const char* file_name;
 };
 
-constexpr sheet_part sheet_parts[] = {{"body", false}, {"mask", true}, {"tool", false}};
+constexpr character_movie character_movies[] = {
+    {screen_id::vel01, "mov_ixtarn.avi"}, {screen_id::vel02, "mov_sulvat.avi"}, {screen_id::vel03, "mov_brennik.avi"},
+    {screen_id::vel04, "mov_quasto.avi"}, {screen_id::vel05, "mov_morvel.avi"}, {screen_id::vel06, "mov_zendri.avi"},
+};
 
-// The six character movies of the vel sheet, for screen_vel01 to screen_vel06.
-constexpr const char* vel_movies[] = {"mov_ixtarn.avi", "mov_sulvat.avi", "mov_brennik.avi",
-                                      "mov_quasto.avi", "mov_morvel.avi", "mov_zendri.avi"};
-
-void build_sheet(tbd_node& sheet, const tbd_config& config, const std::string& dir, bool with_mask)
+void build_sheet(tbd_node& sheet, const tbd_config& config, const std::string& dir, screen_id escape)
 {
     tbd_build_cursor inside(sheet.engine(), &sheet);
     add_background(sheet, dir + "/background.bmp");
-    for (const sheet_part& part : sheet_parts) {
-        if (part.is_mask && !with_mask)
-            continue;
-        const std::string base = std::string("vel_") + part.name;
-        auto button = &sheet.add<datasheetbut>(base + ".but", std::string("text_") + part.name + ".tex");
+    for (const char* part : sheet_parts) {
+        const std::string base = std::string("vel_") + part;
+        auto button = &sheet.add<datasheetbut>(base + ".but", std::string("text_") + part + ".tex");
         place(button, config, "img_vel_pos");
-        place_box(button, config, std::string("img_") + part.name + "_box");
+        place_box(button, config, std::string("img_") + part + "_box");
         tbd_imagenode* highlight = add_image(button, base, dir + "/img_" + base + ".bmp");
         button->set_focused_image(base + ".but/" + base + ".img");
         button->set_pressed_image(base + ".but/" + base + ".img");
         highlight->transparent = true;
     }
-    for (const sheet_part& part : sheet_parts) {
-        if (part.is_mask && !with_mask)
-            continue;
-        sheet.add<tbd_texnode>(std::string("text_") + part.name + ".tex").load(dir + "/img_text_" + part.name + ".bmp");
-    }
+    for (const char* part : sheet_parts)
+        sheet.add<tbd_texnode>(std::string("text_") + part + ".tex").load(dir + "/img_text_" + part + ".bmp");
     place(&sheet.add<tbd_imagenode>("text.img"), config, "img_text_pos");
-    add_switch_button(sheet, config, "esc.but", "but_esc", dir + "/but_esc", "/screen_tm01");
+    add_switch_button(sheet, config, "esc.but", "but_esc", dir + "/but_esc", escape);
     add_mouse_link(sheet);
+}
+
+// The row's sheet under the build cursor, from its own directory; without its config.ini it
+// stays empty.
+screen_datasheet& add_sheet(tbd_engine* engine, const screen_row& row)
+{
+    auto& sheet = engine->build_cursor()->add<screen_datasheet>(row.name);
+    const std::string dir = screen_data_dir(row);
+    if (std::optional<tbd_config> config = read_screen_config(engine, dir + "/config.ini"))
+        build_sheet(sheet, *config, dir, row.escape);
+    return sheet;
 }
 
 } // namespace
 
-screen_datasheet::screen_datasheet(tbd_engine* engine, const std::string& name, const std::string& directory,
-                                   bool with_mask)
-    : tbd_visnode(engine, name)
+void build_datasheet_screen(tbd_application& application, const screen_row& row)
 {
-    std::optional<tbd_config> config = read_screen_config(engine, directory + "/config.ini");
-    if (config)
-        build_sheet(*this, *config, directory, with_mask);
+    add_sheet(application.engine.get(), row);
 }
 
-void build_vel_datasheet_screen(tbd_application& application)
+void build_vel_datasheet_screen(tbd_application& application, const screen_row& row)
 {
     tbd_engine* engine = application.engine.get();
-    auto sheet = &engine->build_cursor()->add<screen_datasheet>("screen_dsvel01", "gfx/dsvel01", true);
-    if (std::optional<tbd_config> config = read_screen_config(engine, "gfx/dsvel01/config.ini")) {
-        for (int n = 1; n <= 6; ++n) {
-            const std::string digit = std::to_string(n);
+    auto sheet = &add_sheet(engine, row);
+    const std::string dir = screen_data_dir(row);
+    if (std::optional<tbd_config> config = read_screen_config(engine, dir + "/config.ini")) {
+        for (size_t k = 0; k < std::size(character_movies); ++k) {
+            const std::string digit = std::to_string(k + 1);
             add_switch_button(*sheet, *config, "movie" + digit + ".but", "but_movie" + digit,
-                              "gfx/dsvel01/but_movie" + digit, "/screen_vel0" + digit);
+                              dir + "/but_movie" + digit, character_movies[k].screen);
         }
         // The cursor is drawn after, above, the movie buttons.
         if (tbd_node* link = engine->find_node("mouse.lnk", sheet))
@@ -75,13 +82,9 @@ void build_vel_datasheet_screen(tbd_application& application)
     }
 }
 
-void build_vel_movie_screens(tbd_application& application)
+void build_character_movie_screen(tbd_application& application, const screen_row& row)
 {
-    tbd_engine* engine = application.engine.get();
-    for (int n = 1; n <= 6; ++n) {
-        auto movie = &engine->build_cursor()->add<tbd_movieplayernode>("screen_vel0" + std::to_string(n));
-        movie->next_screen.set_path("/screen_dsvel01");
-        movie->open(vel_movies[n - 1]);
-        movie->fullscreen = true;
-    }
+    for (const character_movie& movie : character_movies)
+        if (movie.screen == row.id)
+            add_movie_screen(application.engine.get(), row, movie.file_name);
 }

@@ -1,9 +1,7 @@
 #pragma once
 // The exit screen's own behaviour: a hidden sequence of two letter keys and then a click on
-// free space leads to the hidden screen. Its buttons are built by the screen tree.
+// free space leads to the hidden screen. build_exit_screen (screen_map.h) makes it.
 #include "tbd_node.h"
-
-class tbd_application;
 
 class screen_ex01 : public tbd_visnode {
 public:
@@ -16,6 +14,3 @@ public:
     // 0 nothing yet, 1 the first hidden key, 2 the first and then the second hidden key.
     int hidden_step = 0;
 };
-
-// "screen_hc01": the hidden screen, whose one button ends the program.
-void build_hc01_screen(tbd_application& application);

@@ -4,6 +4,7 @@
 #include "tbd_buttonnode.h"
 #include "tbd_engine.h"
 #include "tbd_imagenode.h"
+#include "tbd_movienode.h"
 #include "tbd_texnode.h"
 
 std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::string& file_name)
@@ -36,8 +37,7 @@ void place_box(tbd_selectionnode* node, const tbd_config& config, const std::str
 }
 
 tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& config, const std::string& name,
-                                        const std::string& key, const std::string& picture_base,
-                                        const std::string& target)
+                                        const std::string& key, const std::string& picture_base, screen_id target)
 {
     tbd_build_cursor here(parent.engine(), &parent);
     auto button = &parent.add<tbd_buttonswitchnode>(name);
@@ -45,7 +45,7 @@ tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& conf
     button->set_focused_image(name + "/2.img");
     add_image(button, "3", picture_base + ".3.bmp");
     button->set_pressed_image(name + "/3.img");
-    button->target.set_path(target);
+    button->target.set_path(screen_path(target));
     place(button, config, key + "_pos");
     place_box(button, config, key + "_box");
     return button;
@@ -53,16 +53,24 @@ tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& conf
 
 void add_mouse_link(tbd_node& parent)
 {
-    parent.add<tbd_linknode>("mouse.lnk", "/mouse");
+    parent.add<tbd_linknode>("mouse.lnk", screen_path(screen_id::mouse));
 }
 
-void build_plain_screen(tbd_engine* engine, const std::string& code, std::initializer_list<plain_button> buttons)
+void add_movie_screen(tbd_engine* engine, const screen_row& row, const std::string& file_name)
 {
-    const std::string dir = "gfx/" + code + "/";
+    auto& movie = engine->build_cursor()->add<tbd_movieplayernode>(row.name);
+    movie.next_screen.set_path(screen_path(row.escape));
+    movie.open(file_name);
+    movie.fullscreen = true;
+}
+
+void build_plain_screen(tbd_engine* engine, const screen_row& row, std::initializer_list<plain_button> buttons)
+{
+    const std::string dir = screen_data_dir(row) + "/";
     std::optional<tbd_config> config = read_screen_config(engine, dir + "config.ini");
     if (!config)
         return;
-    auto& screen = engine->build_cursor()->add<tbd_node>("screen_" + code);
+    auto& screen = engine->build_cursor()->add<tbd_node>(row.name);
     add_background(screen, dir + "background.bmp");
     for (const plain_button& b : buttons)
         add_switch_button(screen, *config, b.name, b.key, dir + b.key, b.target);

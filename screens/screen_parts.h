@@ -2,6 +2,7 @@
 // The pieces that every screen builder puts together the same way: reading the screen's
 // config.ini, a background picture, the escape-style switch buttons with a focused and a pressed
 // picture, placing nodes from their keys, and the link to the shared cursor.
+#include "screen_map.h"
 #include "tbd_config.h"
 #include "tbd_node.h"
 
@@ -25,24 +26,26 @@ void place_box(tbd_selectionnode* node, const tbd_config& config, const std::str
 
 // A switch button under the parent with the pictures "2" (focused) and "3" (pressed) from
 // picture_base + ".2.bmp" and ".3.bmp", no normal picture, placed from key + "_pos" and
-// key + "_box". An empty target makes a hot zone without action; a relative one starts at the
-// parent, and so do the button's picture paths.
+// key + "_box". screen_id::none makes a hot zone without action. The button's picture paths
+// start at the parent.
 tbd_buttonswitchnode* add_switch_button(tbd_node& parent, const tbd_config& config, const std::string& name,
-                                        const std::string& key, const std::string& picture_base,
-                                        const std::string& target);
+                                        const std::string& key, const std::string& picture_base, screen_id target);
 
-// "mouse.lnk" to the shared cursor "/mouse", so the cursor is updated and drawn on top.
+// "mouse.lnk" to the shared cursor, so the cursor is updated and drawn on top.
 void add_mouse_link(tbd_node& parent);
+
+// The row's full-screen movie under the build cursor; it goes on to the row's escape.
+void add_movie_screen(tbd_engine* engine, const screen_row& row, const std::string& file_name);
 
 // One switch button of a plain screen: node name, config key, and target; its pictures are
 // gfx/<code>/<key>.2.bmp and .3.bmp.
 struct plain_button {
     const char* name;
     const char* key;
-    const char* target;
+    screen_id target;
 };
 
-// A screen of a background and switch buttons: "screen_" + code under the build cursor, with
+// A screen of a background and switch buttons: the row's screen under the build cursor, with
 // gfx/<code>/background.bmp, the buttons and the cursor link, laid out by gfx/<code>/config.ini.
 // Without that file nothing is built.
-void build_plain_screen(tbd_engine* engine, const std::string& code, std::initializer_list<plain_button> buttons);
+void build_plain_screen(tbd_engine* engine, const screen_row& row, std::initializer_list<plain_button> buttons);

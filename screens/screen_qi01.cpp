@@ -22,18 +22,20 @@ tbd_texnode* add_texture(tbd_node& parent, const std::string& name, const std::s
 
 } // namespace
 
-screen_qi01::screen_qi01(tbd_engine* engine, const std::string& name) : tbd_node(engine, name)
+void build_quiz_screen(tbd_application& application, const screen_row& row)
 {
+    tbd_engine* engine = application.engine.get();
+    auto& quiz = engine->build_cursor()->add<screen_qi01>(row.name);
     if (std::optional<tbd_config> config = read_screen_config(engine, "gfx/qi01/config.ini"))
-        build(*config);
+        quiz.build(*config, row.escape);
 }
 
-void screen_qi01::build(const tbd_config& config)
+void screen_qi01::build(const tbd_config& config, screen_id escape)
 {
     tbd_engine* e = engine();
     tbd_build_cursor inside(e, this);
     add_background(*this, "gfx/qi01/background.bmp");
-    add_switch_button(*this, config, "esc.but", "but_esc", "gfx/qi01/but_esc", "/screen_tm01");
+    add_switch_button(*this, config, "esc.but", "but_esc", "gfx/qi01/but_esc", escape);
     for (int q = 0; q < questions; ++q)
         build_question(config, q);
 
@@ -170,8 +172,8 @@ void submit::on_click()
         quiz->judge();
 }
 
-void build_quiz_intro_screen(tbd_application& application)
+void build_quiz_intro_screen(tbd_application& application, const screen_row& row)
 {
-    build_plain_screen(application.engine.get(), "qi02",
-                       {{"esc.but", "but_esc", "/screen_tm01"}, {"quiz.but", "but_quiz", "/screen_qi01"}});
+    build_plain_screen(application.engine.get(), row,
+                       {{"esc.but", "but_esc", row.escape}, {"quiz.but", "but_quiz", screen_id::qi01}});
 }

@@ -3,13 +3,13 @@
 // the answer under the pointer and the chosen one; the submit button judges the choices, shows
 // a right or wrong mark per question, and either the try-again picture or, once all four are
 // right, the button to the contest page, which then stays.
+#include "screen_map.h"
 #include "tbd_buttonnode.h"
 #include "tbd_selectionnode.h"
 
 #include <array>
 #include <string>
 
-class tbd_application;
 class tbd_imagenode;
 class tbd_texnode;
 class tbd_urlnode;
@@ -22,8 +22,11 @@ public:
     // chosen_answers value of a question without a choice.
     static constexpr int no_answer = 3;
 
-    // Builds its children from gfx/qi01/config.ini; without the file it stays empty.
-    screen_qi01(tbd_engine* engine, const std::string& name);
+    using tbd_node::tbd_node;
+
+    // Its children, from gfx/qi01/config.ini (build_quiz_screen reads it); the escape button
+    // leads to escape.
+    void build(const tbd_config& config, screen_id escape);
 
     void update(float dt) override;
     bool on_press(int code) override;
@@ -48,7 +51,6 @@ public:
     bool solved = false;
 
 private:
-    void build(const tbd_config& config);
     void build_question(const tbd_config& config, int q);
     void show(tbd_imagenode* image, tbd_texnode* texture);
 };
@@ -61,6 +63,3 @@ public:
 
     screen_qi01* quiz;
 };
-
-// "screen_qi02": the picture before the quiz, with a button to it and one back to the menu.
-void build_quiz_intro_screen(tbd_application& application);

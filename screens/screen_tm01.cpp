@@ -16,24 +16,6 @@
 
 namespace {
 
-struct menu_button {
-    const char* name;
-    const char* target;
-};
-
-// The hot zones, in creation order; "but_sp01" shows the hand but leads nowhere.
-constexpr menu_button menu_buttons[] = {
-    {"but_ex01", "/screen_ex01"},
-    {"but_rs01", "/screen_rs01"},
-    {"but_dsvel01", "/screen_dsvel01"},
-    {"but_qi01", "/screen_qi02"},
-    {"but_sp01", ""},
-    {"but_dsfen01", "/screen_dsfen01"},
-    {"but_dsolb01", "/screen_dsolb01"},
-    {"but_ms01", "/screen_ms01"},
-    {"but_nt01", "/screen_nt01"},
-};
-
 struct menu_movie {
     const char* name;  // node name without ".mov" and file name without ".avi"
     const char* group; // the position key is "mov_" + group + "_pos"
@@ -53,9 +35,6 @@ screen_tm01::screen_tm01(tbd_engine* engine, const std::string& name, int width,
     : tbd_visnode(engine, name), screen_width(width), screen_height(height), super_width(width),
       edge_width(width == 640 ? 70 : 112), max_scroll_speed(width == 640 ? 300 : 480)
 {
-    std::string text;
-    if (engine->read_file("gfx/tm01/config.ini", text))
-        build(text);
 }
 
 screen_tm01::~screen_tm01()
@@ -65,9 +44,8 @@ screen_tm01::~screen_tm01()
     looping_movies.clear();
 }
 
-void screen_tm01::build(const std::string& config_text)
+void screen_tm01::build(const tbd_config& config)
 {
-    const tbd_config config(config_text);
     long width = 0;
     if (config.get_int("super_width", width))
         super_width = tb_saturate_int64(width);
@@ -83,9 +61,9 @@ void screen_tm01::build(const std::string& config_text)
         if (half == 2)
             image.position = {float(super_width / 2), 0};
     }
-    for (const menu_button& b : menu_buttons) {
+    for (const main_menu_button& b : main_menu_buttons) {
         auto button = &add<tbd_buttonswitchnode>(std::string(b.name) + ".but");
-        button->target.set_path(b.target);
+        button->target.set_path(screen_path(b.target));
         place(button, config, std::string(b.name) + "_pos");
         place_box(button, config, std::string(b.name) + "_box");
     }
@@ -188,10 +166,12 @@ void screen_tm01::deactivate()
         ambient_sound->stop();
 }
 
-void build_main_menu(tbd_application& application)
+void build_main_menu(tbd_application& application, const screen_row& row)
 {
     tbd_engine* engine = application.engine.get();
-    auto& menu = engine->build_cursor()->add<tbd_node>("screen_tm01");
-    menu.add<screen_tm01>("superbitmap", application.screen_width, application.screen_height);
+    auto& menu = engine->build_cursor()->add<tbd_node>(row.name);
+    auto& picture = menu.add<screen_tm01>("superbitmap", application.screen_width, application.screen_height);
+    if (std::optional<tbd_config> config = read_screen_config(engine, screen_data_dir(row) + "/config.ini"))
+        picture.build(*config);
     add_mouse_link(menu);
 }

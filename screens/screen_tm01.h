@@ -2,20 +2,36 @@
 // The main menu: a picture wider than the screen that scrolls when the pointer nears the left or
 // right edge, hot zones painted into it, one movie that loops and a pool of movies started one
 // at a time after random pauses, and an ambient sound that loops while the menu is shown.
+#include "screen_map.h"
 #include "tbd_node.h"
 
 #include <string>
 #include <vector>
 
-class tbd_application;
+class tbd_config;
 class tbd_movienode;
 class tbd_soundnode;
 
+// A hot zone of the picture: the button name + ".but", its keys name + "_pos" and "_box".
+struct main_menu_button {
+    const char* name;
+    screen_id target;
+};
+
+// The hot zones, in creation order; "but_sp01" shows the hand but leads nowhere.
+inline constexpr main_menu_button main_menu_buttons[] = {
+    {"but_ex01", screen_id::ex01},       {"but_rs01", screen_id::rs01}, {"but_dsvel01", screen_id::dsvel01},
+    {"but_qi01", screen_id::qi02},       {"but_sp01", screen_id::none}, {"but_dsfen01", screen_id::dsfen01},
+    {"but_dsolb01", screen_id::dsolb01}, {"but_ms01", screen_id::ms01}, {"but_nt01", screen_id::nt01},
+};
+
 class screen_tm01 : public tbd_visnode {
 public:
-    // Builds its children from gfx/tm01/config.ini; without the file it stays empty.
     screen_tm01(tbd_engine* engine, const std::string& name, int screen_width, int screen_height);
     ~screen_tm01() override;
+
+    // Its children, from gfx/tm01/config.ini (build_main_menu reads it).
+    void build(const tbd_config& config);
 
     void update(float dt) override;
     bool on_pointer() override;
@@ -37,10 +53,6 @@ public:
     tbd_soundnode* ambient_sound = nullptr;
 
 private:
-    void build(const std::string& config_text);
     void scroll(float dt);
     void pick_movies(float dt);
 };
-
-// "screen_tm01" under the build cursor with the picture "superbitmap" and the cursor link.
-void build_main_menu(tbd_application& application);

@@ -1,6 +1,7 @@
 // Every screen built from arbitrary text as its config.ini, on the real graphics server (SDL's
 // dummy driver), then shown and clicked about: the numbers of a config file reach positions,
 // boxes, sizes and scrolling, and none of them may crash the player or overflow.
+#include "screen_map.h"
 #include "screen_tree.h"
 #include "tb_fileloader.h"
 #include "tb_filesystem.h"
@@ -142,9 +143,11 @@ void visit_screens(tbd_application& app)
     tbd_engine& engine = *app.engine;
     const int32_t w = app.screen_width, h = app.screen_height;
     const int32_t points[][2] = {{0, 0}, {w / 2, h / 2}, {w - 1, h - 1}, {3, h / 3}, {w - 3, h / 2}};
-    for (const char* path : {"/screen_tm01", "/screen_dsvel01", "/screen_vel01", "/screen_hc01", "/screen_qi02",
-                             "/screen_ex01", "/screen_dsolb01", "/screen_dsfen01", "/screen_ms01", "/screen_qi01"}) {
-        engine.set_screen(engine.find_node(path, nullptr));
+    // Every screen laid out by a config.ini, and one of the movies.
+    for (const screen_row& row : screen_map) {
+        if (row.kind != screen_kind::picture && row.id != screen_id::vel01)
+            continue;
+        engine.set_screen(engine.find_node(screen_path(row.id), nullptr));
         for (const auto& p : points)
             move_and_click(engine, p[0], p[1]);
         // One more frame with the pointer at the right edge: the menu scrolls on.

@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "scoped_env.h"
+#include "screen_map.h"
 #include "screen_tree.h"
 #include "tb_file.h"
 #include "tb_ppm.h"
@@ -196,8 +197,15 @@ void screen_fixture::add_movie(const std::string& name, const test_movie_kind& k
 
 void screen_fixture::start_tree(int width, int height)
 {
-    for (const char* dir : {"tm01", "dsvel01", "hc01", "qi02", "ex01", "dsolb01", "dsfen01", "ms01", "qi01"})
-        files_.try_emplace("gfx/" + std::string(dir) + "/config.ini", "");
+    add_tree_files(width, height);
+    start(width, height, build_screen_tree);
+}
+
+void screen_fixture::add_tree_files(int width, int height)
+{
+    for (const screen_row& row : screen_map)
+        if (row.kind == screen_kind::picture)
+            files_.try_emplace(screen_data_dir(row) + "/config.ini", "");
     if (!files_.count("gfx/cursors.bmp"))
         add_file("gfx/cursors.bmp", make_test_bmp(24 * 32, 8 * 32, [](int x, int y) {
                      return y < 32 && x < 10 * 32 && x % 32 < 16 ? hand_colour(x / 32) : magenta;
@@ -209,7 +217,6 @@ void screen_fixture::start_tree(int width, int height)
     files_.try_emplace("sfx/ambient.wav", "sound");
     if (!files_.count("gfx/start/background.bmp"))
         add_picture("gfx/start/background.bmp", width, height, 0x102030);
-    start(width, height, build_screen_tree);
 }
 
 uint32_t hand_colour(int frame)

@@ -104,9 +104,11 @@ protected:
     // A 24-bit BMP of one colour, 0xRRGGBB; magenta is the colour key.
     void add_picture(const std::string& name, int width, int height, uint32_t colour);
     void add_movie(const std::string& name, const test_movie_kind& kind);
-    // The whole screen tree, with an empty config.ini for every screen not given one and the
-    // cursor sheet of hand_colour cells unless given.
+    // The whole screen tree, with the files of add_tree_files.
     void start_tree(int width = 640, int height = 480);
+    // An empty config.ini for every screen not given one and the cursor sheet of hand_colour
+    // cells unless given, with what the menu and the start picture need besides.
+    void add_tree_files(int width, int height);
 
     void move(int x, int y);
     void press(uint32_t code);

@@ -3,6 +3,7 @@
 // nothing overflows on the way (the sanitizer build turns any overflow into a failure).
 #include "demo_disc_fixture.h"
 #include "screen_fixture.h"
+#include "screen_map.h"
 #include "screen_tree.h"
 #include "tb_registry.h"
 
@@ -17,8 +18,6 @@ const char* const extreme_values[] = {
     "-2147483648", "2147483647", "-2147483649", "99999999999999999999", "3e38", "-3e38", "1e39", "inf", "-inf", "nan"};
 const char* const extreme_names[] = {"int_min",   "int_max",     "below_int", "above_long", "big_float",
                                      "big_minus", "above_float", "inf",       "minus_inf",  "nan"};
-
-const char* const screen_codes[] = {"tm01", "dsvel01", "hc01", "qi02", "ex01", "dsolb01", "dsfen01", "ms01", "qi01"};
 
 // The text with every number of every entry replaced by value; comments stay.
 std::string with_every_number(const std::string& text, const std::string& value)
@@ -49,9 +48,11 @@ protected:
         const std::string& disc = shared_disc();
         ASSERT_FALSE(disc.empty());
         disc_view view(disc, "res_640x480", "lang_english", "res_small");
-        for (const char* code : screen_codes) {
+        for (const screen_row& row : screen_map) {
+            if (row.kind != screen_kind::picture)
+                continue;
             bool ok = false;
-            const std::string name = "gfx/" + std::string(code) + "/config.ini";
+            const std::string name = screen_data_dir(row) + "/config.ini";
             const std::string text = view.read(name, ok);
             ASSERT_TRUE(ok) << name;
             ASSERT_NE(text.find('='), std::string::npos) << name;
@@ -73,13 +74,15 @@ TEST_P(config_extremes, every_screen_shows_its_background_and_keeps_running)
 {
     start_on_disc();
     // The screens read this test's files, not the disc's.
-    auto esc = node_as<tbd_visnode>("/screen_ex01/esc.but");
+    auto esc = node_as<tbd_visnode>(screen_path(screen_id::ex01) + "/esc.but");
     ASSERT_NE(esc, nullptr);
     const float read = std::strtof(GetParam(), nullptr);
     EXPECT_TRUE(esc->position.x == read || (std::isnan(read) && std::isnan(esc->position.x))) << esc->position.x;
     disc_view view(shared_disc(), "res_640x480", "lang_english", "res_small");
-    for (const char* code : screen_codes) {
-        const std::string path = "/screen_" + std::string(code);
+    for (const screen_row& row : screen_map) {
+        if (row.kind != screen_kind::picture)
+            continue;
+        const std::string path = screen_path(row.id);
         ASSERT_NE(node(path), nullptr) << path;
         engine().set_screen(node(path));
         const int points[][2] = {{0, 0}, {320, 240}, {639, 479}, {3, 160}, {636, 240}};
@@ -90,10 +93,10 @@ TEST_P(config_extremes, every_screen_shows_its_background_and_keeps_running)
         }
         // The menu's picture moves with its width; every other screen shows its background as it
         // is, with nothing drawn over it: no button, picture or text is anywhere it can be seen.
-        if (std::string(code) == "tm01")
+        if (row.id == screen_id::tm01)
             continue;
-        std::unique_ptr<tb_res_image> background = view.image("gfx/" + std::string(code) + "/background.bmp");
-        ASSERT_TRUE(background && background->IsValid()) << code;
+        std::unique_ptr<tb_res_image> background = view.image(screen_data_dir(row) + "/background.bmp");
+        ASSERT_TRUE(background && background->IsValid()) << path;
         int differing = 0;
         for (int y = 0; y < 480; y += 8)
             for (int x = 0; x < 640; x += 8) {
@@ -101,7 +104,7 @@ TEST_P(config_extremes, every_screen_shows_its_background_and_keeps_running)
                 const uint32_t shown = pixel(x, y);
                 differing += uint32_t(want.r << 16 | want.g << 8 | want.b) != shown;
             }
-        EXPECT_EQ(differing, 0) << code;
+        EXPECT_EQ(differing, 0) << path;
     }
     EXPECT_EQ(log_text().find("LOG_ERROR"), std::string::npos) << log_text();
 }

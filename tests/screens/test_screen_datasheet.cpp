@@ -2,6 +2,7 @@
 // character movies, and the mask screen.
 #include "screen_datasheet.h"
 #include "screen_fixture.h"
+#include "screen_map.h"
 
 namespace {
 
@@ -25,7 +26,9 @@ uint32_t movie_colour(int n)
     return 0xC00000u + 0x0800u * uint32_t(n);
 }
 
-const char* const sheet_dirs[] = {"dsvel01", "dsolb01", "dsfen01"};
+const screen_id sheets[] = {screen_id::dsvel01, screen_id::dsolb01, screen_id::dsfen01};
+const screen_id character_screens[] = {screen_id::vel01, screen_id::vel02, screen_id::vel03,
+                                       screen_id::vel04, screen_id::vel05, screen_id::vel06};
 const char* const vel_movies[] = {"mov_ixtarn.avi", "mov_sulvat.avi", "mov_brennik.avi",
                                   "mov_quasto.avi", "mov_morvel.avi", "mov_zendri.avi"};
 
@@ -35,7 +38,7 @@ protected:
     // each highlight picture colours its own row and is magenta elsewhere.
     void add_sheet(int sheet)
     {
-        const std::string dir = std::string("gfx/") + sheet_dirs[sheet];
+        const std::string dir = screen_data_dir(screen_of(sheets[sheet]));
         std::string config = "img_vel_pos = 100 100\nimg_text_pos = 300 100\n"
                              "img_body_box = 0 0 60 60\nimg_mask_box = 0 60 60 120\nimg_tool_box = 0 120 60 180\n"
                              "but_esc_pos = 0 440\nbut_esc_box = 0 0 40 40\n";
@@ -75,7 +78,7 @@ TEST_F(data_sheet, the_text_panel_shows_the_last_part_pressed)
 {
     add_sheet(0);
     start_tree();
-    engine().set_screen(node("/screen_dsvel01"));
+    engine().set_screen(node(screen_path(screen_id::dsvel01)));
     move(600, 20);
     run_frames(1);
     EXPECT_EQ(panel(), sheet_background);
@@ -95,9 +98,9 @@ TEST_F(data_sheet, the_text_panel_shows_the_last_part_pressed)
     press_part(1);
     EXPECT_EQ(panel(), text_colour(1, 0));
 
-    engine().set_screen(node("/screen_tm01"));
+    engine().set_screen(node(screen_path(screen_id::tm01)));
     run_frames(1);
-    engine().set_screen(node("/screen_dsvel01"));
+    engine().set_screen(node(screen_path(screen_id::dsvel01)));
     move(600, 20);
     run_frames(1);
     EXPECT_EQ(panel(), text_colour(1, 0));
@@ -110,12 +113,12 @@ TEST_F(data_sheet, every_sheet_reads_its_own_directory)
         add_sheet(sheet);
     start_tree();
     for (int sheet = 0; sheet < 3; ++sheet) {
-        engine().set_screen(node(std::string("/screen_") + sheet_dirs[sheet]));
+        engine().set_screen(node(screen_path(sheets[sheet])));
         press_part(2);
-        EXPECT_EQ(panel(), text_colour(2, sheet)) << sheet_dirs[sheet];
+        EXPECT_EQ(panel(), text_colour(2, sheet)) << screen_of(sheets[sheet]).name;
         click(20, 460);
         run_frames(1);
-        EXPECT_EQ(current(), "/screen_tm01") << sheet_dirs[sheet];
+        EXPECT_EQ(current(), screen_path(screen_id::tm01)) << screen_of(sheets[sheet]).name;
     }
 }
 
@@ -123,8 +126,8 @@ TEST_F(data_sheet, the_cursor_is_drawn_above_the_movie_buttons)
 {
     add_sheet(0);
     start_tree();
-    engine().set_screen(node("/screen_dsvel01"));
-    EXPECT_EQ(node("/screen_dsvel01")->children().back()->name(), "mouse.lnk");
+    engine().set_screen(node(screen_path(screen_id::dsvel01)));
+    EXPECT_EQ(node(screen_path(screen_id::dsvel01))->children().back()->name(), "mouse.lnk");
     move(320, 310);
     run_frames(1);
     EXPECT_EQ(pixel(340, 330), movie_button_colour(1));
@@ -136,10 +139,10 @@ TEST_F(data_sheet, a_character_movie_returns_to_the_sheet_when_clicked_or_over)
     add_sheet(0);
     start_tree();
     for (int n = 1; n <= 6; ++n) {
-        engine().set_screen(node("/screen_dsvel01"));
+        engine().set_screen(node(screen_path(screen_id::dsvel01)));
         click(250 + 60 * n + 20, 320);
         run_frames(1);
-        ASSERT_EQ(current(), "/screen_vel0" + std::to_string(n));
+        ASSERT_EQ(current(), screen_path(character_screens[n - 1]));
         // Full screen, and no cursor over it.
         EXPECT_EQ(pixel(5, 5), movie_colour(n));
         EXPECT_EQ(pixel(250 + 60 * n + 20, 320 + 5), movie_colour(n));
@@ -149,7 +152,7 @@ TEST_F(data_sheet, a_character_movie_returns_to_the_sheet_when_clicked_or_over)
         } else {
             run_frames(6, 0.1f);
         }
-        EXPECT_EQ(current(), "/screen_dsvel01") << n;
+        EXPECT_EQ(current(), screen_path(screen_id::dsvel01)) << n;
     }
 }
 
@@ -169,7 +172,7 @@ TEST_F(data_sheet, the_mask_screen_shows_the_text_of_the_last_mask_pressed)
     for (int s = 2; s <= 3; ++s)
         add_picture("gfx/ms01/but_esc." + std::to_string(s) + ".bmp", 40, 40, 0x404040);
     start_tree();
-    engine().set_screen(node("/screen_ms01"));
+    engine().set_screen(node(screen_path(screen_id::ms01)));
     auto mask_press = [this](int n) {
         move(60 * n + 10, 110);
         press(key_code::left_button);
@@ -190,7 +193,7 @@ TEST_F(data_sheet, the_mask_screen_shows_the_text_of_the_last_mask_pressed)
     EXPECT_EQ(pixel(450, 330), text_colour(5, 0));
     click(20, 460);
     run_frames(1);
-    EXPECT_EQ(engine().current_screen, node("/screen_tm01"));
+    EXPECT_EQ(engine().current_screen, node(screen_path(screen_id::tm01)));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // sources the player registers, in both resolutions, both languages and both movie sizes.
 #include "demo_disc_fixture.h"
 #include "screen_fixture.h"
+#include "screen_map.h"
 #include "screen_tree.h"
 #include "tb_file.h"
 #include "tb_gfx_texture.h"
@@ -47,8 +48,11 @@ TEST_P(screens_on_the_disc, every_file_the_screens_name_is_there)
     for (const std::string& name : names)
         EXPECT_TRUE(files.open(name)->exists()) << name;
     // Every screen found its config.ini: none is left without children.
-    for (const char* screen : {"/screen_tm01/superbitmap", "/screen_dsvel01", "/screen_hc01", "/screen_qi02",
-                               "/screen_ex01", "/screen_dsolb01", "/screen_dsfen01", "/screen_ms01", "/screen_qi01"}) {
+    for (const screen_row& row : screen_map) {
+        if (row.kind != screen_kind::picture)
+            continue;
+        // The menu's children are in its picture.
+        const std::string screen = screen_path(row.id) + (row.id == screen_id::tm01 ? "/superbitmap" : "");
         ASSERT_NE(node(screen), nullptr) << screen;
         EXPECT_FALSE(node(screen)->children().empty()) << screen;
     }

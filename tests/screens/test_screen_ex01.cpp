@@ -3,6 +3,7 @@
 #include "mousehandnode.h"
 #include "screen_ex01.h"
 #include "screen_fixture.h"
+#include "screen_map.h"
 #include "tbd_buttonnode.h"
 #include "tbd_settings.h"
 
@@ -26,8 +27,8 @@ protected:
         add_picture("gfx/hc01/background.bmp", 640, 480, hidden_colour);
         add_file("gfx/hc01/config.ini", "but_esc_pos = 20 20\nbut_esc_box = 0 0 50 50\n");
         start_tree();
-        engine().set_screen(node("/screen_ex01"));
-        exit = node_as<screen_ex01>("/screen_ex01");
+        engine().set_screen(node(screen_path(screen_id::ex01)));
+        exit = node_as<screen_ex01>(screen_path(screen_id::ex01));
         ASSERT_NE(exit, nullptr);
     }
 
@@ -55,7 +56,7 @@ TEST_F(exit_screen, web_buttons_share_one_position_and_one_box)
         {"keltavar", {300, 50}, {1, 2, 3, 30}, tbd_settings::url_keltavar},
     };
     for (const row& r : rows) {
-        auto button = node_as<tbd_urlnode>("/screen_ex01/" + std::string(r.name) + ".url");
+        auto button = node_as<tbd_urlnode>(screen_path(screen_id::ex01) + "/" + std::string(r.name) + ".url");
         ASSERT_NE(button, nullptr) << r.name;
         EXPECT_EQ(button->position.x, r.pos.x) << r.name;
         EXPECT_EQ(button->position.y, r.pos.y) << r.name;
@@ -112,7 +113,7 @@ TEST_F(exit_screen, the_escape_button_shows_only_its_focused_and_pressed_picture
     release(key_code::left_button);
     run_frames(2);
     EXPECT_FALSE(engine().running);
-    EXPECT_EQ(current(), "/quit");
+    EXPECT_EQ(current(), screen_path(screen_id::quit));
 }
 
 TEST_F(exit_screen, the_hidden_sequence_and_what_resets_it)
@@ -135,7 +136,7 @@ TEST_F(exit_screen, the_hidden_sequence_and_what_resets_it)
     };
     start_exit();
     for (const row& r : rows) {
-        engine().set_screen(node("/screen_ex01"));
+        engine().set_screen(node(screen_path(screen_id::ex01)));
         for (step s : r.steps) {
             if (s == first || s == second || s == other) {
                 const uint32_t code = s == first ? first_key : s == second ? second_key : uint32_t('X');
@@ -144,12 +145,12 @@ TEST_F(exit_screen, the_hidden_sequence_and_what_resets_it)
             } else if (s == click_free) {
                 click(300, 200);
             } else {
-                engine().set_screen(node("/screen_tm01"));
-                engine().set_screen(node("/screen_ex01"));
+                engine().set_screen(node(screen_path(screen_id::tm01)));
+                engine().set_screen(node(screen_path(screen_id::ex01)));
             }
             run_frames(1);
         }
-        EXPECT_EQ(current(), r.hidden ? "/screen_hc01" : "/screen_ex01") << r.what;
+        EXPECT_EQ(current(), r.hidden ? screen_path(screen_id::hc01) : screen_path(screen_id::ex01)) << r.what;
         if (r.hidden) {
             EXPECT_EQ(pixel(400, 300), hidden_colour) << r.what;
         }
@@ -164,17 +165,17 @@ TEST_F(exit_screen, the_escape_button_ends_the_run_in_the_middle_of_the_sequence
     click(520, 420);
     run_frames(2);
     EXPECT_FALSE(engine().running);
-    EXPECT_EQ(current(), "/quit");
+    EXPECT_EQ(current(), screen_path(screen_id::quit));
 }
 
 TEST_F(exit_screen, the_hidden_screens_button_ends_the_run)
 {
     start_exit();
-    engine().set_screen(node("/screen_hc01"));
+    engine().set_screen(node(screen_path(screen_id::hc01)));
     click(30, 30);
     run_frames(2);
     EXPECT_FALSE(engine().running);
-    EXPECT_EQ(current(), "/quit");
+    EXPECT_EQ(current(), screen_path(screen_id::quit));
 }
 
 TEST_F(exit_screen, the_hand_rests_off_buttons_and_cycles_every_0_07_seconds_over_one)
@@ -216,7 +217,7 @@ TEST_F(exit_screen, the_hand_rests_off_buttons_and_cycles_every_0_07_seconds_ove
 TEST_F(exit_screen, after_the_longest_hover_the_hand_still_shows_one_of_its_cells)
 {
     start_exit();
-    auto hand = node_as<mousehandnode>("/mouse/hand");
+    auto hand = node_as<mousehandnode>(screen_path(screen_id::mouse) + "/hand");
     ASSERT_NE(hand, nullptr);
     move(520, 420);
     run_frames(1, 0.035f);

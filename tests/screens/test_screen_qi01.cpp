@@ -1,6 +1,7 @@
 // The quiz: the overlays of the answer under the pointer and the chosen one, judging, the
 // try-again picture and the contest button that stays once solved; the quiz intro.
 #include "screen_fixture.h"
+#include "screen_map.h"
 #include "screen_qi01.h"
 #include "tbd_settings.h"
 
@@ -56,8 +57,8 @@ protected:
             for (int s = 2; s <= 3; ++s)
                 add_picture("gfx/qi01/but_" + std::string(b) + "." + std::to_string(s) + ".bmp", 100, 40, 0x404040);
         start_tree();
-        engine().set_screen(node("/screen_qi01"));
-        the_quiz = node_as<screen_qi01>("/screen_qi01");
+        engine().set_screen(node(screen_path(screen_id::qi01)));
+        the_quiz = node_as<screen_qi01>(screen_path(screen_id::qi01));
         ASSERT_NE(the_quiz, nullptr);
     }
 
@@ -166,9 +167,9 @@ TEST_F(quiz, judging_try_again_and_the_contest_button_that_stays)
     // A wrong submit after the solve changes the marks only; leaving and coming back keeps all.
     choose(1, (right[1] + 1) % 3);
     submit_answers();
-    engine().set_screen(node("/screen_tm01"));
+    engine().set_screen(node(screen_path(screen_id::tm01)));
     run_frames(1);
-    engine().set_screen(node("/screen_qi01"));
+    engine().set_screen(node(screen_path(screen_id::qi01)));
     run_frames(1);
     EXPECT_EQ(result(1), result_colour(1, false));
     EXPECT_EQ(overlay(1), overlay_colour(1, (right[1] + 1) % 3, 2));
@@ -196,14 +197,14 @@ TEST_F(quiz, the_intro_leads_to_the_quiz_and_back_to_the_menu)
             add_picture("gfx/qi02/but_" + std::string(b) + "." + std::to_string(s) + ".bmp", 100, 50, 0x445566);
     add_picture("gfx/qi01/background.bmp", 640, 480, quiz_background);
     start_tree();
-    engine().set_screen(node("/screen_qi02"));
+    engine().set_screen(node(screen_path(screen_id::qi02)));
     click(350, 220);
     run_frames(1);
-    EXPECT_EQ(engine().current_screen, node("/screen_qi01"));
-    engine().set_screen(node("/screen_qi02"));
+    EXPECT_EQ(engine().current_screen, node(screen_path(screen_id::qi01)));
+    engine().set_screen(node(screen_path(screen_id::qi02)));
     click(20, 460);
     run_frames(1);
-    EXPECT_EQ(engine().current_screen, node("/screen_tm01"));
+    EXPECT_EQ(engine().current_screen, node(screen_path(screen_id::tm01)));
 }
 
 } // namespace

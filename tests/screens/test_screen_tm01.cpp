@@ -1,6 +1,7 @@
 // The main menu: scrolling at the edges and its limits, the hot zones, the looping and the random
 // movies, the ambient sound.
 #include "screen_fixture.h"
+#include "screen_map.h"
 #include "screen_tm01.h"
 #include "tbd_buttonnode.h"
 #include "tbd_movienode.h"
@@ -64,19 +65,19 @@ protected:
     void start_built_menu(int width, int height)
     {
         start(width, height, [](tbd_application& app) {
-            build_main_menu(app);
-            for (const char* s : {"screen_ex01", "screen_rs01", "screen_dsvel01", "screen_qi02", "screen_dsfen01",
-                                  "screen_dsolb01", "screen_ms01", "screen_nt01"})
-                app.engine->root->add<tbd_node>(s);
-            app.engine->set_screen(app.engine->find_node("/screen_tm01", nullptr));
+            build_main_menu(app, screen_of(screen_id::tm01));
+            for (const main_menu_button& b : main_menu_buttons)
+                if (b.target != screen_id::none)
+                    app.engine->root->add<tbd_node>(screen_of(b.target).name);
+            app.engine->set_screen(app.engine->find_node(screen_path(screen_id::tm01), nullptr));
         });
-        menu = node_as<screen_tm01>("/screen_tm01/superbitmap");
+        menu = node_as<screen_tm01>(screen_path(screen_id::tm01) + "/superbitmap");
         ASSERT_NE(menu, nullptr);
     }
 
     tbd_movienode* movie(const std::string& name)
     {
-        return node_as<tbd_movienode>("/screen_tm01/superbitmap/" + name + ".mov");
+        return node_as<tbd_movienode>(screen_path(screen_id::tm01) + "/superbitmap/" + name + ".mov");
     }
     test_movie* clip_of(tbd_movienode* m) { return m ? dynamic_cast<test_movie*>(m->clip.get()) : nullptr; }
     fake_sfx_clip* ambient() { return dynamic_cast<fake_sfx_clip*>(menu->ambient_sound->clip.get()); }
@@ -204,7 +205,7 @@ TEST_F(main_menu, zones_under_a_still_pointer_are_found_while_the_picture_moves)
     ASSERT_EQ(menu->position.x, 0);
     // but_ms01 is at x 910 to 950 of the picture, off the screen; the pointer rests in the
     // right edge zone and the picture moves left under it at 214 pixels a second.
-    auto ms01 = node_as<tbd_buttonswitchnode>("/screen_tm01/superbitmap/but_ms01.but");
+    auto ms01 = node_as<tbd_buttonswitchnode>(screen_path(screen_id::tm01) + "/superbitmap/but_ms01.but");
     move(620, 110);
     run_frames(1);
     EXPECT_FALSE(ms01->hovered);
@@ -222,17 +223,19 @@ TEST_F(main_menu, zones_under_a_still_pointer_are_found_while_the_picture_moves)
 TEST_F(main_menu, zones_lead_to_their_screens_and_but_sp01_nowhere)
 {
     start_menu(640, 480);
-    const char* targets[] = {"/screen_ex01",    "/screen_rs01",    "/screen_dsvel01", "/screen_qi02", "/screen_tm01",
-                             "/screen_dsfen01", "/screen_dsolb01", "/screen_ms01",    "/screen_nt01"};
+    // but_sp01 leaves the menu on.
+    const screen_id targets[] = {screen_id::ex01,    screen_id::rs01, screen_id::dsvel01,
+                                 screen_id::qi02,    screen_id::tm01, screen_id::dsfen01,
+                                 screen_id::dsolb01, screen_id::ms01, screen_id::nt01};
     for (int i = 0; i < 9; ++i) {
-        engine().set_screen(node("/screen_tm01"));
+        engine().set_screen(node(screen_path(screen_id::tm01)));
         move(320, 240);
         run_frames(1);
         const int x = 560 + 50 * i + 20 + int(menu->position.x);
         click(x, 120);
         run_frames(1);
         ASSERT_NE(engine().current_screen, nullptr);
-        EXPECT_EQ(engine().current_screen->get_path(), targets[i]) << zone_names[i];
+        EXPECT_EQ(engine().current_screen->get_path(), screen_path(targets[i])) << zone_names[i];
     }
 }
 
@@ -304,7 +307,7 @@ TEST_F(main_menu, leaving_stops_the_movies_and_the_sound_and_puts_the_random_one
     ASSERT_EQ(menu->playing_movies.size(), 1u);
     tbd_movienode* random = menu->playing_movies[0];
 
-    engine().set_screen(node("/screen_ex01"));
+    engine().set_screen(node(screen_path(screen_id::ex01)));
     EXPECT_FALSE(clip_of(random)->is_playing());
     EXPECT_FALSE(random->enabled);
     EXPECT_TRUE(menu->playing_movies.empty());
@@ -316,7 +319,7 @@ TEST_F(main_menu, leaving_stops_the_movies_and_the_sound_and_puts_the_random_one
     // No new pause was drawn: back on the menu, a random movie starts with the first update;
     // the looping movie starts from its beginning, the sound where it stopped.
     const float position = menu->position.x;
-    engine().set_screen(node("/screen_tm01"));
+    engine().set_screen(node(screen_path(screen_id::tm01)));
     EXPECT_EQ(clip_of(movie("mov_goldmask"))->plays, 2);
     EXPECT_TRUE(ambient()->playing);
     EXPECT_EQ(last_sound_call(), "sfx/ambient.wav#1 play -1.000000");
