@@ -15,17 +15,6 @@ namespace {
 // and the box key "img_body_box".
 constexpr const char* sheet_parts[] = {"body", "mask", "tool"};
 
-// The character movies of the vel sheet, in the order of its movie buttons.
-struct character_movie {
-    screen_id screen;
-    const char* file_name;
-};
-
-constexpr character_movie character_movies[] = {
-    {screen_id::vel01, "mov_ixtarn.avi"}, {screen_id::vel02, "mov_sulvat.avi"}, {screen_id::vel03, "mov_brennik.avi"},
-    {screen_id::vel04, "mov_quasto.avi"}, {screen_id::vel05, "mov_morvel.avi"}, {screen_id::vel06, "mov_zendri.avi"},
-};
-
 void build_sheet(tbd_node& sheet, const tbd_config& config, const std::string& dir, screen_id escape)
 {
     tbd_build_cursor inside(sheet.engine(), &sheet);

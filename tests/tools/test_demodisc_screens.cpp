@@ -3,12 +3,14 @@
 // its pictures show each box where the config puts it, and the quiz marks its right answers.
 #include "demo_disc_fixture.h"
 #include "demo_style.h"
+#include "screen_map.h"
 #include "tbd_config.h"
 #include "tbd_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -131,6 +133,18 @@ std::vector<screen> screens()
     add_pair(hidden.files, "gfx/hc01/but_esc");
     all.push_back(hidden);
     return all;
+}
+
+// The list above is checked against the player's map, so a new screen cannot be left out of it.
+TEST(demo_disc_screen_list, describes_every_screen_of_the_map_that_reads_a_config)
+{
+    std::set<std::string> listed, mapped;
+    for (const screen& s : screens())
+        listed.insert(s.dir);
+    for (const screen_row& row : screen_map)
+        if (row.kind == screen_kind::picture)
+            mapped.insert(screen_data_dir(row));
+    EXPECT_EQ(listed, mapped);
 }
 
 const std::vector<std::string> start_and_movies = {"gfx/start/background.bmp", "mov_intro.avi",  "mov_tales.avi",

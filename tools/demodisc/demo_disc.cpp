@@ -60,6 +60,10 @@ bool demo_disc::write_file(const std::string& path, const std::string& bytes)
 
 bool demo_disc::add(const demo_place& where, const std::string& name, const std::string& bytes)
 {
+    {
+        const std::lock_guard lock(mutex_);
+        added_.emplace(where.res, name);
+    }
     if (where.pack == demo_place::loose)
         return write_file(loose_path(where, name), bytes);
     const std::string number = std::to_string(where.pack / 10) + std::to_string(where.pack % 10);
@@ -76,6 +80,12 @@ std::string demo_disc::loose_path(const demo_place& where, const std::string& na
 std::string demo_disc::movie_path(const std::string& size_dir, const std::string& name)
 {
     return make_parent(root_ + "/movies/" + size_dir + "/" + name);
+}
+
+bool demo_disc::holds(demo_res res, const std::string& name)
+{
+    const std::lock_guard lock(mutex_);
+    return added_.count({res, name}) > 0;
 }
 
 void demo_disc::fail()

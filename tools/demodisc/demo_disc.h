@@ -8,7 +8,9 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class demo_lang { none, english, german };
@@ -40,6 +42,9 @@ public:
     // The disk path of a file in a movie directory ("res_small" or "res_large").
     std::string movie_path(const std::string& size_dir, const std::string& name);
 
+    // Whether a file of that name was added for the resolution, in any set, loose or packed.
+    bool holds(demo_res res, const std::string& name);
+
     // Writes the archives, entries in name order. False if any write failed.
     bool finish();
 
@@ -51,7 +56,8 @@ private:
     void fail();
 
     std::string root_;
-    std::mutex mutex_; // guards packs_ and ok_
+    std::mutex mutex_; // guards packs_, added_ and ok_
     std::map<std::string, std::vector<tb_pack_file>> packs_;
+    std::set<std::pair<demo_res, std::string>> added_;
     bool ok_ = true;
 };

@@ -34,7 +34,8 @@ const char* url_of(const std::string& button)
 demo_canvas start_picture(demo_painter& p, bool current)
 {
     const demo_layout& l = p.layout();
-    demo_canvas c = p.screen("start.img", "gfx/start/background.bmp", {20, 30, 60}, {5, 10, 20}, "");
+    demo_canvas c =
+        p.screen(screen_of(screen_id::start).name, "gfx/start/background.bmp", {20, 30, 60}, {5, 10, 20}, "");
     const demo_box middle{0, l.height / 3, l.width, l.height / 3 + 3 * l.title_size};
     p.font().draw_centred(c, middle, "Brimdisc demo disc", l.title_size * 2, demo_text_colour);
     if (current) {
@@ -64,10 +65,11 @@ void demo_make_exit(demo_disc& disc, demo_painter& p, demo_lang lang)
 {
     const demo_layout& l = p.layout();
     const demo_words& w = demo_words_for(lang);
-    demo_canvas c = p.screen("screen_ex01", "gfx/ex01/background.bmp", {100, 30, 30}, {35, 8, 8}, w.language);
+    demo_canvas c =
+        p.screen(screen_of(screen_id::ex01).name, "gfx/ex01/background.bmp", {100, 30, 30}, {35, 8, 8}, w.language);
     p.font().draw(c, l.width / 64, l.height / 6, w.exit_title, l.title_size, demo_text_colour);
     p.font().draw(c, l.width / 64, l.height * 4 / 5, replace_keys(w.hidden_hint), l.label_size, demo_dim_text);
-    p.zone(c, l.exit_esc, "esc.but", "-> /quit");
+    p.zone(c, l.exit_esc, "esc.but", demo_escape_of(screen_id::ex01));
     for (const demo_zone& z : l.exit_web)
         p.zone(c, z.box, z.name, url_of(z.name));
     demo_add_bmp(disc, {lang, l.res}, "gfx/ex01/background.bmp", c);
@@ -93,10 +95,11 @@ void demo_make_exit_buttons(demo_disc& disc, demo_painter& p)
 void demo_make_hidden(demo_disc& disc, demo_painter& p)
 {
     const demo_layout& l = p.layout();
-    demo_canvas c = p.screen("screen_hc01", "gfx/hc01/background.bmp", {60, 60, 60}, {15, 15, 15}, "");
+    demo_canvas c =
+        p.screen(screen_of(screen_id::hc01).name, "gfx/hc01/background.bmp", {60, 60, 60}, {15, 15, 15}, "");
     p.font().draw_centred(c, {0, l.height / 3, l.width, l.height / 3 + 2 * l.title_size}, "the hidden screen",
                           l.title_size, demo_text_colour);
-    p.zone(c, l.hidden_esc, "esc.but", "-> /quit");
+    p.zone(c, l.hidden_esc, "esc.but", demo_escape_of(screen_id::hc01));
     const demo_place pack{demo_lang::none, l.res, 0};
     demo_add_bmp(disc, pack, "gfx/hc01/background.bmp", c);
     for (int state = 2; state <= 3; ++state)

@@ -4,6 +4,7 @@
 #include "demo_font.h"
 #include "demo_movies.h"
 #include "demo_screens.h"
+#include "screen_map.h"
 
 #include <algorithm>
 #include <atomic>
@@ -120,6 +121,23 @@ bool run_jobs(const std::vector<job>& jobs, const std::string& font_path, std::s
     return ok;
 }
 
+// Every screen of the player's map that reads a config.ini has one on the disc, in each
+// resolution: a screen added to the map without a maker here is caught as the disc is written.
+bool every_screen_is_there(demo_disc& disc, std::string& error)
+{
+    for (const screen_row& row : screen_map) {
+        if (row.kind != screen_kind::picture)
+            continue;
+        const std::string name = screen_data_dir(row) + "/config.ini";
+        for (demo_res res : {demo_res::r640, demo_res::r1024})
+            if (!disc.holds(res, name)) {
+                error = std::string("no maker writes ") + name + " in " + demo_res_dir(res) + " for " + row.name;
+                return false;
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 bool demo_generate(const std::string& root, const std::string& font_path, std::string& error)
@@ -137,7 +155,7 @@ bool demo_generate(const std::string& root, const std::string& font_path, std::s
         jobs.push_back([movie](demo_font& font, std::string& why) { return demo_write_movie(movie, font, why); });
     for (job& j : picture_jobs(disc))
         jobs.push_back(std::move(j));
-    if (!run_jobs(jobs, font_path, error))
+    if (!run_jobs(jobs, font_path, error) || !every_screen_is_there(disc, error))
         return false;
     if (!disc.finish()) {
         error = "writing the disc into " + root + " failed";

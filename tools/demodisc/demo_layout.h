@@ -4,6 +4,7 @@
 // says it is relative (the main menu's boxes are in the coordinates of its wide picture).
 #include "demo_canvas.h"
 #include "demo_disc.h"
+#include "screen_map.h"
 
 #include <array>
 #include <string>
@@ -20,7 +21,7 @@ struct demo_spot {
 };
 
 struct demo_sheet_layout {
-    std::string code;          // "dsvel01"
+    screen_id screen;
     demo_box figure;           // where the figure and its highlight pictures are
     demo_box body, mask, tool; // relative to the figure
     demo_box text;             // the text panel

@@ -3,19 +3,19 @@
 #include "demo_encode.h"
 #include "demo_screens.h"
 #include "demo_style.h"
+#include "screen_tm01.h"
 
 #include <map>
 
 namespace {
 
-const std::map<std::string, std::string>& menu_targets()
+// Where the menu's zone of that name leads, as the menu builds it.
+std::string menu_target(const std::string& zone)
 {
-    static const std::map<std::string, std::string> targets = {
-        {"but_ex01", "-> /screen_ex01"},       {"but_rs01", "-> /screen_rs01"}, {"but_dsvel01", "-> /screen_dsvel01"},
-        {"but_qi01", "-> /screen_qi02"},       {"but_sp01", "(no target)"},     {"but_dsfen01", "-> /screen_dsfen01"},
-        {"but_dsolb01", "-> /screen_dsolb01"}, {"but_ms01", "-> /screen_ms01"}, {"but_nt01", "-> /screen_nt01"},
-    };
-    return targets;
+    for (const main_menu_button& b : main_menu_buttons)
+        if (zone == b.name)
+            return demo_leads_to(b.target);
+    return "(not a zone of the menu)";
 }
 
 // Ticks along the bottom every 100 pixels of the wide picture, so scrolling shows where one is.
@@ -34,11 +34,11 @@ demo_canvas super_bitmap(demo_painter& p)
     c.gradient({0, 0, c.width(), c.height()}, {30, 70, 110}, {20, 50, 30});
     c.grid({0, 0, c.width(), c.height()}, 100, {60, 90, 110});
     // The heading sits in the part shown first: the middle of the picture.
-    p.heading(c, (l.super_width - l.width) / 2 + l.width / 64, l.height / 96, "screen_tm01",
+    p.heading(c, (l.super_width - l.width) / 2 + l.width / 64, l.height / 96, screen_of(screen_id::tm01).name,
               "gfx/tm01/background.1.bmp + background.2.bmp, super_width " + std::to_string(l.super_width), "");
     ruler(c, p.font(), l.label_size - 3);
     for (const demo_zone& z : l.menu_buttons)
-        p.zone(c, z.box, z.name, menu_targets().at(z.name));
+        p.zone(c, z.box, z.name, menu_target(z.name));
     for (const demo_spot& m : l.menu_movies) {
         const demo_box box{m.x, m.y, m.x + l.menu_movie_width, m.y + l.menu_movie_height};
         c.frame(box.inset(-3), 3, demo_normal_frame);
@@ -121,6 +121,16 @@ void demo_make_cursor(demo_disc& disc)
     for (int frame = 0; frame < 10; ++frame)
         draw_hand(sheet, frame * demo_cursor_cell, frame);
     demo_add_bmp(disc, {demo_lang::none, demo_res::none, 0}, "gfx/cursors.bmp", sheet);
+}
+
+std::string demo_leads_to(screen_id target)
+{
+    return target == screen_id::none ? "(no target)" : "-> " + screen_path(target);
+}
+
+std::string demo_escape_of(screen_id screen)
+{
+    return demo_leads_to(screen_of(screen).escape);
 }
 
 void demo_add_bmp(demo_disc& disc, const demo_place& where, const std::string& name, const demo_canvas& canvas)

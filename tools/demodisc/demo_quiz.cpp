@@ -65,7 +65,8 @@ demo_canvas quiz_block(demo_painter& p, const demo_words& w, int q, int mark, in
 demo_canvas quiz_background(demo_painter& p, const demo_words& w)
 {
     const demo_layout& l = p.layout();
-    demo_canvas c = p.screen("screen_qi01", "gfx/qi01/background.bmp", {20, 70, 80}, {8, 25, 30}, w.language);
+    demo_canvas c =
+        p.screen(screen_of(screen_id::qi01).name, "gfx/qi01/background.bmp", {20, 70, 80}, {8, 25, 30}, w.language);
     for (int q = 0; q < 4; ++q) {
         const demo_box b = l.quiz_blocks[size_t(q)];
         c.paste(quiz_block(p, w, q, -1, 0), b.x0, b.y0);
@@ -73,7 +74,7 @@ demo_canvas quiz_background(demo_painter& p, const demo_words& w)
     }
     p.zone(c, l.quiz_submit, "submit.but", w.submit);
     p.zone(c, l.quiz_url, "url.url", "(shown once solved)");
-    p.zone(c, l.quiz_esc, "esc.but", "-> /screen_tm01");
+    p.zone(c, l.quiz_esc, "esc.but", demo_escape_of(screen_id::qi01));
     return c;
 }
 
@@ -101,11 +102,12 @@ void demo_make_quiz(demo_disc& disc, demo_painter& p, demo_lang lang)
                      p.button(l.quiz_url, w.contest, state, true));
 
     // The intro: a picture with the way into the quiz.
-    demo_canvas intro = p.screen("screen_qi02", "gfx/qi02/background.bmp", {30, 90, 90}, {10, 30, 30}, w.language);
+    demo_canvas intro =
+        p.screen(screen_of(screen_id::qi02).name, "gfx/qi02/background.bmp", {30, 90, 90}, {10, 30, 30}, w.language);
     p.font().draw_centred(intro, {0, l.height / 4, l.width, l.height / 4 + 2 * l.title_size}, w.quiz_intro,
                           l.title_size, demo_text_colour);
     p.zone(intro, l.intro_quiz, "quiz.but", w.start_quiz);
-    p.zone(intro, l.intro_esc, "esc.but", "-> /screen_tm01");
+    p.zone(intro, l.intro_esc, "esc.but", demo_escape_of(screen_id::qi02));
     const demo_place pack{lang, l.res, 0};
     demo_add_bmp(disc, pack, "gfx/qi02/background.bmp", intro);
     for (int state = 2; state <= 3; ++state) {

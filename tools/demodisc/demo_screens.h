@@ -5,10 +5,16 @@
 // every kind of source the player reads carries part of the disc.
 #include "demo_disc.h"
 #include "demo_painter.h"
+#include "screen_map.h"
 
 #include <string>
 
 void demo_add_bmp(demo_disc& disc, const demo_place& where, const std::string& name, const demo_canvas& canvas);
+
+// The note of a zone that leads to a screen: "-> " and its path, or "(no target)".
+std::string demo_leads_to(screen_id target);
+// The note of a screen's escape button.
+std::string demo_escape_of(screen_id screen);
 
 void demo_make_start(demo_disc& disc, demo_painter& painter);
 void demo_make_menu(demo_disc& disc, demo_painter& painter);

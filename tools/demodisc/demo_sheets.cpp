@@ -4,6 +4,7 @@
 #include "demo_screens.h"
 #include "demo_style.h"
 #include "demo_words.h"
+#include "screen_datasheet.h"
 
 namespace {
 
@@ -11,11 +12,11 @@ struct sheet_look {
     demo_rgb top, bottom, figure;
 };
 
-sheet_look look_of(const std::string& code)
+sheet_look look_of(screen_id sheet)
 {
-    if (code == "dsolb01")
+    if (sheet == screen_id::dsolb01)
         return {{20, 80, 50}, {8, 30, 18}, {70, 150, 90}};
-    if (code == "dsfen01")
+    if (sheet == screen_id::dsfen01)
         return {{80, 40, 100}, {30, 12, 40}, {140, 100, 160}};
     return {{20, 40, 90}, {10, 15, 40}, {80, 110, 180}};
 }
@@ -39,9 +40,9 @@ constexpr part parts[] = {{"vel_body", "img_body_box", &demo_sheet_layout::body}
 void sheet_background(demo_disc& disc, demo_painter& p, const demo_sheet_layout& s)
 {
     const demo_layout& l = p.layout();
-    const sheet_look look = look_of(s.code);
-    const std::string dir = "gfx/" + s.code;
-    demo_canvas c = p.screen("screen_" + s.code, dir + "/background.bmp", look.top, look.bottom, "");
+    const sheet_look look = look_of(s.screen);
+    const std::string dir = screen_data_dir(screen_of(s.screen));
+    demo_canvas c = p.screen(screen_of(s.screen).name, dir + "/background.bmp", look.top, look.bottom, "");
     c.frame(s.figure, 1, demo_dim_text);
     p.font().draw(c, s.figure.x0 + 2, s.figure.y1 + 2, "img_vel_pos", l.label_size - 3, demo_dim_text);
     for (const part& pt : parts) {
@@ -56,17 +57,17 @@ void sheet_background(demo_disc& disc, demo_painter& p, const demo_sheet_layout&
     }
     c.frame(s.text, 2, demo_dim_text);
     p.font().draw_centred(c, s.text, "text.img: press a part", l.label_size, demo_dim_text);
-    p.zone(c, s.esc, "esc.but", "-> /screen_tm01");
+    p.zone(c, s.esc, "esc.but", demo_escape_of(s.screen));
     for (size_t n = 0; n < s.movie_buttons.size(); ++n)
         p.zone(c, s.movie_buttons[n], "movie" + std::to_string(n + 1) + ".but",
-               "-> /screen_vel0" + std::to_string(n + 1));
+               demo_leads_to(character_movies[n].screen));
     demo_add_bmp(disc, {demo_lang::none, l.res, 0}, dir + "/background.bmp", c);
 }
 
 void sheet_pictures(demo_disc& disc, demo_painter& p, const demo_sheet_layout& s)
 {
     const demo_layout& l = p.layout();
-    const std::string dir = "gfx/" + s.code;
+    const std::string dir = screen_data_dir(screen_of(s.screen));
     const demo_place loose{demo_lang::none, l.res};
     for (const part& pt : parts) {
         // The highlight lies keyed over the figure: magenta everywhere but on its part.
@@ -88,7 +89,8 @@ void sheet_pictures(demo_disc& disc, demo_painter& p, const demo_sheet_layout& s
 
 void sheet_config(demo_disc& disc, const demo_layout& l, const demo_sheet_layout& s)
 {
-    demo_config config("gfx/" + s.code + "/config.ini: data sheet");
+    const std::string dir = screen_data_dir(screen_of(s.screen));
+    demo_config config(dir + "/config.ini: data sheet");
     config.pos("img_vel_pos", s.figure.x0, s.figure.y0);
     for (const part& pt : parts)
         config.box(pt.key, s.*pt.box);
@@ -96,7 +98,7 @@ void sheet_config(demo_disc& disc, const demo_layout& l, const demo_sheet_layout
     config.button("but_esc", s.esc);
     for (size_t n = 0; n < s.movie_buttons.size(); ++n)
         config.button("but_movie" + std::to_string(n + 1), s.movie_buttons[n]);
-    disc.add({demo_lang::none, l.res}, "gfx/" + s.code + "/config.ini", config.text());
+    disc.add({demo_lang::none, l.res}, dir + "/config.ini", config.text());
 }
 
 } // namespace
@@ -119,8 +121,8 @@ void demo_make_sheet_texts(demo_disc& disc, demo_painter& p, demo_lang lang)
         for (int k = 0; k < 3; ++k) {
             const demo_canvas c =
                 p.panel(s.text.width(), s.text.height(), titles[k],
-                        {w.part_note, "screen_" + s.code, files[k], w.language}, look_of(s.code).figure);
-            demo_add_bmp(disc, {lang, p.layout().res, 0}, "gfx/" + s.code + "/" + files[k], c);
+                        {w.part_note, screen_of(s.screen).name, files[k], w.language}, look_of(s.screen).figure);
+            demo_add_bmp(disc, {lang, p.layout().res, 0}, screen_data_dir(screen_of(s.screen)) + "/" + files[k], c);
         }
 }
 
@@ -147,7 +149,7 @@ demo_rgb mask_colour(int n)
 void demo_make_masks(demo_disc& disc, demo_painter& p)
 {
     const demo_layout& l = p.layout();
-    demo_canvas c = p.screen("screen_ms01", "gfx/ms01/background.bmp", {90, 60, 20}, {35, 20, 5}, "");
+    demo_canvas c = p.screen(screen_of(screen_id::ms01).name, "gfx/ms01/background.bmp", {90, 60, 20}, {35, 20, 5}, "");
     demo_config config("gfx/ms01/config.ini: masks");
     config.pos("img_text_pos", l.mask_text.x0, l.mask_text.y0);
     for (int n = 0; n < 6; ++n) {
@@ -167,7 +169,7 @@ void demo_make_masks(demo_disc& disc, demo_painter& p)
     }
     c.frame(l.mask_text, 2, demo_dim_text);
     p.font().draw_centred(c, l.mask_text, "text.img: press a mask", l.label_size, demo_dim_text);
-    p.zone(c, l.mask_esc, "esc.but", "-> /screen_tm01");
+    p.zone(c, l.mask_esc, "esc.but", demo_escape_of(screen_id::ms01));
     demo_add_bmp(disc, {demo_lang::none, l.res, 0}, "gfx/ms01/background.bmp", c);
     for (int state = 2; state <= 3; ++state)
         demo_add_bmp(disc, {demo_lang::none, l.res}, "gfx/ms01/but_esc." + std::to_string(state) + ".bmp",
@@ -184,7 +186,7 @@ void demo_make_mask_texts(demo_disc& disc, demo_painter& p, demo_lang lang)
         const std::string file = "img_textmask" + std::to_string(n + 1) + ".bmp";
         const demo_canvas c =
             p.panel(l.mask_text.width(), l.mask_text.height(), w.mask_title + " " + std::to_string(n + 1),
-                    {w.mask_note, "screen_ms01", file, w.language}, mask_colour(n));
+                    {w.mask_note, screen_of(screen_id::ms01).name, file, w.language}, mask_colour(n));
         demo_add_bmp(disc, {lang, l.res, 0}, "gfx/ms01/" + file, c);
     }
 }
