@@ -171,7 +171,7 @@ void build_main_menu(tbd_application& application, const screen_row& row)
     tbd_engine* engine = application.engine.get();
     auto& menu = engine->build_cursor()->add<tbd_node>(row.name);
     auto& picture = menu.add<screen_tm01>("superbitmap", application.screen_width, application.screen_height);
-    if (std::optional<tbd_config> config = read_screen_config(engine, screen_data_dir(row) + "/config.ini"))
+    if (std::optional<tbd_config> config = read_screen_config(engine, "gfx/tm01/config.ini"))
         picture.build(*config);
     add_mouse_link(menu);
 }

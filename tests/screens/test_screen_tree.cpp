@@ -54,6 +54,8 @@ TEST_F(screen_tree, children_of_the_root_in_the_order_they_are_built)
     std::vector<std::string> names;
     for (const auto& child : engine().root->children())
         names.push_back(child->name());
+    // Written out rather than taken from the screen map, so that a row moved or misnamed there
+    // shows here.
     const std::vector<std::string> expected = {
         "start.tex",    "start.img",    "screen_tm01",    "screen_dsvel01", "screen_vel01", "screen_vel02",
         "screen_vel03", "screen_vel04", "screen_vel05",   "screen_vel06",   "screen_hc01",  "screen_qi02",
