@@ -174,9 +174,10 @@ int visit_every_screen()
     tbd_engine& e = *app->engine;
     e.pointer = {512, 700};
     std::vector<tbd_node*> screens;
-    for (const auto& child : e.root->children())
-        if (child->name().rfind("screen_", 0) == 0)
-            screens.push_back(child.get());
+    for (const screen_row& row : screen_map)
+        if (row.kind != screen_kind::node)
+            if (tbd_node* screen = e.find_node(screen_path(row.id), nullptr))
+                screens.push_back(screen);
     for (tbd_node* screen : screens) {
         e.set_screen(screen);
         // A full-screen movie waits for its next picture in each frame: a few are enough.
