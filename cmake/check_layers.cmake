@@ -4,7 +4,7 @@
 #          or any other folder of ours. An include counts as core's when it names a file of
 #          common/core/ (as "x.h", "core/x.h" or "common/core/x.h").
 #   entry  the program's entry (brimdisc/) is the only code that joins the player and the
-#          screens: apart from the tests and the benchmarks, nothing outside screens/ includes
+#          screens: apart from the tests, the benchmarks and the tools (the demo disc takes its screens from the map), nothing outside screens/ includes
 #          one of the screens' headers.
 #   cmake -DSOURCE_DIR=<top of the tree> -DRULE=core|entry -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -85,7 +85,7 @@ function(check_entry)
   set(found "")
   file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
   foreach(folder ${folders})
-    if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder} OR folder MATCHES "^(build[^/]*|\\..*|screens|brimdisc|tests|bench)$")
+    if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder} OR folder MATCHES "^(build[^/]*|\\..*|screens|brimdisc|tests|bench|tools)$")
       continue()
     endif()
     includes_of(${folder} includes)
@@ -104,7 +104,7 @@ function(check_entry)
     message(FATAL_ERROR "Only the program's entry (brimdisc/) joins the player and the screens; "
                         "these include a screens' header:\n${found}")
   endif()
-  message(STATUS "No code outside screens/ and brimdisc/ (tests and benchmarks aside) includes a screens' header")
+  message(STATUS "No code outside screens/ and brimdisc/ (tests, benchmarks and tools aside) includes a screens' header")
 endfunction()
 
 if(RULE STREQUAL "core")
