@@ -66,7 +66,9 @@ bool tb_server_gfx_ddraw::set_up(const std::string& title, const tb_platform_opt
     trace_surface("Display backsurface: ", back.get());
     back_rect = {0, 0, width, height};
     refresh_rects();
-    pump_messages();
+    // Keys pressed as the window appears wait for the input devices, which the interface makes
+    // after this server: dispatched now, they would reach no one.
+    pump(false);
     return true;
 }
 
@@ -163,10 +165,15 @@ int32_t tb_server_gfx_ddraw::window_procedure(tb_window* w, uint32_t message, ui
 
 void tb_server_gfx_ddraw::pump_messages()
 {
+    pump(true);
+}
+
+void tb_server_gfx_ddraw::pump(bool input)
+{
     if (!running || !window_object_)
         return;
     tb_message message;
-    while (window_object_->peek_message(message)) {
+    while (input ? window_object_->peek_message(message) : window_object_->peek_message_but_input(message)) {
         if (message.message == WM_QUIT) {
             running = false;
             break;

@@ -57,6 +57,8 @@ public:
 
 private:
     bool set_up(const std::string& title, const tb_platform_options& options);
+    // With input false, keys and mouse messages stay queued for the next full pump.
+    void pump(bool input);
     bool set_up_surfaces();
     void refresh_rects();
     int32_t window_procedure(tb_window* window, uint32_t message, uint32_t wparam, int32_t lparam);

@@ -22,6 +22,11 @@ public:
     int resumes = 0;
 };
 
+int32_t ignore_messages(tb_window*, uint32_t, uint32_t, int32_t)
+{
+    return 0;
+}
+
 class interface_windows : public display_fixture {
 protected:
     void open_counting(bool fullscreen, int32_t width = 64, int32_t height = 48)
@@ -124,6 +129,36 @@ TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_retu
     for (const input_event& e : drain()) // the window tells where the pointer is, nothing more
         EXPECT_EQ(e.kind, input_event::pointer_move);
     EXPECT_EQ(iface->keyboard()->is_key_down(65), 0) << "no release came, but the focus returned";
+}
+
+// Keys pressed as the window appears, before the devices that take them are made: the window's
+// first pump handles what it must (here the lost focus) and leaves the keys for the devices.
+TEST_F(interface_windows, keys_pressed_as_the_window_appears_reach_the_keyboard)
+{
+    // A window of another program part keeps the window system open, so events can wait for ours.
+    const tb_window::options_t earlier_options;
+    tb_window earlier("earlier", 16, 16, false, ignore_messages, earlier_options);
+    ASSERT_TRUE(earlier.exists());
+    key(tb_test_press::down, "Escape", "Escape");
+    tb_test_push_window_change(tb_test_window_change::focus_lost);
+    key(tb_test_press::up, "Escape", "Escape");
+    interface_settings settings;
+    settings.width = 64;
+    settings.height = 48;
+    settings.bits_per_pixel = 32;
+    settings.fullscreen = false;
+    iface = std::make_unique<tb_interface_windows>(settings);
+    ASSERT_TRUE(iface->is_ok());
+    EXPECT_TRUE(iface->ddraw()->inactive) << "the window's own messages wait";
+    std::vector<input_event> keys;
+    for (const input_event& e : drain())
+        if (e.kind != input_event::pointer_move)
+            keys.push_back(e);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].kind, input_event::press);
+    EXPECT_EQ(keys[0].code, key_code::escape);
+    EXPECT_EQ(keys[1].kind, input_event::release);
+    EXPECT_EQ(keys[1].code, key_code::escape);
 }
 
 TEST_F(interface_windows, the_mouse_reports_frame_pixels_and_the_left_button)

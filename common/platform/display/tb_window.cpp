@@ -594,6 +594,29 @@ bool tb_window::peek_message(tb_message& out)
     return true;
 }
 
+// Every event SDL has, each queued on the window it belongs to.
+void tb_window::take_events()
+{
+    SDL_Event event;
+    while (video_ && SDL_PollEvent(&event))
+        route(event);
+}
+
+bool tb_window::peek_message_but_input(tb_message& out)
+{
+    take_events();
+    const auto found = std::find_if(queue_.begin(), queue_.end(), [](const tb_message& m) {
+        const bool key = m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP;
+        const bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONUP;
+        return !key && !mouse;
+    });
+    if (found == queue_.end())
+        return false;
+    out = *found;
+    queue_.erase(found);
+    return true;
+}
+
 int32_t tb_window::dispatch_message(const tb_message& message)
 {
     if (!message.window || !message.window->exists())

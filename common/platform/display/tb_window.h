@@ -131,6 +131,9 @@ public:
     // windows; whichever window pumps takes the events off it and queues each on the window it
     // belongs to (events that name no window of ours on the pumping one).
     bool peek_message(tb_message& out);
+    // The next message that is not input (keys, mouse buttons and moves); input stays queued, in
+    // order, for a pump made once the program listens to it.
+    bool peek_message_but_input(tb_message& out);
     static int32_t dispatch_message(const tb_message& message);
     // Queues WM_QUIT (without a window) on this window's queue.
     void post_quit_message(int32_t exit_code);
@@ -159,6 +162,7 @@ private:
     void keep_frame(const void* pixels, int pitch);
     void to_frame(int32_t& x, int32_t& y) const;
     void route(const SDL_Event& event);
+    void take_events();
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
     void queue_move(int32_t x, int32_t y);
