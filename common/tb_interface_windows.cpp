@@ -98,7 +98,15 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
     high_resolution_ = tb_clock_frequency() != 0 && tb_clock_counter(counter);
 
     // The servers in the order they are made. A missing sound output is not fatal: the program
-    // runs silently. The movies' sound tracks play on the sound server's output.
+    // runs silently, and the silent server tells why. The movies' sound tracks play on the sound
+    // server's output.
+    std::string silence;
+    const auto make_dsound = [&] {
+        auto dsound = std::make_unique<tb_sfx_server_dsound>(gfx_->window);
+        silence = "no sound device: " + dsound->failure_reason();
+        sound_ = std::move(dsound);
+        return sound_->is_valid();
+    };
     const server_choice servers[] = {
         {true,
          {{"tb_server_gfx_ddraw",
@@ -108,8 +116,8 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
            }}},
          ddraw_fatal},
         {true,
-         {{"tb_sfx_server_dsound", [&] { return make_in<tb_sfx_server_dsound>(sound_, gfx_->window); }},
-          {"tb_sfx_server_null", [&] { return make_in<tb_sfx_server_null>(sound_); }}},
+         {{"tb_sfx_server_dsound", make_dsound},
+          {"tb_sfx_server_null", [&] { return make_in<tb_sfx_server_null>(sound_, silence); }}},
          null_sound_fatal},
         {settings.use_quicktime,
          {{"tb_server_av_video_qt",

@@ -6,6 +6,7 @@
 #include "tb_server_av.h"
 
 #include <memory>
+#include <string>
 
 class tb_file;
 
@@ -23,4 +24,6 @@ public:
     // Where a movie's sound track plays, on the same output as the sounds; none when the server
     // is silent (the movie then plays without sound).
     virtual std::unique_ptr<tb_movie_sound_output> create_movie_sound() = 0;
+    // Why create_movie_sound gives none; empty while it gives one.
+    virtual std::string silence_reason() { return {}; }
 };

@@ -38,14 +38,17 @@ tb_wave_format pcm_format(uint16_t channels, uint32_t rate, uint16_t bits)
 
 tb_sfx_server_dsound::tb_sfx_server_dsound(void* window, const tb_sound_device_settings& settings)
 {
-    uint32_t result = tb_sound_device_create(ds_, settings);
+    uint32_t result = tb_sound_device_create(ds_, settings, &failure_reason_);
     if (result != DS_OK) {
         TB_LOG_ERROR(failed(server_name, "DirectSoundCreate", result));
+        if (failure_reason_.empty())
+            failure_reason_ = ds_result_name(result);
         return;
     }
     result = ds_->set_cooperative_level(window, DSSCL_PRIORITY);
     if (result != DS_OK) {
         TB_LOG_ERROR(failed(server_name, "ds->SetCooperativeLevel", result));
+        failure_reason_ = ds_result_name(result);
         return;
     }
     tb_sound_buffer_desc desc;

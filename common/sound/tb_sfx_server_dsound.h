@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class tb_sfx_server_dsound : public tb_sfx_server {
@@ -21,9 +22,12 @@ public:
     std::unique_ptr<tb_avclip_sfx> create_clip(tb_file* file) override;
     std::unique_ptr<tb_movie_sound_output> create_movie_sound() override;
     tb_sound_device* DS() { return ds_.get(); }
+    // Why the server is not valid: the sound system's words where it gave any, else the result.
+    const std::string& failure_reason() const { return failure_reason_; }
 
 private:
     bool valid_ = false;
+    std::string failure_reason_;
     std::unique_ptr<tb_sound_device> ds_;
 };
 

@@ -3,12 +3,21 @@
 // sound, never reports playing, and needs nothing loaded.
 #include "tb_sfx_server.h"
 
+#include <string>
+#include <utility>
+
 class tb_sfx_server_null : public tb_sfx_server {
 public:
+    // Why there is no sound, as the log tells it.
+    explicit tb_sfx_server_null(std::string reason = "no sound output") : reason_(std::move(reason)) {}
     ~tb_sfx_server_null() override;
     bool is_valid() override { return true; }
     std::unique_ptr<tb_avclip_sfx> create_clip(tb_file* file) override;
     std::unique_ptr<tb_movie_sound_output> create_movie_sound() override;
+    std::string silence_reason() override { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 class tb_avclip_sfx_null : public tb_avclip_sfx {

@@ -68,6 +68,14 @@ tb_server_av_video_dshow::~tb_server_av_video_dshow()
     release_clips();
 }
 
+// Every movie of a silent server has the same reason; once is enough to tell it.
+void tb_server_av_video_dshow::tell_silent(const std::string& reason)
+{
+    if (silent_reasons_.insert(reason).second)
+        TB_LOG_WARNING(std::string(clip_name) + ", amstream->AddMediaStream, " +
+                       com_result_name(VFW_E_NO_AUDIO_HARDWARE) + " (" + reason + ")");
+}
+
 tb_avclip_video_dshow::tb_avclip_video_dshow(tb_server_av_video_dshow& server, tb_file* file)
     : tb_avclip_video(server), dshow_(server), file_(file)
 {
@@ -95,8 +103,7 @@ bool tb_avclip_video_dshow::open()
     if (dshow_.sound)
         sound_ = dshow_.sound->create_movie_sound();
     if (!sound_ && !valid_)
-        TB_LOG_WARNING(std::string(clip_name) + ", amstream->AddMediaStream, " +
-                       com_result_name(VFW_E_NO_AUDIO_HARDWARE));
+        dshow_.tell_silent(dshow_.sound ? dshow_.sound->silence_reason() : "no sound server");
     if (uint32_t result = stream_->open(path, sound_.get()); result != S_OK) {
         log_open_error(", amstream->OpenFile, ", result);
         return false;

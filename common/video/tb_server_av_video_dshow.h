@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 
 class dd_surface;
 class tb_file;
@@ -32,6 +34,8 @@ public:
     ~tb_server_av_video_dshow() override;
 
     bool is_valid() override { return valid_; }
+    // A movie plays without sound for this reason: logged the first time it is given.
+    void tell_silent(const std::string& reason);
 
     tb_server_gfx_ddraw* ddraw;
     tb_sfx_server* sound;
@@ -39,6 +43,7 @@ public:
 
 private:
     bool valid_ = true;
+    std::set<std::string> silent_reasons_;
 };
 
 class tb_avclip_video_dshow : public tb_avclip_video {

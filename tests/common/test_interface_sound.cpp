@@ -65,6 +65,10 @@ TEST_F(interface_sound, falls_back_to_silence_without_an_output)
     scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
     auto face = open();
     EXPECT_NE(dynamic_cast<tb_sfx_server_null*>(face->sfx()), nullptr);
+    // What its movies tell the log: the sound system's reason, which names the driver.
+    const std::string reason = face->sfx()->silence_reason();
+    EXPECT_EQ(reason.rfind("no sound device: ", 0), 0u) << reason;
+    EXPECT_NE(reason.find("no_such_driver"), std::string::npos) << reason;
     auto clip = face->sfx()->create_clip(face->filesystem().open("any.wav"));
     EXPECT_TRUE(clip->play(0));
     clip.reset();

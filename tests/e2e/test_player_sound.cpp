@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +74,45 @@ TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
     EXPECT_LT(peak_between(heard, intro + 0.6, intro + 3.2), 300) << "the intro is quiet after its tone";
     EXPECT_GT(peak_between(heard, end - 1.0, end), 1500) << "the menu's ambient sound";
     EXPECT_EQ(dir.read("log.txt").find("LOG_WARNING"), std::string::npos) << dir.read("log.txt");
+}
+
+// With no sound device the player runs silently, and its log says once why the movies have no
+// sound, with the sound system's own reason (which names the driver it could not use).
+TEST(player_sound, without_a_sound_device_the_log_tells_why_once)
+{
+    const std::string& disc = shared_disc();
+    ASSERT_FALSE(disc.empty());
+    temp_dir dir;
+    {
+        scoped_env store("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", disc + "/lang_none/"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", disc + "/lang_english/"));
+        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
+    }
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
+                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_driver"};
+    options.working_dir = dir.path();
+    options.output_file = dir.file("player.out");
+    {
+        child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, options);
+        ASSERT_TRUE(player.started());
+        int code = 0;
+        // Through the intro into the main menu, whose movies are made with the screens.
+        EXPECT_FALSE(player.wait(6000, code)) << "ended early with " << code << ": " << dir.read("log.txt");
+    }
+    const std::string log = dir.read("log.txt");
+    std::vector<std::string> silent_movies;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("amstream->AddMediaStream") != std::string::npos)
+            silent_movies.push_back(line);
+    ASSERT_EQ(silent_movies.size(), 1u) << log;
+    EXPECT_NE(silent_movies[0].find("LOG_WARNING: tb_avclip_video_dshow, amstream->AddMediaStream, "),
+              std::string::npos);
+    EXPECT_NE(silent_movies[0].find("no_such_driver"), std::string::npos) << silent_movies[0];
+    EXPECT_NE(log.find("LOG_ERROR: tb_sfx_server_dsound, DirectSoundCreate, DSERR_NODRIVER"), std::string::npos);
+    EXPECT_EQ(log.find("Fatal-error"), std::string::npos) << log;
 }
 
 } // namespace

@@ -37,11 +37,12 @@ tb_wave_format wave_format_of(const tb_pcm_format& pcm)
     return format;
 }
 
-uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings)
+uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings,
+                                std::string* why)
 {
     out.reset();
     std::unique_ptr<tb_sound_output> output;
-    if (uint32_t result = tb_sound_output_open(settings, output); result != DS_OK)
+    if (uint32_t result = tb_sound_output_open(settings, output, why); result != DS_OK)
         return result;
     // The output does not play yet, so the mixer can be made for the rate it really has first.
     auto state = std::make_shared<tb_sound_device_state>();

@@ -119,7 +119,7 @@ public:
 
 private:
     friend uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out,
-                                           const tb_sound_device_settings& settings);
+                                           const tb_sound_device_settings& settings, std::string* why);
     tb_sound_device(std::shared_ptr<tb_sound_device_state> state, std::unique_ptr<tb_sound_output> output);
 
     std::shared_ptr<tb_sound_device_state> state_;
@@ -127,5 +127,7 @@ private:
 };
 
 // Opens the output the settings choose (the sound card's by default); DSERR_NODRIVER when there
-// is none, DSERR_INVALIDPARAM for an offline rate the mixer cannot take.
-uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {});
+// is none (and then why, in the sound system's words, when asked), DSERR_INVALIDPARAM for an
+// offline rate the mixer cannot take.
+uint32_t tb_sound_device_create(std::unique_ptr<tb_sound_device>& out, const tb_sound_device_settings& settings = {},
+                                std::string* why = nullptr);

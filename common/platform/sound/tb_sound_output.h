@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct tb_sound_device_settings {
     // Nonzero: the memory output at this rate, which plays only as far as it is read (tests).
@@ -31,5 +32,6 @@ public:
 };
 
 // Opens the output the settings choose: DS_OK, DSERR_INVALIDPARAM for settings no output takes,
-// or DSERR_NODRIVER when no output opens.
-uint32_t tb_sound_output_open(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out);
+// or DSERR_NODRIVER when no output opens, and then why, in the sound system's words, when asked.
+uint32_t tb_sound_output_open(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out,
+                              std::string* why = nullptr);

@@ -4,11 +4,13 @@
 
 tb_sound_output_sdl::tb_sound_output_sdl(uint32_t preferred_rate, uint32_t chunk_frames) : chunk_frames_(chunk_frames)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error_ = SDL_GetError();
         return;
+    }
     initialised_ = true;
     rate_ = preferred_rate;
-    if (!open_device(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE))
+    if (!open_device(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE, &error_))
         rate_ = 0;
 }
 
@@ -31,7 +33,7 @@ tb_sound_output_sdl::~tb_sound_output_sdl()
 }
 
 // Opens paused; a rate the output may choose must stay within what the mixer takes.
-bool tb_sound_output_sdl::open_device(int flags)
+bool tb_sound_output_sdl::open_device(int flags, std::string* why)
 {
     SDL_AudioSpec want{};
     want.freq = int(rate_);
@@ -42,9 +44,13 @@ bool tb_sound_output_sdl::open_device(int flags)
     want.userdata = this;
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, flags);
+    if (!device_ && why)
+        *why = SDL_GetError();
     if (device_ && (have.freq < int(tb_pcm_format::min_rate) || have.freq > int(tb_pcm_format::max_rate))) {
         SDL_CloseAudioDevice(device_);
         device_ = 0;
+        if (why)
+            *why = "the output's rate of " + std::to_string(have.freq) + " Hz is beyond the mixer's";
     }
     if (device_ && flags)
         rate_ = uint32_t(have.freq);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <semaphore>
+#include <string>
 #include <thread>
 
 class tb_sound_output_sdl : public tb_sound_output {
@@ -21,6 +22,8 @@ public:
     ~tb_sound_output_sdl() override;
 
     bool is_valid() const { return rate_ != 0; }
+    // Why it did not open, in the sound system's words; empty when it opened.
+    const std::string& error() const { return error_; }
     uint32_t rate() const override { return rate_; }
     // The mixer wakes the output from now on.
     void start(std::shared_ptr<tb_mixer> mixer) override;
@@ -30,12 +33,13 @@ public:
 
 private:
     static void fill(void* self, uint8_t* stream, int length);
-    bool open_device(int flags);
+    bool open_device(int flags, std::string* why = nullptr);
     void wake();
     void close_when_idle();
 
     std::shared_ptr<tb_mixer> mixer_;
     uint32_t rate_ = 0;
+    std::string error_;
     uint32_t chunk_frames_ = 0;
     std::mutex lock_; // the device, opened and closed under it
     uint32_t device_ = 0;

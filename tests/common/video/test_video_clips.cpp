@@ -11,6 +11,7 @@
 #include "tb_server_av_video_qt.h"
 #include "tb_server_gfx_ddraw.h"
 #include "tb_sfx_server_dsound.h"
+#include "tb_sfx_server_null.h"
 #include "tb_window.h"
 #include "temp_dir.h"
 #include "test_movies.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -760,6 +762,38 @@ TEST_F(video_clips, sound_track_reaches_the_mixer_and_pauses_with_the_clip)
     EXPECT_LT(playing, test_tone_amplitude * 13 / 10);
     clip.stop();
     EXPECT_EQ(peak_of(2048), 0);
+}
+
+// Movies that play without sound say so once for each reason, not once for each movie.
+TEST_F(video_clips, silent_movies_tell_why_once_per_reason)
+{
+    add_loose("m.avi", movie(tb_movie_video::cinepak, tb_movie_audio::ima_adpcm, 25, 25));
+    mount();
+    tb_sfx_server_null silent("no sound device: the test's reason");
+    struct {
+        tb_sfx_server* sound;
+        const char* reason;
+    } const cases[] = {{&silent, "(no sound device: the test's reason)"}, {nullptr, "(no sound server)"}};
+    for (const auto& t : cases) {
+        const size_t before = read_log().size();
+        {
+            tb_server_av_video_dshow server(gfx.get(), t.sound, &clock);
+            std::vector<std::unique_ptr<tb_avclip_video_dshow>> clips;
+            for (int i = 0; i < 3; ++i) {
+                clips.push_back(std::make_unique<tb_avclip_video_dshow>(server, files.open("m.avi")));
+                EXPECT_TRUE(clips.back()->is_valid());
+            }
+            EXPECT_TRUE(clips[0]->play(0)) << "it plays, silently";
+        }
+        std::istringstream lines(read_log().substr(before));
+        std::vector<std::string> told;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("amstream->AddMediaStream") != std::string::npos)
+                told.push_back(line);
+        ASSERT_EQ(told.size(), 1u) << t.reason;
+        EXPECT_NE(told[0].find("LOG_WARNING: tb_avclip_video_dshow, amstream->AddMediaStream, "), std::string::npos);
+        EXPECT_NE(told[0].find(t.reason), std::string::npos) << told[0];
+    }
 }
 
 class video_clips_images : public video_clips, public testing::WithParamInterface<image_variant> {};

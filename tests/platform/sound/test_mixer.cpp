@@ -420,6 +420,10 @@ TEST(sound_device, opens_the_output_or_reports_no_driver)
     scoped_env driver("SDL_AUDIODRIVER", "no_such_driver");
     EXPECT_EQ(tb_sound_device_create(device), DSERR_NODRIVER);
     EXPECT_EQ(device, nullptr);
+    // Asked why, it gives the sound system's reason, which names the driver it could not use.
+    std::string why;
+    EXPECT_EQ(tb_sound_device_create(device, {}, &why), DSERR_NODRIVER);
+    EXPECT_NE(why.find("no_such_driver"), std::string::npos) << why;
 }
 
 // SDL's audio thread wakes for every chunk, silent or not: the output closes with its thread
