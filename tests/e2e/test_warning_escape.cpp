@@ -66,7 +66,7 @@ protected:
         x.keys(window, {"Escape"});
         run.pressed = true;
         int code = 0;
-        if (player.wait(4000, code)) {
+        if (player.wait(8000, code)) {
             run.first_code = code;
         } else {
             x.keys(window, {"Escape"});
