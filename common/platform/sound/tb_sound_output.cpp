@@ -35,8 +35,7 @@ uint32_t open_sdl(const tb_sound_device_settings&, std::unique_ptr<tb_sound_outp
 // rate, the others when they do not. A new output is a class of its own and a row here.
 struct output_row {
     bool offline;
-    uint32_t (*open)(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out,
-                     std::string* why);
+    uint32_t (*open)(const tb_sound_device_settings& settings, std::unique_ptr<tb_sound_output>& out, std::string* why);
 };
 const output_row outputs[] = {
     {true, open_memory},
