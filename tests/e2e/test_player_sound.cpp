@@ -95,7 +95,7 @@ TEST(player_sound, without_a_sound_device_the_log_tells_why_once)
     options.working_dir = dir.path();
     options.output_file = dir.file("player.out");
     {
-        child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, options);
+        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
         ASSERT_TRUE(player.started());
         int code = 0;
         // Through the intro into the main menu, whose movies are made with the screens.

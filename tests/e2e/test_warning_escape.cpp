@@ -51,7 +51,7 @@ protected:
         options.unset_env.push_back("SDL_VIDEODRIVER");
         options.working_dir = dir.path();
         options.output_file = dir.file("player.out");
-        child_process player(test_paths::binary_dir() + "/player/brimdisc", {"brimdisc"}, options);
+        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
         const std::string window = player.started() ? x.find_window("Brimdisc") : std::string();
         if (window.empty())
             return run;
