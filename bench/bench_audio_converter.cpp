@@ -1,10 +1,10 @@
 // Sound loading cost of compressed WAVE data: converting 10 s of 22050 Hz mono MS ADPCM to
 // 16-bit PCM through tb_audio_converter, against the platform decoder's own decode of the same
 // blocks into its native frames (counter x_decoder; the converter adds the copy into one buffer).
-#include "tb_audio_converter.h"
-#include "tb_reference_decoding.h"
-#include "temp_dir.h"
-#include "test_sounds.h"
+#include "platform/sound/tb_audio_converter.h"
+#include "platform/testing/tb_reference_decoding.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_sounds.h"
 
 #include <benchmark/benchmark.h>
 

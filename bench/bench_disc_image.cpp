@@ -16,17 +16,17 @@
 // from the directory copy: the cost of reading every movie through the disk layer (target 1.05).
 //
 // The disc is written by brimdisc-demodisc into a temporary directory, the image by xorriso.
-#include "bench_ratio.h"
-#include "child_process.h"
-#include "disc_images.h"
-#include "disc_view.h"
-#include "movie_memory_target.h"
-#include "tb_disk.h"
-#include "tb_movie_stream.h"
-#include "tb_reference_decoding.h"
-#include "tb_result_codes.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "bench/bench_ratio.h"
+#include "core/tb_result_codes.h"
+#include "platform/files/tb_disk.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/testing/tb_reference_decoding.h"
+#include "tests/support/child_process.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/disc_view.h"
+#include "tests/support/movie_memory_target.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,16 +4,16 @@
 // present) at 32 bits at most 1.15 x (S + M); the same at 16 bits at most 1.2 x the 32-bit
 // frame; a keyed full-screen blit at most 1.8 x memcpy of its bytes; and the frame loop on a
 // static screen at 60 Hz at most 2 % of a core (counter cpu_share).
-#include "bench_ratio.h"
-#include "dd_display.h"
-#include "display_fixture.h"
-#include "tb_fileloader_mem.h"
-#include "tb_gfx_texture.h"
-#include "tb_gfx_texture_ddraw.h"
-#include "tb_interface_windows.h"
-#include "tb_reference_display.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_window.h"
+#include "bench/bench_ratio.h"
+#include "files/tb_fileloader_mem.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_gfx_texture_ddraw.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/display/dd_display.h"
+#include "platform/display/tb_window.h"
+#include "platform/testing/tb_reference_display.h"
+#include "tests/support/display_fixture.h"
 
 #include <chrono>
 #include <cstdlib>

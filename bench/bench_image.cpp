@@ -4,9 +4,9 @@
 // 5-6-5 formats); decoding a JPEG against the JPEG library's own decode straight into 32-bit
 // blue, green, red, unused pixels (target at most 1.5). The references are measured in the same
 // run; the table after the benchmarks gives each ratio, its target and "ok" or "MISSED".
-#include "bench_ratio.h"
-#include "tb_res_image.h"
-#include "test_images.h"
+#include "bench/bench_ratio.h"
+#include "gfx/tb_res_image.h"
+#include "tests/support/test_images.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,19 +3,19 @@
 // target at most 1.5); a 15 fps movie played full screen at 1024 x 768 reports the process's
 // CPU time per second of movie (counter cpu_share, target at most 0.10); a stopped clip, whose
 // stream is closed, plays and shows its first frame within one frame at 60 Hz.
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
-#include "tb_movie_convert.h"
-#include "tb_movie_stream.h"
-#include "tb_movie_writer.h"
-#include "tb_platform_options.h"
-#include "tb_reference_decoding.h"
-#include "tb_result_codes.h"
-#include "tb_server_av_video_dshow.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_sfx_server_dsound.h"
-#include "tb_window.h"
-#include "temp_dir.h"
+#include "core/tb_result_codes.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_filesystem.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "platform/display/tb_window.h"
+#include "platform/movie/tb_movie_convert.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/movie/tb_movie_writer.h"
+#include "platform/tb_platform_options.h"
+#include "platform/testing/tb_reference_decoding.h"
+#include "sound/tb_sfx_server_dsound.h"
+#include "tests/support/temp_dir.h"
+#include "video/tb_server_av_video_dshow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,12 +2,12 @@
 // against a 4 KB read from the page cache and against the zip reader's own search through the
 // central directory, and a whole-entry read of a deflated 1024 x 768 bitmap against zlib's own
 // inflate and CRC-32 of the same bytes.
-#include "bench_ratio.h"
-#include "tb_fileloader_pack.h"
-#include "tb_pack_archive.h"
-#include "tb_pack_writer.h"
-#include "temp_dir.h"
-#include "test_images.h"
+#include "bench/bench_ratio.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_pack_archive.h"
+#include "files/tb_pack_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
 
 #include <cstdlib>
 #include <fcntl.h>

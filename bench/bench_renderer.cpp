@@ -6,10 +6,10 @@
 // Targets: the renderer the player chooses on this machine costs at most as much as the other
 // (ratio of the other over the chosen at least 1); with it a 16-bit frame costs at most 1.2 x a
 // 32-bit frame. Each line ends in "ok" or "MISSED".
-#include "tb_renderer_choice.h"
-#include "tb_test_frame.h"
-#include "tb_window.h"
-#include "xvfb_server.h"
+#include "platform/display/tb_renderer_choice.h"
+#include "platform/display/tb_window.h"
+#include "platform/testing/tb_test_frame.h"
+#include "tests/support/xvfb_server.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,22 +10,22 @@
 //   display: target at most 0.5 (pictures are decoded only when first drawn).
 //
 // The disc is written by brimdisc-demodisc into a temporary directory first.
-#include "bench_ratio.h"
-#include "child_process.h"
-#include "screen_map.h"
-#include "screen_tm01.h"
-#include "screen_tree.h"
-#include "tb_gfx_texture.h"
-#include "tb_interface_windows.h"
-#include "tb_registry.h"
-#include "tb_server_av_video_dshow.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_window.h"
-#include "tbd_application.h"
-#include "tbd_chains.h"
-#include "tbd_movienode.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "bench/bench_ratio.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/display/tb_window.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_application.h"
+#include "player/tbd_chains.h"
+#include "player/tbd_movienode.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tm01.h"
+#include "screens/screen_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "video/tb_server_av_video_dshow.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

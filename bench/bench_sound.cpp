@@ -3,8 +3,8 @@
 // Converting a 10 s 22050 Hz 8-bit mono sound once at load, as a clip does, is measured against
 // one copy of the converted bytes (1.9 MB); the goal of at most 10 ms is a ratio of 160 to that
 // copy on the machine where it takes 0.06 ms.
-#include "bench_ratio.h"
-#include "tb_mixer.h"
+#include "bench/bench_ratio.h"
+#include "platform/sound/tb_mixer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // brimdisc: the player. Everything it shows comes from the option store; the command line
 // answers --help and --version, may choose how this run shows its picture, and --disc names a
 // disc for one run.
-#include "screen_tree.h"
-#include "tb_command_line.h"
-#include "tb_disc_locator.h"
-#include "tb_interface_windows.h"
-#include "tb_log.h"
-#include "tb_platform_options.h"
-#include "tbd_application.h"
-#include "tbd_engine.h"
-#include "tbd_view_options.h"
+#include "core/tb_command_line.h"
+#include "core/tb_log.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/files/tb_disc_locator.h"
+#include "platform/tb_platform_options.h"
+#include "player/tbd_application.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_view_options.h"
+#include "screens/screen_tree.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "cdstart.h"
+#include "cdstart/cdstart.h"
 
-#include "tb_dialog.h"
-#include "tb_disc_locator.h"
-#include "tb_process.h"
-#include "tb_registry.h"
+#include "platform/dialogs/tb_dialog.h"
+#include "platform/files/tb_disc_locator.h"
+#include "platform/system/tb_process.h"
+#include "platform/system/tb_registry.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // The first program run from the disc: starts the launcher of an installed product, or runs the
 // disc's setup and the run-time installers that the system needs, then asks for a restart when
 // an installer wants one.
-#include "tb_system.h"
+#include "platform/system/tb_system.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The disc's start program. No window of its own; the command line only answers --help and
 // --version, and anything else on it stops the program before any installer runs.
-#include "cdstart.h"
-#include "tb_command_line.h"
+#include "cdstart/cdstart.h"
+#include "core/tb_command_line.h"
 
 namespace {
 

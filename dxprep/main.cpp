@@ -1,9 +1,9 @@
 // The run-time installer step: sets up the multimedia run time the player needs and answers
 // through its exit code. No window and no messages of its own; the command line only answers
 // --help and --version.
-#include "dxprep_result.h"
-#include "tb_command_line.h"
-#include "tb_system.h"
+#include "core/tb_command_line.h"
+#include "dxprep/dxprep_result.h"
+#include "platform/system/tb_system.h"
 
 namespace {
 

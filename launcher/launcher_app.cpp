@@ -1,8 +1,8 @@
-#include "launcher_app.h"
+#include "launcher/launcher_app.h"
 
-#include "tb_dialog.h"
-#include "tb_process.h"
-#include "tb_registry.h"
+#include "platform/dialogs/tb_dialog.h"
+#include "platform/system/tb_process.h"
+#include "platform/system/tb_registry.h"
 
 #include <string>
 

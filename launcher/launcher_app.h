@@ -1,7 +1,7 @@
 #pragma once
 // The launcher: a main dialog (Start, Options, Exit) and an options dialog whose radio buttons
 // store the player's start-up options at once. At most one of the two dialogs exists.
-#include "tb_dialog.h"
+#include "platform/dialogs/tb_dialog.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The launcher: start the player, change its options, or leave. The command line only answers
 // --help and --version.
-#include "launcher_app.h"
-#include "tb_command_line.h"
-#include "tb_dialog.h"
+#include "core/tb_command_line.h"
+#include "launcher/launcher_app.h"
+#include "platform/dialogs/tb_dialog.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "tbd_application.h"
+#include "player/tbd_application.h"
 
-#include "tb_instance_guard.h"
-#include "tb_interface.h"
-#include "tb_log.h"
-#include "tb_registry.h"
-#include "tbd_disc_sources.h"
+#include "core/tb_log.h"
+#include "interface/tb_interface.h"
+#include "platform/system/tb_instance_guard.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_disc_sources.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,8 +1,8 @@
 #pragma once
 // The application object: reads the start-up options from the option store, creates the engine,
 // registers the disc's data directories and archives as file sources and builds the screens.
-#include "tbd_disc_sources.h"
-#include "tbd_engine.h"
+#include "player/tbd_disc_sources.h"
+#include "player/tbd_engine.h"
 
 #include <functional>
 #include <memory>

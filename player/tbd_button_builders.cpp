@@ -1,9 +1,9 @@
-#include "tbd_button_builders.h"
+#include "player/tbd_button_builders.h"
 
-#include "tbd_buttonnode.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_texnode.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_texnode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tbd_buttonnode.h"
+#include "player/tbd_buttonnode.h"
 
-#include "tb_input_server.h"
-#include "tb_interface.h"
-#include "tbd_engine.h"
+#include "input/tb_input_server.h"
+#include "interface/tb_interface.h"
+#include "player/tbd_engine.h"
 
 tbd_buttonnode* tbd_buttonnode::pressed_button = nullptr;
 

@@ -2,7 +2,7 @@
 // A button: a press of the left mouse button inside its box followed by a release while the
 // pointer is still inside is a click. It shows one of three pictures (child image nodes) by
 // enabling it: normal, focused (pointer over it) or pressed (it holds the press).
-#include "tbd_selectionnode.h"
+#include "player/tbd_selectionnode.h"
 
 class tbd_buttonnode : public tbd_selectionnode {
 public:

@@ -1,4 +1,4 @@
-#include "tbd_chains.h"
+#include "player/tbd_chains.h"
 
 namespace {
 

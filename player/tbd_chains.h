@@ -1,7 +1,7 @@
 #pragma once
 // The walks over a screen's subtree that hand input, time, drawing and activation to its nodes.
 // A disabled node is skipped with its whole subtree.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 // Children first, last child first; the first node that handles the event stops the walk.
 bool tbd_press_chain(tbd_node* node, int code);

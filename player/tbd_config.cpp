@@ -1,4 +1,4 @@
-#include "tbd_config.h"
+#include "player/tbd_config.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "tbd_disc_sources.h"
+#include "player/tbd_disc_sources.h"
 
-#include "tb_disk.h"
-#include "tb_log.h"
-#include "tb_registry.h"
+#include "core/tb_log.h"
+#include "platform/files/tb_disk.h"
+#include "platform/system/tb_registry.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // and the file sources of its data directories, in the order they are added (the source added
 // last is searched first). A run may be given a disc of its own, or look for one where the store
 // names none or names one that is gone; the store itself is never changed here.
-#include "tb_disc_locator.h"
+#include "platform/files/tb_disc_locator.h"
 
 #include <optional>
 #include <string>

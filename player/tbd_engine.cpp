@@ -1,12 +1,12 @@
-#include "tbd_engine.h"
+#include "player/tbd_engine.h"
 
-#include "tb_device.h"
-#include "tb_gfx_font.h"
-#include "tb_interface.h"
-#include "tb_log.h"
-#include "tb_server_gfx.h"
-#include "tbd_builtin_files.h"
-#include "tbd_chains.h"
+#include "core/tb_log.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_server_gfx.h"
+#include "input/tb_device.h"
+#include "interface/tb_interface.h"
+#include "player/tbd_builtin_files.h"
+#include "player/tbd_chains.h"
 
 const char* const missing_file_warning_text =
     "                  Warning !\n\nThe system was unable to locate a file.\n\n- Insert the cd if not inserted, and "

@@ -1,7 +1,7 @@
 #pragma once
 // The node engine: opens the display through the platform interface, owns the node tree and the
 // built-in font, and runs the frame loop until something stops it.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <functional>
 #include <memory>

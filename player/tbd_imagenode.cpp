@@ -1,7 +1,7 @@
-#include "tbd_imagenode.h"
+#include "player/tbd_imagenode.h"
 
-#include "tb_gfx_texture.h"
-#include "tbd_texnode.h"
+#include "gfx/tb_gfx_texture.h"
+#include "player/tbd_texnode.h"
 
 tbd_imagenode::tbd_imagenode(tbd_engine* engine, const std::string& name)
     : tbd_visnode(engine, name), texture_ref(engine, "")

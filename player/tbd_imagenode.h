@@ -1,6 +1,6 @@
 #pragma once
 // Draws the texture of a tbd_texnode found by path, at the node's position.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 class tbd_imagenode : public tbd_visnode {
 public:

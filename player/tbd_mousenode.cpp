@@ -1,6 +1,6 @@
-#include "tbd_mousenode.h"
+#include "player/tbd_mousenode.h"
 
-#include "tbd_engine.h"
+#include "player/tbd_engine.h"
 
 void tbd_mousenode::update(float)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Follows the pointer; the cursor picture is its child.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 class tbd_mousenode : public tbd_visnode {
 public:

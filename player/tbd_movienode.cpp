@@ -1,10 +1,10 @@
-#include "tbd_movienode.h"
+#include "player/tbd_movienode.h"
 
-#include "tb_input_server.h"
-#include "tb_interface.h"
-#include "tb_server_av_video.h"
-#include "tb_server_gfx.h"
-#include "tbd_engine.h"
+#include "gfx/tb_server_gfx.h"
+#include "input/tb_input_server.h"
+#include "interface/tb_interface.h"
+#include "player/tbd_engine.h"
+#include "video/tb_server_av_video.h"
 
 tbd_movienode::~tbd_movienode()
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Opens one movie and draws it at the node's position, or stretched over the whole display.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <memory>
 
-#include "tb_server_av_video.h"
+#include "video/tb_server_av_video.h"
 
 class tbd_movienode : public tbd_visnode {
 public:

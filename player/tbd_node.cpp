@@ -1,6 +1,6 @@
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
-#include "tbd_engine.h"
+#include "player/tbd_engine.h"
 
 #include <algorithm>
 

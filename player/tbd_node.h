@@ -2,7 +2,7 @@
 // The node tree that holds all content: a node owns its children, made with add<T>; every other
 // reference goes by path through a tbd_noderef, which falls back to "not resolved" when its
 // target is destroyed.
-#include "tb_point.h"
+#include "core/tb_point.h"
 
 #include <memory>
 #include <string>

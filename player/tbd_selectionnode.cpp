@@ -1,6 +1,6 @@
-#include "tbd_selectionnode.h"
+#include "player/tbd_selectionnode.h"
 
-#include "tbd_engine.h"
+#include "player/tbd_engine.h"
 
 bool tbd_selectionnode::on_pointer()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // A sensitive rectangle that knows whether the pointer is inside it.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 struct tbd_box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

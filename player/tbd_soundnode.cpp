@@ -1,7 +1,7 @@
-#include "tbd_soundnode.h"
+#include "player/tbd_soundnode.h"
 
-#include "tb_sfx_server.h"
-#include "tbd_wavenode.h"
+#include "player/tbd_wavenode.h"
+#include "sound/tb_sfx_server.h"
 
 tbd_soundnode::tbd_soundnode(tbd_engine* engine, const std::string& name) : tbd_node(engine, name), wave_ref(engine, "")
 {

@@ -1,10 +1,10 @@
 #pragma once
 // Plays the sound of a tbd_wavenode found by path, with an instance of its own.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <memory>
 
-#include "tb_sfx_server.h"
+#include "sound/tb_sfx_server.h"
 
 class tbd_soundnode : public tbd_node {
 public:

@@ -1,9 +1,9 @@
-#include "tbd_texnode.h"
+#include "player/tbd_texnode.h"
 
-#include "tb_gfx_texture.h"
-#include "tb_interface.h"
-#include "tb_server_gfx.h"
-#include "tbd_engine.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx.h"
+#include "interface/tb_interface.h"
+#include "player/tbd_engine.h"
 
 tbd_texnode::~tbd_texnode() = default;
 

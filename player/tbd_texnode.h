@@ -1,10 +1,10 @@
 #pragma once
 // Holds one picture, loaded once; image nodes draw it by path.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <memory>
 
-#include "tb_gfx_texture.h"
+#include "gfx/tb_gfx_texture.h"
 
 class tbd_texnode : public tbd_node {
 public:

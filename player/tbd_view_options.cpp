@@ -1,6 +1,6 @@
-#include "tbd_view_options.h"
+#include "player/tbd_view_options.h"
 
-#include "tb_command_line.h"
+#include "core/tb_command_line.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's options for how this run shows its picture: --windowed, --fullscreen,
 // --scale aspect|integer|stretch and --filter linear|nearest (a value also as --scale=VALUE).
-#include "tb_view_mode.h"
+#include "platform/display/tb_view_mode.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "tbd_wavenode.h"
+#include "player/tbd_wavenode.h"
 
-#include "tb_interface.h"
-#include "tb_sfx_server.h"
-#include "tbd_engine.h"
+#include "interface/tb_interface.h"
+#include "player/tbd_engine.h"
+#include "sound/tb_sfx_server.h"
 
 tbd_wavenode::~tbd_wavenode() = default;
 

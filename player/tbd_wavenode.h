@@ -1,10 +1,10 @@
 #pragma once
 // Holds one sound, the master copy from which sound nodes make their playing instances.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <memory>
 
-#include "tb_sfx_server.h"
+#include "sound/tb_sfx_server.h"
 
 class tbd_wavenode : public tbd_node {
 public:

@@ -1,6 +1,6 @@
-#include "datasheetbut.h"
+#include "screens/datasheetbut.h"
 
-#include "tbd_imagenode.h"
+#include "player/tbd_imagenode.h"
 
 datasheetbut::datasheetbut(tbd_engine* engine, const std::string& name, const std::string& text_texture)
     : tbd_buttonnode(engine, name), text_image_link(engine, "text.img"), text_texture_link(engine, text_texture)

@@ -1,7 +1,7 @@
 #pragma once
 // A sensitive part of a figure on a data sheet, or a mask of the mask screen: pressing it shows
 // its text picture in the screen's text panel, where it stays until another one is pressed.
-#include "tbd_buttonnode.h"
+#include "player/tbd_buttonnode.h"
 
 #include <string>
 

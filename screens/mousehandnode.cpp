@@ -1,8 +1,8 @@
-#include "mousehandnode.h"
+#include "screens/mousehandnode.h"
 
-#include "tb_saturate.h"
-#include "tbd_engine.h"
-#include "tbd_texnode.h"
+#include "core/tb_saturate.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_texnode.h"
 
 mousehandnode::mousehandnode(tbd_engine* engine, const std::string& name)
     : tbd_visnode(engine, name), texture_link(engine, "")

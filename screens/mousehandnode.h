@@ -2,7 +2,7 @@
 // The hand that every screen shows as the mouse cursor: it rests on the first cell of the cursor
 // sheet and, while the pointer is over a button, cycles through the first ten cells of the
 // sheet's top row, one every 0.07 seconds.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 class mousehandnode : public tbd_visnode {
 public:

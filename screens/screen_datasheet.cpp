@@ -1,13 +1,13 @@
-#include "screen_datasheet.h"
+#include "screens/screen_datasheet.h"
 
-#include "datasheetbut.h"
-#include "screen_parts.h"
-#include "tbd_application.h"
-#include "tbd_button_builders.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_movienode.h"
-#include "tbd_texnode.h"
+#include "player/tbd_application.h"
+#include "player/tbd_button_builders.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_movienode.h"
+#include "player/tbd_texnode.h"
+#include "screens/datasheetbut.h"
+#include "screens/screen_parts.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // under the pointer and, when pressed, show their text in a shared panel, and a button back to
 // the menu. The sheet of the "vel" group has six buttons to full-screen character movies.
 // build_datasheet_screen and build_vel_datasheet_screen (screen_map.h) make them.
-#include "screen_map.h"
-#include "tbd_node.h"
+#include "player/tbd_node.h"
+#include "screens/screen_map.h"
 
 // The character movies of the vel sheet, in the order of its movie buttons "movie1.but" to
 // "movie6.but"; each returns to the sheet.

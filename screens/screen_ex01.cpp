@@ -1,12 +1,12 @@
-#include "screen_ex01.h"
+#include "screens/screen_ex01.h"
 
-#include "screen_parts.h"
-#include "tb_input_server.h"
-#include "tbd_application.h"
-#include "tbd_button_builders.h"
-#include "tbd_buttonnode.h"
-#include "tbd_engine.h"
-#include "tbd_settings.h"
+#include "input/tb_input_server.h"
+#include "player/tbd_application.h"
+#include "player/tbd_button_builders.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_settings.h"
+#include "screens/screen_parts.h"
 
 namespace {
 

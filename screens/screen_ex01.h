@@ -1,7 +1,7 @@
 #pragma once
 // The exit screen's own behaviour: a hidden sequence of two letter keys and then a click on
 // free space leads to the hidden screen. build_exit_screen (screen_map.h) makes it.
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 class screen_ex01 : public tbd_visnode {
 public:

@@ -1,11 +1,11 @@
-#include "screen_parts.h"
+#include "screens/screen_parts.h"
 
-#include "tbd_button_builders.h"
-#include "tbd_buttonnode.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_movienode.h"
-#include "tbd_texnode.h"
+#include "player/tbd_button_builders.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_movienode.h"
+#include "player/tbd_texnode.h"
 
 std::optional<tbd_config> read_screen_config(tbd_engine* engine, const std::string& file_name)
 {

@@ -2,9 +2,9 @@
 // The pieces that every screen builder puts together the same way: reading the screen's
 // config.ini, a background picture, the escape-style switch buttons with a focused and a pressed
 // picture, placing nodes from their keys, and the link to the shared cursor.
-#include "screen_map.h"
-#include "tbd_config.h"
-#include "tbd_node.h"
+#include "player/tbd_config.h"
+#include "player/tbd_node.h"
+#include "screens/screen_map.h"
 
 #include <initializer_list>
 #include <optional>

@@ -1,13 +1,13 @@
-#include "screen_qi01.h"
+#include "screens/screen_qi01.h"
 
-#include "screen_parts.h"
-#include "tb_input_server.h"
-#include "tbd_application.h"
-#include "tbd_button_builders.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_settings.h"
-#include "tbd_texnode.h"
+#include "input/tb_input_server.h"
+#include "player/tbd_application.h"
+#include "player/tbd_button_builders.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_settings.h"
+#include "player/tbd_texnode.h"
+#include "screens/screen_parts.h"
 
 namespace {
 

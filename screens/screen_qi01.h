@@ -3,9 +3,9 @@
 // the answer under the pointer and the chosen one; the submit button judges the choices, shows
 // a right or wrong mark per question, and either the try-again picture or, once all four are
 // right, the button to the contest page, which then stays.
-#include "screen_map.h"
-#include "tbd_buttonnode.h"
-#include "tbd_selectionnode.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_selectionnode.h"
+#include "screens/screen_map.h"
 
 #include <array>
 #include <string>

@@ -1,15 +1,15 @@
-#include "screen_tm01.h"
+#include "screens/screen_tm01.h"
 
-#include "screen_parts.h"
-#include "tb_saturate.h"
-#include "tbd_application.h"
-#include "tbd_buttonnode.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_movienode.h"
-#include "tbd_soundnode.h"
-#include "tbd_texnode.h"
-#include "tbd_wavenode.h"
+#include "core/tb_saturate.h"
+#include "player/tbd_application.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_movienode.h"
+#include "player/tbd_soundnode.h"
+#include "player/tbd_texnode.h"
+#include "player/tbd_wavenode.h"
+#include "screens/screen_parts.h"
 
 #include <algorithm>
 #include <cstdlib>

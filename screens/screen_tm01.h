@@ -2,8 +2,8 @@
 // The main menu: a picture wider than the screen that scrolls when the pointer nears the left or
 // right edge, hot zones painted into it, one movie that loops and a pool of movies started one
 // at a time after random pauses, and an ambient sound that loops while the menu is shown.
-#include "screen_map.h"
-#include "tbd_node.h"
+#include "player/tbd_node.h"
+#include "screens/screen_map.h"
 
 #include <string>
 #include <vector>

@@ -1,16 +1,16 @@
-#include "screen_tree.h"
+#include "screens/screen_tree.h"
 
-#include "mousehandnode.h"
-#include "screen_map.h"
-#include "screen_parts.h"
-#include "tb_log.h"
-#include "tbd_application.h"
-#include "tbd_buttonnode.h"
-#include "tbd_engine.h"
-#include "tbd_imagenode.h"
-#include "tbd_mousenode.h"
-#include "tbd_movienode.h"
-#include "tbd_texnode.h"
+#include "core/tb_log.h"
+#include "player/tbd_application.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_engine.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_mousenode.h"
+#include "player/tbd_movienode.h"
+#include "player/tbd_texnode.h"
+#include "screens/mousehandnode.h"
+#include "screens/screen_map.h"
+#include "screens/screen_parts.h"
 
 namespace {
 

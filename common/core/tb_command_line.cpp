@@ -1,4 +1,4 @@
-#include "tb_command_line.h"
+#include "core/tb_command_line.h"
 
 #include <cstdio>
 #include <vector>

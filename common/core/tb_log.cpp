@@ -1,4 +1,4 @@
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <cstdio>
 #include <cstdlib>

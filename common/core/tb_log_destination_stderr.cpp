@@ -1,7 +1,7 @@
 // The log's destination of programs that write nothing unasked (the library
 // tb_log_to_standard_error), such as the disc tool: the toolbox's log lines (a damaged archive, a
 // missing file) go to standard error, and log.txt is never opened, not even for its banners.
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <cstdio>
 

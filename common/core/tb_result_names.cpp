@@ -1,6 +1,6 @@
-#include "tb_result_names.h"
+#include "core/tb_result_names.h"
 
-#include "tb_result_codes.h"
+#include "core/tb_result_codes.h"
 
 // One case per name; a value given twice would not compile, so each table holds one name per value.
 #define TB_NAME(code)                                                                                                  \

@@ -1,6 +1,6 @@
-#include "tb_file.h"
+#include "files/tb_file.h"
 
-#include "tb_filesystem.h"
+#include "files/tb_filesystem.h"
 
 tb_file::tb_file(tb_filesystem& owner, const std::string& name) : owner_(owner), name_(name) {}
 

@@ -1,4 +1,4 @@
-#include "tb_fileloader_mem.h"
+#include "files/tb_fileloader_mem.h"
 
 void tb_fileloader_mem::add_file(const std::string& name, const void* data, uint32_t size)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Files that live in the program's own memory (the built-in font). The loader does not own them.
-#include "tb_fileloader.h"
+#include "files/tb_fileloader.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "tb_fileloader_pack.h"
+#include "files/tb_fileloader_pack.h"
 
-#include "tb_disk.h"
+#include "platform/files/tb_disk.h"
 
 std::string tb_fileloader_pack::archive_name(const std::string& base, uint32_t number)
 {

@@ -2,8 +2,8 @@
 // A numbered series of .pak zip archives, base + "00.pak" up to base + "99.pak"; the series
 // stops at the first gap, and a higher-numbered archive overrides a lower one. Entry names are
 // compared with the letters A to Z folded; "/" and "\" stay different.
-#include "tb_fileloader.h"
-#include "tb_pack_archive.h"
+#include "files/tb_fileloader.h"
+#include "files/tb_pack_archive.h"
 
 #include <memory>
 #include <vector>

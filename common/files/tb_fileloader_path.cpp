@@ -1,4 +1,4 @@
-#include "tb_fileloader_path.h"
+#include "files/tb_fileloader_path.h"
 
 namespace {
 // The platform's path buffers hold 260 characters with the terminating NUL.

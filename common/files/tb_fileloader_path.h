@@ -2,8 +2,8 @@
 // A directory on disk. The prefix is joined to a name by plain concatenation, so it ends in a
 // separator ("\" as the disc's registry values write it, turned into "/" when a file is opened).
 // A name not found as written is looked up again without regard to letter case.
-#include "tb_disk.h"
-#include "tb_fileloader.h"
+#include "files/tb_fileloader.h"
+#include "platform/files/tb_disk.h"
 
 class tb_fileloader_path : public tb_fileloader {
 public:

@@ -1,6 +1,6 @@
-#include "tb_filesystem.h"
+#include "files/tb_filesystem.h"
 
-#include "tb_clock.h"
+#include "platform/system/tb_clock.h"
 
 #include <algorithm>
 

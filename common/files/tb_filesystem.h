@@ -1,8 +1,8 @@
 #pragma once
 // The file registry: the list of sources, searched from the last added to the first, and the
 // handles, one per name, alive until the registry is destroyed.
-#include "tb_file.h"
-#include "tb_fileloader.h"
+#include "files/tb_file.h"
+#include "files/tb_fileloader.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
-#include "tb_pack_archive.h"
+#include "files/tb_pack_archive.h"
 
-#include "tb_disk.h"
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
+#include "platform/files/tb_disk.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tb_pack_writer.h"
+#include "files/tb_pack_writer.h"
 
 #include <algorithm>
 #include <minizip/zip.h>

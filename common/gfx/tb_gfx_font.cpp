@@ -1,9 +1,9 @@
-#include "tb_gfx_font.h"
+#include "gfx/tb_gfx_font.h"
 
-#include "tb_file.h"
-#include "tb_gfx_texture.h"
-#include "tb_log.h"
-#include "tb_server_gfx.h"
+#include "core/tb_log.h"
+#include "files/tb_file.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // A drawable image made from an image file: decoded on first use, by the back end straight into
 // its device copy, and dropped from memory once there. The back end implements the drawing.
-#include "tb_rect.h"
-#include "tb_res_image.h"
+#include "core/tb_rect.h"
+#include "gfx/tb_res_image.h"
 
 #include <cstdint>
 #include <memory>

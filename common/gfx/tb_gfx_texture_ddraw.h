@@ -1,7 +1,7 @@
 #pragma once
 // A texture as one off-screen surface holding the image in the display's pixel format, with
 // magenta as its source colour key. A lost surface is restored and filled again from the file.
-#include "tb_gfx_texture.h"
+#include "gfx/tb_gfx_texture.h"
 
 #include <memory>
 

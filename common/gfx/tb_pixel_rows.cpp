@@ -1,6 +1,6 @@
-#include "tb_pixel_rows.h"
+#include "gfx/tb_pixel_rows.h"
 
-#include "tb_res_image.h"
+#include "gfx/tb_res_image.h"
 
 #include <atomic>
 #include <cstring>

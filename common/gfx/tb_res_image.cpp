@@ -1,8 +1,8 @@
-#include "tb_res_image.h"
+#include "gfx/tb_res_image.h"
 
-#include "tb_name_fold.h"
-#include "tb_pixel_rows.h"
-#include "tb_res_image_decoder.h"
+#include "core/tb_name_fold.h"
+#include "gfx/tb_pixel_rows.h"
+#include "gfx/tb_res_image_decoder.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Windows bitmaps: 24 bits a pixel, uncompressed.
-#include "tb_res_image_decoder.h"
+#include "gfx/tb_res_image_decoder.h"
 
 namespace {
 

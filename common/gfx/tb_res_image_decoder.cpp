@@ -1,4 +1,4 @@
-#include "tb_res_image_decoder.h"
+#include "gfx/tb_res_image_decoder.h"
 
 #include <cstring>
 

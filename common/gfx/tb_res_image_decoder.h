@@ -2,8 +2,8 @@
 // The image decoders and what they share. Each format has one decoder in a file of its own
 // (tb_res_image_<format>.cpp) and one row in the table of tb_res_image_decoder.cpp, which says
 // which file-name extensions are pictures of that format; tb_res_image finds both there.
-#include "tb_pixel_rows.h"
-#include "tb_res_image.h"
+#include "gfx/tb_pixel_rows.h"
+#include "gfx/tb_res_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // JPEG pictures, through the JPEG library, whose errors end the decode with a log line.
-#include "tb_log.h"
-#include "tb_res_image_decoder.h"
+#include "core/tb_log.h"
+#include "gfx/tb_res_image_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

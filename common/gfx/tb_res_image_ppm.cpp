@@ -1,5 +1,5 @@
 // Raw PPM pictures ("P6"), one byte a colour.
-#include "tb_res_image_decoder.h"
+#include "gfx/tb_res_image_decoder.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,9 @@
-#include "tb_server_gfx.h"
+#include "gfx/tb_server_gfx.h"
 
-#include "tb_gfx_font.h"
-#include "tb_gfx_texture.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_gfx_texture.h"
 
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <cassert>
 #include <cmath>

@@ -4,7 +4,7 @@
 // only lists them, and each must go before the server. One still listed then is a bug that
 // builds with assertions stop on; other builds drop its device copy and cut it loose, so that
 // its own end later touches nothing of the server's. The back end derives from it.
-#include "tb_point.h"
+#include "core/tb_point.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "tb_server_gfx_ddraw.h"
+#include "gfx/tb_server_gfx_ddraw.h"
 
-#include "tb_gfx_texture_ddraw.h"
-#include "tb_log.h"
-#include "tb_result_names.h"
-#include "tb_window.h"
+#include "core/tb_log.h"
+#include "core/tb_result_names.h"
+#include "gfx/tb_gfx_texture_ddraw.h"
+#include "platform/display/tb_window.h"
 
 #include <sstream>
 

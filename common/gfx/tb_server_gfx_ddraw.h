@@ -2,11 +2,11 @@
 // The graphics server on our surface layer: it owns the window, takes the display in full
 // screen with a flipping back buffer or draws into the window through a back surface, and shows
 // each frame by a flip or one copy. Textures are off-screen surfaces in the display's format.
-#include "dd_display.h"
-#include "message_register.h"
-#include "tb_platform_options.h"
-#include "tb_rect.h"
-#include "tb_server_gfx.h"
+#include "core/message_register.h"
+#include "core/tb_rect.h"
+#include "gfx/tb_server_gfx.h"
+#include "platform/display/dd_display.h"
+#include "platform/tb_platform_options.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "tb_device_keyboard_windows.h"
+#include "input/tb_device_keyboard_windows.h"
 
-#include "tb_input_server.h"
-#include "tb_window.h"
+#include "input/tb_input_server.h"
+#include "platform/display/tb_window.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // The keyboard from the window's key messages: virtual keys through a fixed table into the
 // program's key codes, a press event for every key-down (auto-repeat included), a release for
 // every key-up, and the state of every key.
-#include "message_register.h"
-#include "tb_device.h"
+#include "core/message_register.h"
+#include "input/tb_device.h"
 
 #include <array>
 #include <cstdint>

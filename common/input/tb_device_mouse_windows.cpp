@@ -1,8 +1,8 @@
-#include "tb_device_mouse_windows.h"
+#include "input/tb_device_mouse_windows.h"
 
-#include "tb_input_server.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_window.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "input/tb_input_server.h"
+#include "platform/display/tb_window.h"
 
 tb_device_mouse_windows::tb_device_mouse_windows(tb_input_server* input, message_register_target* target,
                                                  tb_server_gfx_ddraw* display)

@@ -1,8 +1,8 @@
 #pragma once
 // The mouse from the window's mouse messages: pointer moves with the position in the drawing
 // area's pixels, and presses and releases of the left button (code 128).
-#include "message_register.h"
-#include "tb_device.h"
+#include "core/message_register.h"
+#include "input/tb_device.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "tb_input_server.h"
+#include "input/tb_input_server.h"
 
 bool tb_input_server::pop(input_event& event)
 {

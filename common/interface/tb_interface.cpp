@@ -1,8 +1,8 @@
-#include "tb_interface.h"
+#include "interface/tb_interface.h"
 
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_server_gfx.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "gfx/tb_server_gfx.h"
 
 tb_interface::tb_interface()
 {

@@ -2,9 +2,9 @@
 // The toolbox's single door to the platform: file sources and registry, the input queue, the
 // graphics, sound and video servers, a frame timer and sleep, and the two actions at the end of
 // a run (a fatal-error message box, or opening a web address).
-#include "tb_fileloader_mem.h"
-#include "tb_filesystem.h"
-#include "tb_input_server.h"
+#include "files/tb_fileloader_mem.h"
+#include "files/tb_filesystem.h"
+#include "input/tb_input_server.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 // The platform interface of the program: it creates the graphics server with its window, the
 // input devices and its own message receiver, keeps the frame timer, and at its end shows a
 // pending fatal message or opens a pending web address once the display has been given back.
-#include "tb_interface.h"
-#include "tb_platform_options.h"
+#include "interface/tb_interface.h"
+#include "platform/tb_platform_options.h"
 
 #include <cstdint>
 #include <functional>

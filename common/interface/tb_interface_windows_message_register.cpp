@@ -1,7 +1,7 @@
-#include "tb_interface_windows_message_register.h"
+#include "interface/tb_interface_windows_message_register.h"
 
-#include "tb_interface_windows.h"
-#include "tb_window.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/display/tb_window.h"
 
 tb_interface_windows_message_register::tb_interface_windows_message_register(tb_interface_windows* owner,
                                                                              message_register_target* target)

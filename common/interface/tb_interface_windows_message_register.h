@@ -1,7 +1,7 @@
 #pragma once
 // The interface's own receiver of window messages: sound and video pause while the window is
 // moved or its menu is open, and the time spent there does not count as frame time.
-#include "message_register.h"
+#include "core/message_register.h"
 
 class tb_interface_windows;
 

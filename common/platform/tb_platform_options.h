@@ -3,8 +3,8 @@
 // display's and the movie streams' settings for tests. The program runs on the defaults; tests
 // pass their own. The objects read them where they apply, so they must outlive everything made
 // with them, and a test may change them while those run.
-#include "dd_display.h"
-#include "tb_window.h"
+#include "platform/display/dd_display.h"
+#include "platform/display/tb_window.h"
 
 class tb_movie_test_clock;
 

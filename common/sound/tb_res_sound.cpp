@@ -1,7 +1,7 @@
-#include "tb_res_sound.h"
+#include "sound/tb_res_sound.h"
 
-#include "tb_audio_converter.h"
-#include "tb_log.h"
+#include "core/tb_log.h"
+#include "platform/sound/tb_audio_converter.h"
 
 namespace {
 

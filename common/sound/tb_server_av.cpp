@@ -1,6 +1,6 @@
-#include "tb_server_av.h"
+#include "sound/tb_server_av.h"
 
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <algorithm>
 #include <cassert>

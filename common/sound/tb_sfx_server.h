@@ -2,8 +2,8 @@
 // The sound server and its clips. A clip plays one sound file; clone makes a further clip of the
 // same sound that can play at the same time (sharing the first clip's samples where it can).
 // The caller owns the clips it gets, and no clip may outlive its server.
-#include "tb_movie_stream.h"
-#include "tb_server_av.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "sound/tb_server_av.h"
 
 #include <memory>
 #include <string>

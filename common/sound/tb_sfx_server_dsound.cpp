@@ -1,10 +1,10 @@
-#include "tb_sfx_server_dsound.h"
+#include "sound/tb_sfx_server_dsound.h"
 
-#include "tb_file.h"
-#include "tb_log.h"
-#include "tb_mixer_movie_sound.h"
-#include "tb_res_sound.h"
-#include "tb_result_names.h"
+#include "core/tb_log.h"
+#include "core/tb_result_names.h"
+#include "files/tb_file.h"
+#include "platform/sound/tb_mixer_movie_sound.h"
+#include "sound/tb_res_sound.h"
 
 #include <algorithm>
 #include <cstring>

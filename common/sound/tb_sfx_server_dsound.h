@@ -3,8 +3,8 @@
 // decodes it and copies the samples into one static buffer; clones duplicate the buffer of the
 // first clip (their master) and so share its samples. When a master goes, its first clone takes
 // over as master of the others.
-#include "tb_sfx_server.h"
-#include "tb_sound_device.h"
+#include "platform/sound/tb_sound_device.h"
+#include "sound/tb_sfx_server.h"
 
 #include <cstdint>
 #include <memory>

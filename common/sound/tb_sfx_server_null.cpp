@@ -1,6 +1,6 @@
-#include "tb_sfx_server_null.h"
+#include "sound/tb_sfx_server_null.h"
 
-#include "tb_movie_stream.h"
+#include "platform/movie/tb_movie_stream.h"
 
 tb_sfx_server_null::~tb_sfx_server_null()
 {

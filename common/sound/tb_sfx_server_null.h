@@ -1,7 +1,7 @@
 #pragma once
 // The silent sound server, used when there is no sound output: every clip "plays" without a
 // sound, never reports playing, and needs nothing loaded.
-#include "tb_sfx_server.h"
+#include "sound/tb_sfx_server.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "tb_server_av_video.h"
+#include "video/tb_server_av_video.h"
 
 #include <algorithm>
 

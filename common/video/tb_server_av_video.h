@@ -3,8 +3,8 @@
 // that decode into a surface of their own and copy the current frame onto the graphics
 // server's drawing surface whenever they are drawn. Decoding advances only while a clip is
 // drawn. Video clips load nothing: load and is_loaded are true, unload does nothing.
-#include "tb_server_av.h"
-#include "tb_server_gfx.h"
+#include "gfx/tb_server_gfx.h"
+#include "sound/tb_server_av.h"
 
 #include <cstdint>
 

@@ -1,14 +1,14 @@
-#include "tb_server_av_video_dshow.h"
+#include "video/tb_server_av_video_dshow.h"
 
-#include "tb_file.h"
-#include "tb_filesystem.h"
-#include "tb_log.h"
-#include "tb_movie_stream.h"
-#include "tb_movie_surface.h"
-#include "tb_result_names.h"
-#include "tb_saturate.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_sfx_server.h"
+#include "core/tb_log.h"
+#include "core/tb_result_names.h"
+#include "core/tb_saturate.h"
+#include "files/tb_file.h"
+#include "files/tb_filesystem.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/movie/tb_movie_surface.h"
+#include "sound/tb_sfx_server.h"
 
 #include <algorithm>
 #include <cmath>

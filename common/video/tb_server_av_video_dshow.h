@@ -6,8 +6,8 @@
 // The clip opens its movie once when made, to know it can; the stream with its decoding thread
 // and frames then exists only while the clip plays: opened by play, closed by stop, which
 // keeps the picture shown (the movie surface, made by the first play or draw).
-#include "tb_rect.h"
-#include "tb_server_av_video.h"
+#include "core/tb_rect.h"
+#include "video/tb_server_av_video.h"
 
 #include <cstdint>
 #include <memory>

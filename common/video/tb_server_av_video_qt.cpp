@@ -1,14 +1,14 @@
-#include "tb_server_av_video_qt.h"
+#include "video/tb_server_av_video_qt.h"
 
-#include "tb_file.h"
-#include "tb_log.h"
-#include "tb_movie_stream.h"
-#include "tb_movie_surface.h"
-#include "tb_result_names.h"
-#include "tb_saturate.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_sfx_server.h"
-#include "tb_temp_file.h"
+#include "core/tb_log.h"
+#include "core/tb_result_names.h"
+#include "core/tb_saturate.h"
+#include "files/tb_file.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/movie/tb_movie_surface.h"
+#include "platform/system/tb_temp_file.h"
+#include "sound/tb_sfx_server.h"
 
 namespace {
 

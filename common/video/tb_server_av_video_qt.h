@@ -5,8 +5,8 @@
 // plays it there, and copies its box from the off-screen surface onto the graphics server's
 // drawing surface when drawn. The temporary file is removed with the clip; the movie is opened
 // from it while the clip plays, and let go when it stops.
-#include "tb_rect.h"
-#include "tb_server_av_video.h"
+#include "core/tb_rect.h"
+#include "video/tb_server_av_video.h"
 
 #include <cstdint>
 #include <memory>

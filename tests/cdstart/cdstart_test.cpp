@@ -1,12 +1,12 @@
 // The start program run whole on a disc in a temporary directory: stand-in installers record
 // how they were started, in one log with the messages the user is shown (standard error, as
 // without a display), and a stand-in restart command records that a restart was asked for.
-#include "child_process.h"
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "tb_test_movie_reader.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_registry.h"
+#include "platform/testing/tb_test_movie_reader.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The start program's messages on a real display: the toolkit's own dialog, with the
 // information icon (a blue "i", never the red "!" of trouble), closed with Return, and no
 // toolkit preference folder left in the home folder.
-#include "child_process.h"
-#include "temp_dir.h"
-#include "test_paths.h"
-#include "x_session.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/x_session.h"
 
 #include <gtest/gtest.h>
 

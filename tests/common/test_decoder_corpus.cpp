@@ -1,12 +1,12 @@
 // Every file of the public suites in tests/data either decodes to the right pixels or is
 // rejected cleanly, for the reason the table gives.
-#include "tb_audio_converter.h"
-#include "tb_res_image.h"
-#include "tb_res_sound.h"
+#include "gfx/tb_res_image.h"
+#include "platform/sound/tb_audio_converter.h"
+#include "sound/tb_res_sound.h"
 
-#include "test_images.h"
-#include "test_paths.h"
-#include "work_dir_test.h"
+#include "tests/support/test_images.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/work_dir_test.h"
 
 #include <cstdio>
 #include <filesystem>

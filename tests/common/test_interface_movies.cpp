@@ -1,10 +1,10 @@
 // The interface's video servers: made as the settings ask, chosen by the movie's extension, and
 // paused with the program.
-#include "tb_interface_windows.h"
-#include "tb_server_av_video_dshow.h"
-#include "tb_server_av_video_qt.h"
-#include "temp_dir.h"
-#include "test_movies.h"
+#include "interface/tb_interface_windows.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_movies.h"
+#include "video/tb_server_av_video_dshow.h"
+#include "video/tb_server_av_video_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The platform interface with its window and devices: window-system events in, input events,
 // focus, pauses, timing and the end of the run out.
-#include "display_fixture.h"
-#include "tb_device_keyboard_windows.h"
-#include "tb_test_events.h"
-#include "tb_window.h"
+#include "input/tb_device_keyboard_windows.h"
+#include "platform/display/tb_window.h"
+#include "platform/testing/tb_test_events.h"
+#include "tests/support/display_fixture.h"
 
 #include <thread>
 

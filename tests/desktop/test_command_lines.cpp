@@ -1,8 +1,8 @@
 // Every program's command line as a person types it: --help and --version answer on standard
 // output, a wrong line is refused on standard error with exit code 2 and starts nothing.
-#include "child_process.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

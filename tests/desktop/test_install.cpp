@@ -1,10 +1,10 @@
 // The installed set as a user's machine gets it: every file in its place, the desktop entries
 // and the metainfo valid, each manual page rendered without a warning, and the Debian package
 // holding exactly what the install holds.
-#include "child_process.h"
-#include "staged_install.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/staged_install.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

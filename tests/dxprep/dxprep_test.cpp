@@ -1,9 +1,9 @@
 // The installer step: its answer as an exit code, and the run-time check behind it, run whole.
-#include "child_process.h"
-#include "dxprep_result.h"
-#include "tb_test_movie_reader.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "dxprep/dxprep_result.h"
+#include "platform/testing/tb_test_movie_reader.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "player_walk.h"
+#include "tests/e2e/player_walk.h"
 
-#include "tb_ppm.h"
-#include "tb_registry.h"
-#include "tb_res_image.h"
-#include "test_paths.h"
+#include "core/tb_ppm.h"
+#include "gfx/tb_res_image.h"
+#include "platform/system/tb_registry.h"
+#include "tests/support/test_paths.h"
 
 #include <algorithm>
 #include <chrono>

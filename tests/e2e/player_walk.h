@@ -1,12 +1,12 @@
 #pragma once
 // The real brimdisc on the demo disc, on a private X server, driven with xdotool as a person
 // would drive it and watched through screenshots that are compared with the disc's own pictures.
-#include "child_process.h"
-#include "demo_disc_fixture.h"
-#include "scoped_env.h"
-#include "tbd_config.h"
-#include "temp_dir.h"
-#include "x_session.h"
+#include "player/tbd_config.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_session.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The README's demo command as a newcomer runs it: the headless walk through the demo disc, here
 // on the build these tests belong to (which need not be build/).
-#include "child_process.h"
-#include "scoped_env.h"
-#include "tb_instance_guard.h"
-#include "tbd_application.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_instance_guard.h"
+#include "player/tbd_application.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The real player finding its disc without a set-up: the one disc mounted, when the option store
 // names none, and the disc given with --disc, a directory or an image. The store is left alone.
-#include "disc_images.h"
-#include "player_walk.h"
-#include "tb_registry.h"
-#include "test_paths.h"
+#include "platform/system/tb_registry.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/test_paths.h"
 
 #include <filesystem>
 #include <sys/stat.h>

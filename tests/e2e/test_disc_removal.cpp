@@ -1,6 +1,6 @@
 // Taking the disc away while the player runs: the warning asks for it, putting it back carries
 // on where the player was, and Escape in the warning ends the program.
-#include "player_walk.h"
+#include "tests/e2e/player_walk.h"
 
 #include <filesystem>
 

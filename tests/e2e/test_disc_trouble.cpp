@@ -1,9 +1,9 @@
 // A disc that is not in place when the player starts, and one with a damaged archive entry: the
 // warning asks for the disc and waits (it does not hang), a disc put in later is used with its
 // archives, the pointer is where the person left it, and Escape ends the program.
-#include "damaged_entries.h"
-#include "player_walk.h"
-#include "tb_fileloader_pack.h"
+#include "files/tb_fileloader_pack.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/damaged_entries.h"
 
 #include <algorithm>
 #include <chrono>

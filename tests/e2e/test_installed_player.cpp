@@ -1,8 +1,8 @@
 // The installed programs as a user meets them after `cmake --install` or the package: the
 // installed generator writes the demo disc, and the installed player, run from a directory that
 // holds nothing of ours, plays it from its start to the exit screen's escape button.
-#include "player_walk.h"
-#include "staged_install.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/staged_install.h"
 
 #include <filesystem>
 

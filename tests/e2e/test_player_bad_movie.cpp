@@ -1,9 +1,9 @@
 // Movies whose headers say they run at one frame per 100 seconds: the player shows the first
 // frame and keeps answering at once: a click moves on, and the window's close box or the end
 // signal ends the run.
-#include "player_walk.h"
-#include "test_movies.h"
-#include "test_paths.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/test_movies.h"
+#include "tests/support/test_paths.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,10 +1,10 @@
 // The player as a person meets it on a desktop: a real X server, a real window, real keys.
 // With no disc data at all it asks for the disc, and Escape ends it.
-#include "child_process.h"
-#include "tb_res_image.h"
-#include "temp_dir.h"
-#include "test_paths.h"
-#include "xvfb_server.h"
+#include "gfx/tb_res_image.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 

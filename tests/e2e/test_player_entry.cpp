@@ -1,10 +1,10 @@
 // The real brimdisc program, started as a person or the launcher would start it.
-#include "child_process.h"
-#include "scoped_env.h"
-#include "tb_instance_guard.h"
-#include "tbd_application.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_instance_guard.h"
+#include "player/tbd_application.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

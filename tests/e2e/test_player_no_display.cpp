@@ -1,8 +1,8 @@
 // The player started where there is no display at all: no X server, no Wayland compositor and
 // no video driver named. It must say so and end, not run unseen and keep the next start out.
-#include "child_process.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // What the real player plays, heard through SDL's disk audio driver: the intro movie's sound
 // track, a quiet stretch of the intro, then the main menu's looping ambient sound.
-#include "child_process.h"
-#include "demo_disc_fixture.h"
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_registry.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

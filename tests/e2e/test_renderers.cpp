@@ -1,8 +1,8 @@
 // The player on each of SDL's renderers under a real X server: SDL's OpenGL renderer (drawn by
 // llvmpipe here), its software renderer, and the one the player picks by itself. Each shows the
 // disc's pictures exactly and says in the log which renderer it uses.
-#include "player_walk.h"
-#include "tb_renderer_choice.h"
+#include "platform/display/tb_renderer_choice.h"
+#include "tests/e2e/player_walk.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // left, a character movie watched to its end, the quiz solved, and the exit screen's escape
 // button ending the program. Each screen is compared with the disc's pictures on the way. The
 // same walk on the disc written as an image of each kind shows the same frames.
-#include "disc_images.h"
-#include "player_walk.h"
-#include "tbd_settings.h"
+#include "player/tbd_settings.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/disc_images.h"
 
 #include <chrono>
 #include <filesystem>

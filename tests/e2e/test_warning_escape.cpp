@@ -1,9 +1,9 @@
 // Escape pressed the moment the missing-file warning appears ends the player at once, every
 // time: many short runs side by side, each on its own X server, each with its disc away, so the
 // warning is the first thing the window shows.
-#include "player_walk.h"
-#include "tb_registry.h"
-#include "test_paths.h"
+#include "platform/system/tb_registry.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/test_paths.h"
 
 #include <future>
 

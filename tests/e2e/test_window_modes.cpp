@@ -3,11 +3,11 @@
 // switch to a window and back with the picture kept and clicks landing on the right zones, the
 // choice is kept for the next start, F12 saves the frame as shown, and none of the window keys
 // reaches the screens.
-#include "player_walk.h"
-#include "tb_registry.h"
-#include "tbd_settings.h"
-#include "test_paths.h"
-#include "test_png.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_settings.h"
+#include "tests/e2e/player_walk.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_png.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // Arbitrary bytes through the BMP decoder and the conversions.
-#include "image_fuzz.h"
+#include "tests/fuzz/image_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,5 +1,5 @@
 // The config reader over arbitrary text, with every getter on every key it found.
-#include "tbd_config.h"
+#include "player/tbd_config.h"
 
 #include <cstddef>
 #include <cstdint>

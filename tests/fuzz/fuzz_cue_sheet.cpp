@@ -1,7 +1,7 @@
 // A cue sheet given as text, beside a .bin of the same name (a few empty 2352-byte sectors): the
 // sheet's reader must refuse what it cannot use without a crash, and the image opened through
 // it (when it opens) reads only inside its file.
-#include "tb_disc_image.h"
+#include "platform/files/tb_disc_image.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // first volume descriptor on (sector 16; the empty system area before it is added here, so the
 // seeds stay small). Every file the image lists is found under its name and read whole, and
 // every read must stay inside the image.
-#include "tb_disc_image.h"
+#include "platform/files/tb_disc_image.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 // The ".fnt" reader over arbitrary bytes, then every code drawn, at the origin and far off it:
 // the sanitizers catch any read past the file or past the glyph table.
-#include "tb_fileloader_mem.h"
-#include "tb_filesystem.h"
-#include "tb_gfx_font.h"
-#include "tb_gfx_texture.h"
-#include "tb_server_gfx.h"
+#include "files/tb_fileloader_mem.h"
+#include "files/tb_filesystem.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A mount table given as text: every line that does not fit the format is skipped, and what is
 // taken is an absolute mount point of a disc file system.
-#include "tb_disc_locator.h"
+#include "platform/files/tb_disc_locator.h"
 
 #include <cstdint>
 #include <cstdlib>

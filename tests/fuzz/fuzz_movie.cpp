@@ -1,9 +1,9 @@
 // A movie file given as bytes: open it as a stream (read through the disk layer's I/O context),
 // write its frames into a 16-bit surface with paced and polled updates, seek back into it, and
 // play its sound into a counting output.
-#include "tb_movie_stream.h"
-#include "tb_result_codes.h"
-#include "tb_temp_file.h"
+#include "core/tb_result_codes.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/system/tb_temp_file.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 // The pack source over one archive given as bytes: open it as data00.pak, then size and read
 // every entry it lists, whole and in part, and through the registry's handles, whose failed
 // reads keep the file missing.
-#include "tb_fileloader_pack.h"
-#include "tb_filesystem.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_filesystem.h"
 
 #include <cstdint>
 #include <cstdlib>

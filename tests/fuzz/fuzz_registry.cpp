@@ -1,7 +1,7 @@
 // The option store's parser and editor over arbitrary files: whatever parses must take an edit,
 // and the edited text must parse again with the new value in place and other values unchanged,
 // in the encoding the file had.
-#include "tb_registry_text.h"
+#include "platform/system/tb_registry_text.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,16 +1,16 @@
 // Every screen built from arbitrary text as its config.ini, on the real graphics server (SDL's
 // dummy driver), then shown and clicked about: the numbers of a config file reach positions,
 // boxes, sizes and scrolling, and none of them may crash the player or overflow.
-#include "screen_map.h"
-#include "screen_tree.h"
-#include "tb_fileloader.h"
-#include "tb_filesystem.h"
-#include "tb_input_server.h"
-#include "tb_interface_windows.h"
-#include "tb_registry.h"
-#include "tb_window.h"
-#include "tbd_application.h"
-#include "tbd_engine.h"
+#include "files/tb_fileloader.h"
+#include "files/tb_filesystem.h"
+#include "input/tb_input_server.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/display/tb_window.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_application.h"
+#include "player/tbd_engine.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tree.h"
 
 #include <cstddef>
 #include <cstdint>

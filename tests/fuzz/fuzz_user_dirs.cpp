@@ -1,6 +1,6 @@
 // The pictures folder read from arbitrary user-dirs.dirs text: nothing or an absolute path that
 // holds no double quote.
-#include "tb_user_folders.h"
+#include "platform/system/tb_user_folders.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The player's view options over arbitrary command lines (words split at NUL bytes): either
 // refused with exit code 2, or every word that is not one of them left in its order.
-#include "tbd_view_options.h"
+#include "player/tbd_view_options.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Arbitrary bytes through the WAVE decoder, including the converter for compressed formats.
-#include "tb_res_sound.h"
+#include "sound/tb_res_sound.h"
 
 #include <cstdint>
 #include <string>

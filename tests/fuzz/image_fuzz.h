@@ -4,9 +4,9 @@
 // processor has: each level must give the plain loops' bytes, and decoding straight into the
 // format the bytes of decoding and then converting. The type's own decoder, called directly,
 // must give what the picture got through the table of decoders.
-#include "tb_pixel_rows.h"
-#include "tb_res_image.h"
-#include "tb_res_image_decoder.h"
+#include "gfx/tb_pixel_rows.h"
+#include "gfx/tb_res_image.h"
+#include "gfx/tb_res_image_decoder.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 //   "log_driver banners" begins its log and writes nothing else;
 //   "log_driver unbegun" writes its line without beginning the log first;
 //   "log_driver quiet" writes nothing, as a program that only answers its command line.
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <csignal>
 #include <string>

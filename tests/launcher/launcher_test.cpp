@@ -1,10 +1,10 @@
 // The launcher as a person meets it: real windows on a private X server, driven with xdotool,
 // looked at through screenshots; the option store and a stand-in player in a temporary
 // directory show what it did.
-#include "child_process.h"
-#include "temp_dir.h"
-#include "test_paths.h"
-#include "xvfb_server.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine_fixture.h"
-#include "scoped_env.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/scoped_env.h"
 
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tbd_application.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "player/tbd_application.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 // Which disc a run plays: the one the option store names, the one given for the run, or the one
 // found on the machine where the store names none or names one that is not there (moved to
 // another mount point, or written on Windows with a drive letter). The store is never changed.
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "tbd_disc_sources.h"
-#include "work_dir_test.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_disc_sources.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/work_dir_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
-#include "tb_gfx_font.h"
-#include "tbd_chains.h"
+#include "gfx/tb_gfx_font.h"
+#include "player/tbd_chains.h"
 
 #include <algorithm>
 

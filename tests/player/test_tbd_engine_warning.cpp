@@ -1,7 +1,7 @@
-#include "damaged_entries.h"
-#include "engine_fixture.h"
+#include "tests/support/damaged_entries.h"
+#include "tests/support/engine_fixture.h"
 
-#include "tb_fileloader.h"
+#include "files/tb_fileloader.h"
 
 #include <algorithm>
 

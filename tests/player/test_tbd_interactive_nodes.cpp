@@ -1,10 +1,10 @@
-#include "engine_fixture.h"
-#include "real_engine_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/real_engine_fixture.h"
 
-#include "tbd_button_builders.h"
-#include "tbd_buttonnode.h"
-#include "tbd_imagenode.h"
-#include "tbd_mousenode.h"
+#include "player/tbd_button_builders.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_mousenode.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "engine_fixture.h"
-#include "real_engine_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/real_engine_fixture.h"
 
-#include "tbd_imagenode.h"
-#include "tbd_soundnode.h"
-#include "tbd_texnode.h"
-#include "tbd_wavenode.h"
+#include "player/tbd_imagenode.h"
+#include "player/tbd_soundnode.h"
+#include "player/tbd_texnode.h"
+#include "player/tbd_wavenode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
-#include "tbd_node.h"
+#include "player/tbd_node.h"
 
 #include <memory>
 #include <optional>

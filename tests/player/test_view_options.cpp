@@ -1,5 +1,5 @@
 // The player's view options on its command line: taken out of the words, values checked.
-#include "tbd_view_options.h"
+#include "player/tbd_view_options.h"
 
 #include <gtest/gtest.h>
 

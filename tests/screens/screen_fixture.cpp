@@ -1,15 +1,15 @@
-#include "screen_fixture.h"
+#include "tests/screens/screen_fixture.h"
 
-#include "scoped_env.h"
-#include "screen_map.h"
-#include "screen_tree.h"
-#include "tb_file.h"
-#include "tb_ppm.h"
-#include "tb_registry.h"
-#include "tb_saturate.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_window.h"
-#include "test_images.h"
+#include "core/tb_ppm.h"
+#include "core/tb_saturate.h"
+#include "files/tb_file.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "platform/display/tb_window.h"
+#include "platform/system/tb_registry.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tree.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_images.h"
 
 #include <algorithm>
 #include <filesystem>

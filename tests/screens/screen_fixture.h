@@ -3,12 +3,12 @@
 // pixels), with a scripted frame time, movies that play for a set time and paint one colour, and
 // sounds that remember whether they play. Files come from memory: small config texts and
 // one-colour pictures, so each pixel tells which picture is on top.
-#include "fake_interface.h"
-#include "scoped_env.h"
-#include "tb_interface_windows.h"
-#include "tb_server_av_video.h"
-#include "tbd_application.h"
-#include "temp_dir.h"
+#include "interface/tb_interface_windows.h"
+#include "player/tbd_application.h"
+#include "tests/support/fake_interface.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "video/tb_server_av_video.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Every screen of the demo disc with each number of its config.ini replaced by one extreme value:
 // the screens build, show their background untouched, follow the pointer and take clicks, and
 // nothing overflows on the way (the sanitizer build turns any overflow into a failure).
-#include "demo_disc_fixture.h"
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "screen_tree.h"
-#include "tb_registry.h"
+#include "platform/system/tb_registry.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tree.h"
+#include "tests/screens/screen_fixture.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <cmath>
 #include <cstdlib>

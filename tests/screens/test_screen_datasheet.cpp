@@ -1,8 +1,8 @@
 // The data sheets with their text panel and highlights, the vel sheet's movie buttons and
 // character movies, and the mask screen.
-#include "screen_datasheet.h"
-#include "screen_fixture.h"
-#include "screen_map.h"
+#include "screens/screen_datasheet.h"
+#include "screens/screen_map.h"
+#include "tests/screens/screen_fixture.h"
 
 namespace {
 

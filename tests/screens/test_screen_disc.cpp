@@ -1,13 +1,13 @@
 // Every picture, sound and movie that the screens name is on the demo disc, found through the
 // sources the player registers, in both resolutions, both languages and both movie sizes.
-#include "demo_disc_fixture.h"
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "screen_tree.h"
-#include "tb_file.h"
-#include "tb_gfx_texture.h"
-#include "tb_registry.h"
-#include "tb_server_gfx.h"
+#include "files/tb_file.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx.h"
+#include "platform/system/tb_registry.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tree.h"
+#include "tests/screens/screen_fixture.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The exit screen with its web buttons and hidden sequence, the hidden screen, and the hand
 // cursor that every screen shows.
-#include "mousehandnode.h"
-#include "screen_ex01.h"
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "tbd_buttonnode.h"
-#include "tbd_settings.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_settings.h"
+#include "screens/mousehandnode.h"
+#include "screens/screen_ex01.h"
+#include "screens/screen_map.h"
+#include "tests/screens/screen_fixture.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // The quiz: the overlays of the answer under the pointer and the chosen one, judging, the
 // try-again picture and the contest button that stays once solved; the quiz intro.
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "screen_qi01.h"
-#include "tbd_settings.h"
+#include "player/tbd_settings.h"
+#include "screens/screen_map.h"
+#include "screens/screen_qi01.h"
+#include "tests/screens/screen_fixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The main menu: scrolling at the edges and its limits, the hot zones, the looping and the random
 // movies, the ambient sound.
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "screen_tm01.h"
-#include "tbd_buttonnode.h"
-#include "tbd_movienode.h"
-#include "tbd_soundnode.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_movienode.h"
+#include "player/tbd_soundnode.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tm01.h"
+#include "tests/screens/screen_fixture.h"
 
 #include <climits>
 #include <cstdlib>

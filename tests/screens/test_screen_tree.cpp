@@ -1,11 +1,11 @@
 // The whole tree: its order, the start picture shown while it is built, the intro as the first
 // screen, the resume movie of the language, and the one cursor drawn in every screen.
-#include "screen_fixture.h"
-#include "screen_map.h"
-#include "screen_tree.h"
-#include "tb_registry.h"
-#include "tbd_buttonnode.h"
-#include "tbd_movienode.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_buttonnode.h"
+#include "player/tbd_movienode.h"
+#include "screens/screen_map.h"
+#include "screens/screen_tree.h"
+#include "tests/screens/screen_fixture.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "damaged_entries.h"
+#include "tests/support/damaged_entries.h"
 
 std::vector<damaged_entry> damaged_entries(const std::string& name, const std::string& content)
 {

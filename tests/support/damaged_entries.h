@@ -1,6 +1,6 @@
 #pragma once
 // The ways a .pak entry can be there, with its size, and still not be readable.
-#include "zip_builder.h"
+#include "tests/support/zip_builder.h"
 
 #include <ostream>
 #include <string>

@@ -1,6 +1,6 @@
-#include "disc_images.h"
+#include "tests/support/disc_images.h"
 
-#include "child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fstream>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "disc_view.h"
+#include "tests/support/disc_view.h"
 
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
 
 disc_view::disc_view(const std::string& root, const std::string& resolution, const std::string& language,
                      const std::string& movie_size)

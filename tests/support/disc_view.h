@@ -2,8 +2,8 @@
 // A disc's files as the player sees them for one setting: the neutral and the language set with
 // the resolution's data, then the movie directory of the movie size, in the player's order and
 // with its separators ("\" after each prefix).
-#include "tb_filesystem.h"
-#include "tb_res_image.h"
+#include "files/tb_filesystem.h"
+#include "gfx/tb_res_image.h"
 
 #include <memory>
 #include <set>

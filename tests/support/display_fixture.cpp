@@ -1,6 +1,6 @@
-#include "display_fixture.h"
+#include "tests/support/display_fixture.h"
 
-#include "tb_ppm.h"
+#include "core/tb_ppm.h"
 
 #include <filesystem>
 

@@ -2,11 +2,11 @@
 // The real platform interface on SDL's headless driver, in a temporary working directory (so
 // log.txt lands there), with frames kept for their pixels and no pacing. Pictures are made in
 // memory and served by the interface's memory source.
-#include "tb_gfx_font.h"
-#include "tb_gfx_texture.h"
-#include "tb_interface_windows.h"
-#include "tb_server_gfx_ddraw.h"
-#include "temp_dir.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "interface/tb_interface_windows.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

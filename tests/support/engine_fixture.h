@@ -1,9 +1,9 @@
 #pragma once
 // An engine on the scripted fake interface, in a temporary working directory (so log.txt lands
 // there), with nodes that record what the chains hand them.
-#include "fake_interface.h"
-#include "tbd_engine.h"
-#include "temp_dir.h"
+#include "player/tbd_engine.h"
+#include "tests/support/fake_interface.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

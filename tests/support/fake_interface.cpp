@@ -1,7 +1,7 @@
-#include "fake_interface.h"
+#include "tests/support/fake_interface.h"
 
-#include "tb_file.h"
-#include "tb_movie_stream.h"
+#include "files/tb_file.h"
+#include "platform/movie/tb_movie_stream.h"
 
 #include <cmath>
 #include <string>

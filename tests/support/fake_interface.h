@@ -1,12 +1,12 @@
 #pragma once
 // A scripted platform interface for engine and node tests: a graphics server that records what
 // is drawn and presented, a frame timer that returns set values, and a hook run on every pump.
-#include "tb_device.h"
-#include "tb_gfx_texture.h"
-#include "tb_interface.h"
-#include "tb_server_av_video.h"
-#include "tb_server_gfx.h"
-#include "tb_sfx_server.h"
+#include "gfx/tb_gfx_texture.h"
+#include "gfx/tb_server_gfx.h"
+#include "input/tb_device.h"
+#include "interface/tb_interface.h"
+#include "sound/tb_sfx_server.h"
+#include "video/tb_server_av_video.h"
 
 #include <deque>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "movie_memory_target.h"
+#include "tests/support/movie_memory_target.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A surface in memory for a movie to write its frames into, in one of the display's formats,
 // with its rows padded as real surfaces' are.
-#include "tb_movie_stream.h"
-#include "test_movies.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "tests/support/test_movies.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "real_engine_fixture.h"
+#include "tests/support/real_engine_fixture.h"
 
-#include "tb_interface_windows.h"
-#include "tb_server_gfx_ddraw.h"
-#include "tb_window.h"
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "interface/tb_interface_windows.h"
+#include "platform/display/tb_window.h"
 
 #include <filesystem>
 

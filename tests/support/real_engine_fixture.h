@@ -1,9 +1,9 @@
 #pragma once
 // An engine on the real platform interface (SDL's headless drivers), with the frames it shows
 // kept for the test and a data directory of the test's own registered as a file source.
-#include "tb_platform_options.h"
-#include "tbd_engine.h"
-#include "temp_dir.h"
+#include "platform/tb_platform_options.h"
+#include "player/tbd_engine.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "staged_install.h"
+#include "tests/support/staged_install.h"
 
-#include "child_process.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #ifndef BRIMDISC_CMAKE_COMMAND
 #error "BRIMDISC_CMAKE_COMMAND names the cmake that configured the build"

@@ -1,6 +1,6 @@
-#include "test_images.h"
+#include "tests/support/test_images.h"
 
-#include "test_bytes.h"
+#include "tests/support/test_bytes.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "test_movies.h"
+#include "tests/support/test_movies.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Test movies made with our own writer: frame i is one solid colour, frame_colour(i), and the
 // sound is a steady tone, so a test can tell from one pixel which frame it sees and from the
 // mixed samples that the sound track plays.
-#include "tb_movie_writer.h"
+#include "platform/movie/tb_movie_writer.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "test_png.h"
+#include "tests/support/test_png.h"
 
 #include <png.h>
 

@@ -1,6 +1,6 @@
-#include "test_sounds.h"
+#include "tests/support/test_sounds.h"
 
-#include "test_bytes.h"
+#include "tests/support/test_bytes.h"
 
 #include <algorithm>
 #include <cmath>

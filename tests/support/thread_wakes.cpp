@@ -1,4 +1,4 @@
-#include "thread_wakes.h"
+#include "tests/support/thread_wakes.h"
 
 #include <chrono>
 #include <filesystem>

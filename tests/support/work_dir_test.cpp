@@ -1,4 +1,4 @@
-#include "work_dir_test.h"
+#include "tests/support/work_dir_test.h"
 
 void work_dir_test::SetUp()
 {

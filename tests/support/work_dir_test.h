@@ -1,7 +1,7 @@
 #pragma once
 // A test that runs in a fresh temporary working directory, so that it sees only its own log.txt
 // and writes its files where nothing else looks.
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

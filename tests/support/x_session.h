@@ -1,8 +1,8 @@
 #pragma once
 // A private X server of a given size and the tools a whole-program test drives it with: xdotool
 // for the pointer, keys and windows, and ImageMagick's import for screenshots of the root window.
-#include "child_process.h"
-#include "xvfb_server.h"
+#include "tests/support/child_process.h"
+#include "tests/support/xvfb_server.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "zip_builder.h"
+#include "tests/support/zip_builder.h"
 
-#include "test_bytes.h"
+#include "tests/support/test_bytes.h"
 
 #include <zlib.h>
 

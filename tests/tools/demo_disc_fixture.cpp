@@ -1,6 +1,6 @@
-#include "demo_disc_fixture.h"
+#include "tests/tools/demo_disc_fixture.h"
 
-#include "test_paths.h"
+#include "tests/support/test_paths.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,8 +1,8 @@
 #pragma once
 // The demo disc for the tests, written by the real generator and read back through file sources
 // registered exactly as the player registers them (disc_view).
-#include "disc_view.h"
-#include "tb_res_image.h"
+#include "gfx/tb_res_image.h"
+#include "tests/support/disc_view.h"
 
 #include <memory>
 #include <ostream>

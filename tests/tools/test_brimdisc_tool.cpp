@@ -1,14 +1,14 @@
 // brimdisc-tool as a user runs it: arguments in, files, standard output, standard error and the
 // exit code out.
-#include "child_process.h"
-#include "tb_fileloader_pack.h"
-#include "tb_pack_writer.h"
-#include "tb_registry.h"
-#include "tb_registry_text.h"
-#include "temp_dir.h"
-#include "test_images.h"
-#include "test_paths.h"
-#include "zip_builder.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_pack_writer.h"
+#include "platform/system/tb_registry.h"
+#include "platform/system/tb_registry_text.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/zip_builder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The demo disc as a whole: the same bytes every run, its directory and archive layout, the
 // archive series whose second archive overrides the first, the German set overriding the
 // neutral sound, and the cursor sheet.
-#include "demo_disc_fixture.h"
-#include "tb_fileloader_pack.h"
-#include "tb_res_sound.h"
-#include "temp_dir.h"
+#include "files/tb_fileloader_pack.h"
+#include "sound/tb_res_sound.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The demo disc written as a disc image of each kind and read through data prefixes that lead
 // into the image: every file, every archive entry and every name the player's sources serve
 // reads back exactly as from the directory copy.
-#include "demo_disc_fixture.h"
-#include "disc_images.h"
-#include "tb_disk.h"
-#include "tb_fileloader_path.h"
-#include "temp_dir.h"
+#include "files/tb_fileloader_path.h"
+#include "platform/files/tb_disk.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The demo disc's movies open in the player's movie layer from the paths the file sources give,
 // at their sizes, with a sound track, and show their frame (white border round their colour).
-#include "demo_disc_fixture.h"
-#include "movie_memory_target.h"
-#include "tb_movie_stream.h"
-#include "tb_result_codes.h"
+#include "core/tb_result_codes.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "tests/support/movie_memory_target.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The demo disc holds every file and config key that the screens read, in both resolutions and
 // both languages, found through the player's own search order and decoded by its own decoders;
 // its pictures show each box where the config puts it, and the quiz marks its right answers.
-#include "demo_disc_fixture.h"
-#include "demo_style.h"
-#include "screen_map.h"
-#include "tbd_config.h"
-#include "tbd_settings.h"
+#include "player/tbd_config.h"
+#include "player/tbd_settings.h"
+#include "screens/screen_map.h"
+#include "tests/tools/demo_disc_fixture.h"
+#include "tools/demodisc/demo_style.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // brimdisc-tool setup: a disc directory's data prefixes, the installation directory and the
 // launcher's options in the option store, as the disc's own set-up program wrote them.
-#include "child_process.h"
-#include "demo_disc_fixture.h"
-#include "disc_images.h"
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_registry.h"
+#include "tests/support/child_process.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
+#include "tests/tools/demo_disc_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // cat: one file through the sources, as the player reads it.
-#include "tool_command.h"
-#include "tool_sources.h"
+#include "tools/brimdisc_tool/tool_command.h"
+#include "tools/brimdisc_tool/tool_sources.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
 // decode-image and decode-sound: one file through the player's own decoders, written out in a
 // plain format (binary PPM, PCM WAVE) that any viewer or player opens.
-#include "tb_ppm.h"
-#include "tb_res_image.h"
-#include "tb_res_sound.h"
-#include "tool_command.h"
-#include "tool_sources.h"
+#include "core/tb_ppm.h"
+#include "gfx/tb_res_image.h"
+#include "sound/tb_res_sound.h"
+#include "tools/brimdisc_tool/tool_command.h"
+#include "tools/brimdisc_tool/tool_sources.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
 // list: every name the sources serve, and which source serves it.
-#include "tool_command.h"
-#include "tool_sources.h"
+#include "tools/brimdisc_tool/tool_command.h"
+#include "tools/brimdisc_tool/tool_sources.h"
 
 #include <cstdio>
 #include <set>

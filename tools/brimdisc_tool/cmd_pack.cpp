@@ -1,10 +1,10 @@
 // pack: a numbered .pak archive from the files below a directory, read back once written.
-#include "tb_disk.h"
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_pack_archive.h"
-#include "tb_pack_writer.h"
-#include "tool_command.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_pack_archive.h"
+#include "files/tb_pack_writer.h"
+#include "platform/files/tb_disk.h"
+#include "tools/brimdisc_tool/tool_command.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -2,9 +2,9 @@
 // option store: the data directories of a disc, the installation directory, and the launcher's
 // three options when they are given. The disc is a directory, a disc image, or the one disc found
 // on this machine.
-#include "tb_disc_locator.h"
-#include "tb_registry.h"
-#include "tool_command.h"
+#include "platform/files/tb_disc_locator.h"
+#include "platform/system/tb_registry.h"
+#include "tools/brimdisc_tool/tool_command.h"
 
 #include <cstdio>
 #include <filesystem>

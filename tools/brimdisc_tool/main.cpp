@@ -1,8 +1,8 @@
 // brimdisc-tool: lists, prints, decodes and packs a disc's files as the player sees them.
 //
 //   brimdisc-tool --help
-#include "tb_command_line.h"
-#include "tool_command.h"
+#include "core/tb_command_line.h"
+#include "tools/brimdisc_tool/tool_command.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tool_args.h"
+#include "tools/brimdisc_tool/tool_args.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // One command of brimdisc-tool. A new command is a module with its run function and one line in
 // the table of tool_commands.cpp.
-#include "tool_args.h"
+#include "tools/brimdisc_tool/tool_args.h"
 
 #include <string>
 #include <vector>

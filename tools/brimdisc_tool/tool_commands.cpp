@@ -1,6 +1,6 @@
-#include "tb_command_line.h"
-#include "tool_command.h"
-#include "tool_sources.h"
+#include "core/tb_command_line.h"
+#include "tools/brimdisc_tool/tool_command.h"
+#include "tools/brimdisc_tool/tool_sources.h"
 
 #include <cstdio>
 

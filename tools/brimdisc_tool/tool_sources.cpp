@@ -1,13 +1,13 @@
-#include "tool_sources.h"
+#include "tools/brimdisc_tool/tool_sources.h"
 
-#include "tb_disk.h"
-#include "tb_fileloader_mem.h"
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_registry.h"
-#include "tbd_builtin_files.h"
-#include "tbd_disc_sources.h"
-#include "tool_command.h"
+#include "files/tb_fileloader_mem.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "platform/files/tb_disk.h"
+#include "platform/system/tb_registry.h"
+#include "player/tbd_builtin_files.h"
+#include "player/tbd_disc_sources.h"
+#include "tools/brimdisc_tool/tool_command.h"
 
 #include <algorithm>
 

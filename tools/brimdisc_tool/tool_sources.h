@@ -1,8 +1,8 @@
 #pragma once
 // The file sources of a command, registered as the player registers them: directories and pack
 // series from the command line, the disc's sources from the option store, and the built-in files.
-#include "tb_filesystem.h"
-#include "tool_args.h"
+#include "files/tb_filesystem.h"
+#include "tools/brimdisc_tool/tool_args.h"
 
 #include <memory>
 #include <string>

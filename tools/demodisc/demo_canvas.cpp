@@ -1,4 +1,4 @@
-#include "demo_canvas.h"
+#include "tools/demodisc/demo_canvas.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "demo_config.h"
+#include "tools/demodisc/demo_config.h"
 
 demo_config::demo_config(const std::string& heading)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A screen's config.ini as the disc ships it: ";" comment lines and "key = value" lines with
 // CR LF line ends, positions as two numbers and boxes as four.
-#include "demo_canvas.h"
+#include "tools/demodisc/demo_canvas.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "demo_disc.h"
+#include "tools/demodisc/demo_disc.h"
 
 #include <algorithm>
 #include <filesystem>

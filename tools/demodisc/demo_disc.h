@@ -4,7 +4,7 @@
 // each with res_640x480/, res_1024x768/ and res_none/ holding a loose data/ directory and a
 // numbered series data00.pak, data01.pak, ... beside it; the movies are in R/movies/res_small/
 // and R/movies/res_large/.
-#include "tb_pack_writer.h"
+#include "files/tb_pack_writer.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "demo_encode.h"
+#include "tools/demodisc/demo_encode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // File formats the demo disc is written in: 24-bit bitmaps and uncompressed WAVE sound.
-#include "demo_canvas.h"
+#include "tools/demodisc/demo_canvas.h"
 
 #include <cstdint>
 #include <string>

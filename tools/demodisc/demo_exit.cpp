@@ -1,9 +1,9 @@
 // The start picture, the exit screen with its web buttons and the hidden screen.
-#include "demo_config.h"
-#include "demo_screens.h"
-#include "demo_style.h"
-#include "demo_words.h"
-#include "tbd_settings.h"
+#include "player/tbd_settings.h"
+#include "tools/demodisc/demo_config.h"
+#include "tools/demodisc/demo_screens.h"
+#include "tools/demodisc/demo_style.h"
+#include "tools/demodisc/demo_words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "demo_font.h"
+#include "tools/demodisc/demo_font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,7 +1,7 @@
 #pragma once
 // Text for the demo pictures, drawn from a TrueType font with FreeType. Text is UTF-8; lines
 // are placed by their top edge, so a label can be put inside a box without knowing the font.
-#include "demo_canvas.h"
+#include "tools/demodisc/demo_canvas.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "demo_generator.h"
+#include "tools/demodisc/demo_generator.h"
 
-#include "demo_disc.h"
-#include "demo_font.h"
-#include "demo_movies.h"
-#include "demo_screens.h"
-#include "screen_map.h"
+#include "screens/screen_map.h"
+#include "tools/demodisc/demo_disc.h"
+#include "tools/demodisc/demo_font.h"
+#include "tools/demodisc/demo_movies.h"
+#include "tools/demodisc/demo_screens.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "demo_layout.h"
+#include "tools/demodisc/demo_layout.h"
 
 namespace {
 

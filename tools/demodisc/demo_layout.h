@@ -2,9 +2,9 @@
 // Where everything is on each screen, per resolution. The two resolutions are laid out on their
 // own; nothing here is scaled from the other. Boxes are absolute screen pixels unless a field
 // says it is relative (the main menu's boxes are in the coordinates of its wide picture).
-#include "demo_canvas.h"
-#include "demo_disc.h"
-#include "screen_map.h"
+#include "screens/screen_map.h"
+#include "tools/demodisc/demo_canvas.h"
+#include "tools/demodisc/demo_disc.h"
 
 #include <array>
 #include <string>

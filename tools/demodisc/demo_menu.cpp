@@ -1,9 +1,9 @@
 // The main menu's wide picture, split into its two halves, its config.ini, and the cursor sheet.
-#include "demo_config.h"
-#include "demo_encode.h"
-#include "demo_screens.h"
-#include "demo_style.h"
-#include "screen_tm01.h"
+#include "screens/screen_tm01.h"
+#include "tools/demodisc/demo_config.h"
+#include "tools/demodisc/demo_encode.h"
+#include "tools/demodisc/demo_screens.h"
+#include "tools/demodisc/demo_style.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "demo_movies.h"
+#include "tools/demodisc/demo_movies.h"
 
-#include "demo_encode.h"
-#include "demo_layout.h"
-#include "demo_sound.h"
-#include "demo_style.h"
+#include "tools/demodisc/demo_encode.h"
+#include "tools/demodisc/demo_layout.h"
+#include "tools/demodisc/demo_sound.h"
+#include "tools/demodisc/demo_style.h"
 
 #include <cmath>
 

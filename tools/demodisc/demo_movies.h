@@ -2,9 +2,9 @@
 // The movies and sounds of the demo disc. Each movie shows its name and a running frame
 // counter and begins with a short tone of its own pitch. Movies are written one job at a time,
 // so the generator can write several at once.
-#include "demo_disc.h"
-#include "demo_font.h"
-#include "tb_movie_writer.h"
+#include "platform/movie/tb_movie_writer.h"
+#include "tools/demodisc/demo_disc.h"
+#include "tools/demodisc/demo_font.h"
 
 #include <string>
 #include <vector>

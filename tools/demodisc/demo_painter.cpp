@@ -1,6 +1,6 @@
-#include "demo_painter.h"
+#include "tools/demodisc/demo_painter.h"
 
-#include "demo_style.h"
+#include "tools/demodisc/demo_style.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The look of the demo disc: labelled backgrounds, hot zones painted where their boxes are,
 // button pictures for each state, text panels.
-#include "demo_canvas.h"
-#include "demo_font.h"
-#include "demo_layout.h"
+#include "tools/demodisc/demo_canvas.h"
+#include "tools/demodisc/demo_font.h"
+#include "tools/demodisc/demo_layout.h"
 
 #include <string>
 #include <vector>

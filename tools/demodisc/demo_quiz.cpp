@@ -1,10 +1,10 @@
 // The quiz and its intro. The questions are sums whose right answer sits at the place the
 // settings name, and the pictures mark it, so the quiz can be solved by looking.
-#include "demo_config.h"
-#include "demo_screens.h"
-#include "demo_style.h"
-#include "demo_words.h"
-#include "tbd_settings.h"
+#include "player/tbd_settings.h"
+#include "tools/demodisc/demo_config.h"
+#include "tools/demodisc/demo_screens.h"
+#include "tools/demodisc/demo_style.h"
+#include "tools/demodisc/demo_words.h"
 
 namespace {
 

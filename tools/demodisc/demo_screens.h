@@ -3,9 +3,9 @@
 // for the painter's resolution; those that take a language write that language set's pictures.
 // Which file goes loose and which into which archive is decided here, screen by screen, so
 // every kind of source the player reads carries part of the disc.
-#include "demo_disc.h"
-#include "demo_painter.h"
-#include "screen_map.h"
+#include "screens/screen_map.h"
+#include "tools/demodisc/demo_disc.h"
+#include "tools/demodisc/demo_painter.h"
 
 #include <string>
 

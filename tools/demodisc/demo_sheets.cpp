@@ -1,10 +1,10 @@
 // The three data sheets and the mask screen: backgrounds with the figure and its parts, the
 // highlight pictures, the text panels, the buttons, and their config.ini files.
-#include "demo_config.h"
-#include "demo_screens.h"
-#include "demo_style.h"
-#include "demo_words.h"
-#include "screen_datasheet.h"
+#include "screens/screen_datasheet.h"
+#include "tools/demodisc/demo_config.h"
+#include "tools/demodisc/demo_screens.h"
+#include "tools/demodisc/demo_style.h"
+#include "tools/demodisc/demo_words.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "demo_sound.h"
+#include "tools/demodisc/demo_sound.h"
 
 #include <algorithm>
 #include <cmath>

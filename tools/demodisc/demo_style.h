@@ -2,7 +2,7 @@
 // The colours of the demo disc. A hot zone is painted into a background as a frame of
 // demo_zone_frame exactly on its box, a focused button picture is framed in demo_focus_frame and
 // a pressed one in demo_press_frame, so a test can find every box in the pictures.
-#include "demo_canvas.h"
+#include "tools/demodisc/demo_canvas.h"
 
 inline constexpr demo_rgb demo_zone_frame{236, 236, 236};
 inline constexpr demo_rgb demo_zone_fill{40, 52, 70};

@@ -1,4 +1,4 @@
-#include "demo_words.h"
+#include "tools/demodisc/demo_words.h"
 
 const demo_words& demo_words_for(demo_lang lang)
 {

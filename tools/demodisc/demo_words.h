@@ -2,7 +2,7 @@
 // The texts of the language sets. Language-neutral pictures carry only the code names of the
 // screens, buttons and files; language pictures carry these words too, so a person sees at once
 // which language set the player reads.
-#include "demo_disc.h"
+#include "tools/demodisc/demo_disc.h"
 
 #include <string>
 

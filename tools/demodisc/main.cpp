@@ -2,8 +2,8 @@
 // and layouts for every screen of the player, into a directory.
 //
 //   brimdisc-demodisc DIRECTORY
-#include "demo_generator.h"
-#include "tb_command_line.h"
+#include "core/tb_command_line.h"
+#include "tools/demodisc/demo_generator.h"
 
 #include <chrono>
 #include <cstdio>

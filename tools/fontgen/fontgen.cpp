@@ -7,7 +7,7 @@
 // comment line: glyphs in shades of grey to white, everything else magenta (the colour key).
 // Codes 33 to 126 come from the font, 32 is a blank of width 10, 127 is a hollow box, every other
 // code of 30 to 255 has no glyph. The glyphs are packed on shelves, tallest first.
-#include "tb_ppm.h"
+#include "core/tb_ppm.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

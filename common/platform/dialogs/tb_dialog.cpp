@@ -1,4 +1,4 @@
-#include "tb_dialog.h"
+#include "platform/dialogs/tb_dialog.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>

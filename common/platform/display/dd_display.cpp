@@ -1,6 +1,6 @@
-#include "dd_display.h"
+#include "platform/display/dd_display.h"
 
-#include "tb_window.h"
+#include "platform/display/tb_window.h"
 
 #include <SDL.h>
 

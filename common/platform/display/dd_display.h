@@ -10,8 +10,8 @@
 // queued and carried out in order before anything can see the pixels; a frame whose queue is
 // the same as the last one's (same sources with the same contents) is already on screen and is
 // neither drawn nor shown again, so a static screen costs almost nothing.
-#include "tb_rect.h"
-#include "tb_result_codes.h"
+#include "core/tb_rect.h"
+#include "core/tb_result_codes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tb_message_box.h"
+#include "platform/display/tb_message_box.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "tb_pixel_convert.h"
+#include "platform/display/tb_pixel_convert.h"
 
 #include <cstring>
 

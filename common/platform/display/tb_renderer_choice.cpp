@@ -1,6 +1,6 @@
-#include "tb_renderer_choice.h"
+#include "platform/display/tb_renderer_choice.h"
 
-#include "tb_log.h"
+#include "core/tb_log.h"
 
 #include <SDL.h>
 

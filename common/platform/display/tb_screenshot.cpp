@@ -1,6 +1,6 @@
-#include "tb_screenshot.h"
+#include "platform/display/tb_screenshot.h"
 
-#include "tb_user_folders.h"
+#include "platform/system/tb_user_folders.h"
 
 #include <png.h>
 

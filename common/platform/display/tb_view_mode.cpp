@@ -1,6 +1,6 @@
-#include "tb_view_mode.h"
+#include "platform/display/tb_view_mode.h"
 
-#include "tb_registry.h"
+#include "platform/system/tb_registry.h"
 
 #include <algorithm>
 

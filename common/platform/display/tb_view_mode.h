@@ -3,7 +3,7 @@
 // desktop) or a window of its own, scaled with its aspect kept, by whole multiples or stretched
 // over everything, smoothed or with sharp pixels. The choice made with the window keys is kept
 // in the option store for the next start; the command line may set it for one run.
-#include "tb_rect.h"
+#include "core/tb_rect.h"
 
 #include <cstdint>
 #include <optional>

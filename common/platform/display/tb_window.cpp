@@ -1,9 +1,9 @@
-#include "tb_window.h"
+#include "platform/display/tb_window.h"
 
-#include "tb_log.h"
-#include "tb_pixel_convert.h"
-#include "tb_renderer_choice.h"
-#include "tb_screenshot.h"
+#include "core/tb_log.h"
+#include "platform/display/tb_pixel_convert.h"
+#include "platform/display/tb_renderer_choice.h"
+#include "platform/display/tb_screenshot.h"
 
 #include <SDL.h>
 

@@ -6,8 +6,8 @@
 // change. The player's window answers keys of its own that never reach the program: Alt+Enter
 // and F11 switch between full screen and a window, F9 to the next scaling, F8 between smooth and
 // sharp pixels, F12 and Print save a screenshot of the frame (tb_screenshot.h).
-#include "tb_rect.h"
-#include "tb_view_mode.h"
+#include "core/tb_rect.h"
+#include "platform/display/tb_view_mode.h"
 
 #include <chrono>
 #include <cstdint>

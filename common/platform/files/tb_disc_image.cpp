@@ -1,7 +1,7 @@
-#include "tb_disc_image.h"
+#include "platform/files/tb_disc_image.h"
 
-#include "tb_fd_io.h"
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
+#include "platform/files/tb_fd_io.h"
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>

@@ -1,6 +1,6 @@
 // The log's destination of programs that keep log.txt (the library tb_log_to_file).
-#include "tb_log.h"
-#include "tb_log_file.h"
+#include "core/tb_log.h"
+#include "platform/files/tb_log_file.h"
 
 #include <type_traits>
 

@@ -1,7 +1,7 @@
-#include "tb_log_file.h"
+#include "platform/files/tb_log_file.h"
 
-#include "tb_regular_file.h"
-#include "tb_user_folders.h"
+#include "platform/files/tb_regular_file.h"
+#include "platform/system/tb_user_folders.h"
 
 #include <memory>
 

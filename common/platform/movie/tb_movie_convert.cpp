@@ -1,4 +1,4 @@
-#include "tb_movie_convert.h"
+#include "platform/movie/tb_movie_convert.h"
 
 extern "C" {
 #include <libavutil/frame.h>

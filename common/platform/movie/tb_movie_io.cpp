@@ -1,4 +1,4 @@
-#include "tb_movie_io.h"
+#include "platform/movie/tb_movie_io.h"
 
 extern "C" {
 #include <libavformat/avio.h>

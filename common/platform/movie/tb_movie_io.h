@@ -1,8 +1,8 @@
 #pragma once
 // The byte source a movie is demuxed from: a file of the disk layer (on disk or inside a disc
 // image) behind the codec library's I/O context, with reads, seeks and the file's size.
-#include "tb_av_ptr.h"
-#include "tb_disk.h"
+#include "platform/files/tb_disk.h"
+#include "platform/movie/tb_av_ptr.h"
 
 #include <cstdint>
 #include <string>

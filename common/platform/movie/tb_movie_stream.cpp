@@ -1,9 +1,9 @@
-#include "tb_movie_stream.h"
+#include "platform/movie/tb_movie_stream.h"
 
-#include "tb_av_ptr.h"
-#include "tb_movie_io.h"
+#include "platform/movie/tb_av_ptr.h"
+#include "platform/movie/tb_movie_io.h"
 
-#include "tb_result_codes.h"
+#include "core/tb_result_codes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

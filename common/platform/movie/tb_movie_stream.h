@@ -10,7 +10,7 @@
 // One decoding thread per stream, started by the first seek or run, keeps the next frames ready
 // and feeds the sound; it sleeps until a call gives it work (or, while the sound plays, until
 // the sound needs more). Everything else happens on the caller's thread, inside these calls.
-#include "tb_movie_convert.h"
+#include "platform/movie/tb_movie_convert.h"
 
 #include <atomic>
 #include <cstdint>

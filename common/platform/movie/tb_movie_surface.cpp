@@ -1,4 +1,4 @@
-#include "tb_movie_surface.h"
+#include "platform/movie/tb_movie_surface.h"
 
 #include <algorithm>
 

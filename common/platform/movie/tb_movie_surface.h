@@ -1,8 +1,8 @@
 #pragma once
 // A movie sample's surface: a rectangle of a surface of our surface layer, locked for each frame.
-#include "dd_display.h"
-#include "tb_movie_stream.h"
-#include "tb_rect.h"
+#include "core/tb_rect.h"
+#include "platform/display/dd_display.h"
+#include "platform/movie/tb_movie_stream.h"
 
 class tb_movie_surface : public tb_movie_target {
 public:

@@ -1,7 +1,7 @@
-#include "tb_movie_writer.h"
+#include "platform/movie/tb_movie_writer.h"
 
-#include "tb_av_ptr.h"
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
+#include "platform/movie/tb_av_ptr.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "tb_audio_converter.h"
+#include "platform/sound/tb_audio_converter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

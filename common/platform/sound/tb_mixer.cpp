@@ -1,4 +1,4 @@
-#include "tb_mixer.h"
+#include "platform/sound/tb_mixer.h"
 
 #include <algorithm>
 #include <set>

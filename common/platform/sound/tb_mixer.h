@@ -4,8 +4,8 @@
 // audio thread, or offline through render) only adds with saturation and wraps loops. Positions
 // are kept as fixed-point output frames, so a position set in the sound's own bytes reads back
 // exactly. Everything the audio thread reads is guarded by the mixer's lock, held briefly.
-#include "tb_pcm_format.h"
-#include "tb_sound_converter.h"
+#include "platform/sound/tb_pcm_format.h"
+#include "platform/sound/tb_sound_converter.h"
 
 #include <cstdint>
 #include <functional>

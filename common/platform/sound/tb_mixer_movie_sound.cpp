@@ -1,4 +1,4 @@
-#include "tb_mixer_movie_sound.h"
+#include "platform/sound/tb_mixer_movie_sound.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A movie's sound track on our mixer: the movie stream's sound output, played through a
 // streaming voice that converts the movie's own rate and channels to the mixer's.
-#include "tb_mixer.h"
-#include "tb_movie_stream.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "platform/sound/tb_mixer.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "tb_sound_converter.h"
+#include "platform/sound/tb_sound_converter.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -3,7 +3,7 @@
 // FFmpeg's resampler. Output frame j always stands at source time j * from.rate / to_rate, so
 // positions map exactly. A whole sound is converted as a loop: the frames before its start are
 // its end and those after its end are its start, so it wraps without a seam.
-#include "tb_pcm_format.h"
+#include "platform/sound/tb_pcm_format.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tb_sound_device.h"
+#include "platform/sound/tb_sound_device.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 // buffer's own bytes, status, restore, and duplicates that share sample memory. Calls return the
 // result codes of tb_result_codes.h. Buffers keep what they need of the device alive, so the order
 // in which device and buffers go does not matter.
-#include "tb_mixer.h"
-#include "tb_result_codes.h"
-#include "tb_sound_output.h"
+#include "core/tb_result_codes.h"
+#include "platform/sound/tb_mixer.h"
+#include "platform/sound/tb_sound_output.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "tb_sound_output.h"
+#include "platform/sound/tb_sound_output.h"
 
-#include "tb_pcm_format.h"
-#include "tb_result_codes.h"
-#include "tb_sound_output_memory.h"
-#include "tb_sound_output_sdl.h"
+#include "core/tb_result_codes.h"
+#include "platform/sound/tb_pcm_format.h"
+#include "platform/sound/tb_sound_output_memory.h"
+#include "platform/sound/tb_sound_output_sdl.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Where the sound device's mixer goes: a sound card, or memory that tests read. Each output is a
 // class of its own (tb_sound_output_<kind>) and a row of the table in tb_sound_output.cpp; the
 // device opens the first row the settings choose that opens.
-#include "tb_mixer.h"
+#include "platform/sound/tb_mixer.h"
 
 #include <cstdint>
 #include <memory>

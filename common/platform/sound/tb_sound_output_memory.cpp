@@ -1,4 +1,4 @@
-#include "tb_sound_output_memory.h"
+#include "platform/sound/tb_sound_output_memory.h"
 
 std::vector<int16_t> tb_sound_output_memory::render(uint32_t frames)
 {

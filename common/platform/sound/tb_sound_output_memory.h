@@ -1,7 +1,7 @@
 #pragma once
 // An output without a sound card: the mixer plays exactly as far as its samples are read, so a
 // test hears what a sound card would have played, sample for sample, at the pace it chooses.
-#include "tb_sound_output.h"
+#include "platform/sound/tb_sound_output.h"
 
 #include <cstdint>
 #include <memory>

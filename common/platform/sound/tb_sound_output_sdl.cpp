@@ -1,4 +1,4 @@
-#include "tb_sound_output_sdl.h"
+#include "platform/sound/tb_sound_output_sdl.h"
 
 #include <SDL.h>
 

@@ -3,8 +3,8 @@
 // SDL's audio thread wakes for every chunk it plays, silent or paused, so after a second in
 // which the mixer played nothing the output is closed, and the next sound or stream that starts
 // opens it again at the mixer's rate.
-#include "tb_mixer.h"
-#include "tb_sound_output.h"
+#include "platform/sound/tb_mixer.h"
+#include "platform/sound/tb_sound_output.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "tb_registry_text.h"
+#include "platform/system/tb_registry_text.h"
 
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "tb_reference_decoding.h"
+#include "platform/testing/tb_reference_decoding.h"
 
-#include "tb_av_ptr.h"
-#include "tb_movie_io.h"
+#include "platform/movie/tb_av_ptr.h"
+#include "platform/movie/tb_movie_io.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "tb_reference_display.h"
+#include "platform/testing/tb_reference_display.h"
 
 #include <SDL.h>
 

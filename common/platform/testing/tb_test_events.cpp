@@ -1,4 +1,4 @@
-#include "tb_test_events.h"
+#include "platform/testing/tb_test_events.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "tb_test_frame.h"
+#include "platform/testing/tb_test_frame.h"
 
 #include <SDL.h>
 

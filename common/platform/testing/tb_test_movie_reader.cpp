@@ -1,4 +1,4 @@
-#include "tb_test_movie_reader.h"
+#include "platform/testing/tb_test_movie_reader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "tb_test_picture.h"
+#include "platform/testing/tb_test_picture.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,6 +1,6 @@
-#include "tb_test_renderer.h"
+#include "platform/testing/tb_test_renderer.h"
 
-#include "tb_renderer_choice.h"
+#include "platform/display/tb_renderer_choice.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "message_register.h"
+#include "core/message_register.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tb_result_codes.h"
-#include "tb_result_names.h"
+#include "core/tb_result_codes.h"
+#include "core/tb_result_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tb_saturate.h"
+#include "core/tb_saturate.h"
 
 #include <gtest/gtest.h>
 

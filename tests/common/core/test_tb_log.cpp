@@ -1,7 +1,7 @@
-#include "child_process.h"
-#include "tb_log.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "core/tb_log.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

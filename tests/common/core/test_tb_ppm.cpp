@@ -1,7 +1,7 @@
 // The pictures the programs write out read back through the player's own PPM decoder with the
 // pixels they were made of: the disc tool's decoded pictures and the font sheet depend on it.
-#include "tb_ppm.h"
-#include "tb_res_image.h"
+#include "core/tb_ppm.h"
+#include "gfx/tb_res_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Files that fail to read: a damaged archive entry keeps the missing-file warning up and is read
 // again no more than once a second, a disc put in after the start is found, archive series
 // included, and each failure of a file is logged once, with the file's name.
-#include "damaged_entries.h"
-#include "fake_interface.h"
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
-#include "tb_gfx_font.h"
-#include "tb_pack_writer.h"
-#include "tb_sfx_server_dsound.h"
-#include "work_dir_test.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_filesystem.h"
+#include "files/tb_pack_writer.h"
+#include "gfx/tb_gfx_font.h"
+#include "sound/tb_sfx_server_dsound.h"
+#include "tests/support/damaged_entries.h"
+#include "tests/support/fake_interface.h"
+#include "tests/support/work_dir_test.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The registry and its handles over real directory, pack and memory sources.
-#include "tb_fileloader_mem.h"
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
-#include "tb_pack_writer.h"
-#include "temp_dir.h"
+#include "files/tb_fileloader_mem.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_filesystem.h"
+#include "files/tb_pack_writer.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

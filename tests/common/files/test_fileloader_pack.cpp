@@ -1,9 +1,9 @@
-#include "tb_fileloader_pack.h"
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
-#include "tb_pack_writer.h"
-#include "temp_dir.h"
-#include "zip_builder.h"
+#include "files/tb_fileloader_pack.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_filesystem.h"
+#include "files/tb_pack_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

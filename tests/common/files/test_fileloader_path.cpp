@@ -1,5 +1,5 @@
-#include "tb_fileloader_path.h"
-#include "temp_dir.h"
+#include "files/tb_fileloader_path.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // A damaged archive must not make the pack source allocate what its headers claim before the
 // bytes arrive. The global allocation functions of this test program record the largest single
 // request while a probe is armed.
-#include "tb_fileloader_pack.h"
-#include "temp_dir.h"
-#include "zip_builder.h"
+#include "files/tb_fileloader_pack.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/zip_builder.h"
 
 #include <atomic>
 #include <cstdlib>

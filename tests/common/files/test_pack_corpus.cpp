@@ -1,8 +1,8 @@
 // Every archive of the zip corpus in tests/data either opens and reads correctly or is rejected
 // cleanly; the table says which and why.
-#include "tb_fileloader_pack.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "files/tb_fileloader_pack.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The font the player carries: its files as the format wants them, and text drawn with it.
-#include "display_fixture.h"
-#include "tb_gfx_font.h"
-#include "tb_res_image.h"
-#include "tb_window.h"
-#include "tbd_builtin_files.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_res_image.h"
+#include "platform/display/tb_window.h"
+#include "player/tbd_builtin_files.h"
+#include "tests/support/display_fixture.h"
 
 #include <algorithm>
 

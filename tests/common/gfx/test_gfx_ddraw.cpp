@@ -1,11 +1,11 @@
 // The graphics server and its textures on the real display layer: what lands on the frame.
-#include "dd_display.h"
-#include "display_fixture.h"
-#include "tb_file.h"
-#include "tb_gfx_font.h"
-#include "tb_gfx_texture_ddraw.h"
-#include "tb_res_image.h"
-#include "test_images.h"
+#include "files/tb_file.h"
+#include "gfx/tb_gfx_font.h"
+#include "gfx/tb_gfx_texture_ddraw.h"
+#include "gfx/tb_res_image.h"
+#include "platform/display/dd_display.h"
+#include "tests/support/display_fixture.h"
+#include "tests/support/test_images.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "tb_pixel_rows.h"
-#include "tb_res_image.h"
+#include "gfx/tb_pixel_rows.h"
+#include "gfx/tb_res_image.h"
 
-#include "test_images.h"
-#include "work_dir_test.h"
+#include "tests/support/test_images.h"
+#include "tests/support/work_dir_test.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,9 +1,9 @@
 // The window-message mouse: its events, and the position it gives back when asked after the
 // engine dropped the moves (as the missing-file warning does).
-#include "message_register.h"
-#include "tb_device_mouse_windows.h"
-#include "tb_input_server.h"
-#include "tb_window.h"
+#include "core/message_register.h"
+#include "input/tb_device_mouse_windows.h"
+#include "input/tb_input_server.h"
+#include "platform/display/tb_window.h"
 
 #include <gtest/gtest.h>
 

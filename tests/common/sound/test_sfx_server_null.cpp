@@ -1,4 +1,4 @@
-#include "tb_sfx_server_null.h"
+#include "sound/tb_sfx_server_null.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tb_res_sound.h"
+#include "sound/tb_res_sound.h"
 
-#include "work_dir_test.h"
+#include "tests/support/work_dir_test.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The surface layer: blits, keys, fills and flips, checked on the pixels of the frame shown.
-#include "dd_display.h"
-#include "scoped_env.h"
-#include "tb_pixel_convert.h"
-#include "tb_window.h"
+#include "platform/display/dd_display.h"
+#include "platform/display/tb_pixel_convert.h"
+#include "platform/display/tb_window.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 

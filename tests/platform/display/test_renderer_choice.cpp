@@ -1,11 +1,11 @@
 // The choice of SDL's renderer: from what the machine and SDL report, and on a real X server,
 // where the OpenGL that Mesa offers without a graphics card is drawn by llvmpipe.
-#include "scoped_env.h"
-#include "tb_renderer_choice.h"
-#include "tb_test_renderer.h"
-#include "temp_dir.h"
-#include "work_dir_test.h"
-#include "xvfb_server.h"
+#include "platform/display/tb_renderer_choice.h"
+#include "platform/testing/tb_test_renderer.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/work_dir_test.h"
+#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 

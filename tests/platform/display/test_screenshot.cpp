@@ -1,9 +1,9 @@
 // Screenshots: the pictures folder as the user's settings name it, new files that never replace
 // old ones, and the pixels of the file.
-#include "scoped_env.h"
-#include "tb_screenshot.h"
-#include "temp_dir.h"
-#include "test_png.h"
+#include "platform/display/tb_screenshot.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_png.h"
 
 #include <gtest/gtest.h>
 

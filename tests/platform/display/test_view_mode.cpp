@@ -1,9 +1,9 @@
 // Where the picture goes in each scaling, the size of the player's window, and the view mode in
 // the option store and on the command line's request.
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "tb_view_mode.h"
-#include "temp_dir.h"
+#include "platform/display/tb_view_mode.h"
+#include "platform/system/tb_registry.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The player window's own keys on SDL's headless driver: they switch the view and save
 // screenshots, and never reach the program as key messages.
-#include "scoped_env.h"
-#include "tb_registry.h"
-#include "tb_test_events.h"
-#include "tb_test_frame.h"
-#include "tb_window.h"
-#include "temp_dir.h"
-#include "test_png.h"
+#include "platform/display/tb_window.h"
+#include "platform/system/tb_registry.h"
+#include "platform/testing/tb_test_events.h"
+#include "platform/testing/tb_test_frame.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_png.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "disc_images.h"
-#include "tb_disc_image.h"
-#include "tb_disk.h"
-#include "temp_dir.h"
+#include "platform/files/tb_disc_image.h"
+#include "platform/files/tb_disk.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/temp_dir.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Finding the disc: the disc mounts of a mount table and the folders below the usual mount
 // places; a root, a directory or an image, counts when it holds lang_none in any letter case.
-#include "disc_images.h"
-#include "tb_disc_locator.h"
-#include "temp_dir.h"
+#include "platform/files/tb_disc_locator.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tb_disk.h"
-#include "temp_dir.h"
+#include "platform/files/tb_disk.h"
+#include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Pictures written into surfaces of every format the display uses: each pixel exactly what
 // its channels' top bits give, whether the row goes through the wide path or the tail.
-#include "tb_movie_convert.h"
-#include "tb_test_picture.h"
+#include "platform/movie/tb_movie_convert.h"
+#include "platform/testing/tb_test_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The stream layer on movies made by our writer: which frame lands in the surface and when,
 // seeking, the stopped state, the polled update, end of stream, and the sound track.
-#include "disc_images.h"
-#include "movie_memory_target.h"
-#include "tb_disk.h"
-#include "tb_movie_stream.h"
-#include "tb_result_codes.h"
-#include "temp_dir.h"
-#include "test_movies.h"
-#include "thread_wakes.h"
+#include "core/tb_result_codes.h"
+#include "platform/files/tb_disk.h"
+#include "platform/movie/tb_movie_stream.h"
+#include "tests/support/disc_images.h"
+#include "tests/support/movie_memory_target.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_movies.h"
+#include "tests/support/thread_wakes.h"
 
 #include <gtest/gtest.h>
 

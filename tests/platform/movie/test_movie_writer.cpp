@@ -1,8 +1,8 @@
 // The writer's files read back with the platform's own demuxers and decoders: right codecs,
 // every frame in order with its colour, and the whole tone.
-#include "tb_test_movie_reader.h"
-#include "temp_dir.h"
-#include "test_movies.h"
+#include "platform/testing/tb_test_movie_reader.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_movies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "scoped_env.h"
-#include "tb_mixer.h"
-#include "tb_mixer_movie_sound.h"
-#include "tb_sound_converter.h"
-#include "tb_sound_device.h"
-#include "test_sounds.h"
-#include "thread_wakes.h"
+#include "platform/sound/tb_mixer.h"
+#include "platform/sound/tb_mixer_movie_sound.h"
+#include "platform/sound/tb_sound_converter.h"
+#include "platform/sound/tb_sound_device.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_sounds.h"
+#include "tests/support/thread_wakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "scoped_env.h"
-#include "tb_clock.h"
-#include "tb_fileloader_path.h"
-#include "tb_filesystem.h"
-#include "tb_sfx_server_dsound.h"
-#include "temp_dir.h"
-#include "test_sounds.h"
+#include "files/tb_fileloader_path.h"
+#include "files/tb_filesystem.h"
+#include "platform/system/tb_clock.h"
+#include "sound/tb_sfx_server_dsound.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_sounds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "scoped_env.h"
-#include "tb_sound_device.h"
-#include "tb_sound_output.h"
-#include "tb_sound_output_memory.h"
-#include "tb_sound_output_sdl.h"
+#include "platform/sound/tb_sound_device.h"
+#include "platform/sound/tb_sound_output.h"
+#include "platform/sound/tb_sound_output_memory.h"
+#include "platform/sound/tb_sound_output_sdl.h"
+#include "tests/support/scoped_env.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "tb_audio_converter.h"
-#include "tb_res_sound.h"
+#include "platform/sound/tb_audio_converter.h"
+#include "sound/tb_res_sound.h"
 
-#include "test_paths.h"
-#include "test_sounds.h"
-#include "work_dir_test.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_sounds.h"
+#include "tests/support/work_dir_test.h"
 
 #include <cmath>
 #include <cstdlib>

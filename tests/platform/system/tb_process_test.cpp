@@ -1,6 +1,6 @@
-#include "scoped_env.h"
-#include "tb_process.h"
-#include "temp_dir.h"
+#include "platform/system/tb_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

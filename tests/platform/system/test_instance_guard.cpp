@@ -1,8 +1,8 @@
-#include "child_process.h"
-#include "scoped_env.h"
-#include "tb_instance_guard.h"
-#include "temp_dir.h"
-#include "test_paths.h"
+#include "platform/system/tb_instance_guard.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The user's folders, worked out in one place for the option store, the log, the lock and the
 // screenshots: each variable when it holds an absolute path, else its default under the home.
-#include "scoped_env.h"
-#include "tb_user_folders.h"
-#include "temp_dir.h"
+#include "platform/system/tb_user_folders.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

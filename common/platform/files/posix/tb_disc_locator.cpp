@@ -1,7 +1,7 @@
-#include "tb_disc_locator.h"
+#include "platform/files/tb_disc_locator.h"
 
-#include "tb_disk.h"
-#include "tb_regular_file.h"
+#include "platform/files/tb_disk.h"
+#include "platform/files/tb_regular_file.h"
 
 #include <algorithm>
 #include <cstdlib>

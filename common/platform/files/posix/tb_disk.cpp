@@ -1,8 +1,8 @@
-#include "tb_disk.h"
+#include "platform/files/tb_disk.h"
 
-#include "tb_disc_image.h"
-#include "tb_fd_io.h"
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
+#include "platform/files/tb_disc_image.h"
+#include "platform/files/tb_fd_io.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tb_fd_io.h"
+#include "platform/files/tb_fd_io.h"
 
 #include <cerrno>
 #include <unistd.h>

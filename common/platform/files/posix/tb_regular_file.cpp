@@ -1,6 +1,6 @@
-#include "tb_regular_file.h"
+#include "platform/files/tb_regular_file.h"
 
-#include "tb_fd_io.h"
+#include "platform/files/tb_fd_io.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "tb_clock.h"
+#include "platform/system/tb_clock.h"
 
 #include <cerrno>
 #include <ctime>

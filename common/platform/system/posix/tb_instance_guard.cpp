@@ -1,6 +1,6 @@
-#include "tb_instance_guard.h"
+#include "platform/system/tb_instance_guard.h"
 
-#include "tb_user_folders.h"
+#include "platform/system/tb_user_folders.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "tb_process.h"
+#include "platform/system/tb_process.h"
 
-#include "tb_name_fold.h"
+#include "core/tb_name_fold.h"
 
 #include <algorithm>
 #include <cerrno>

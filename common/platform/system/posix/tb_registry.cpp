@@ -1,9 +1,9 @@
-#include "tb_registry.h"
+#include "platform/system/tb_registry.h"
 
-#include "tb_fd_io.h"
-#include "tb_registry_text.h"
-#include "tb_regular_file.h"
-#include "tb_user_folders.h"
+#include "platform/files/tb_fd_io.h"
+#include "platform/files/tb_regular_file.h"
+#include "platform/system/tb_registry_text.h"
+#include "platform/system/tb_user_folders.h"
 
 #include <cerrno>
 #include <climits>

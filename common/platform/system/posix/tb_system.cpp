@@ -1,6 +1,6 @@
-#include "tb_system.h"
+#include "platform/system/tb_system.h"
 
-#include "tb_process.h"
+#include "platform/system/tb_process.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "tb_temp_file.h"
+#include "platform/system/tb_temp_file.h"
 
-#include "tb_fd_io.h"
+#include "platform/files/tb_fd_io.h"
 
 #include <cerrno>
 #include <cstdlib>

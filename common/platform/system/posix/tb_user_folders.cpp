@@ -1,6 +1,6 @@
-#include "tb_user_folders.h"
+#include "platform/system/tb_user_folders.h"
 
-#include "tb_regular_file.h"
+#include "platform/files/tb_regular_file.h"
 
 #include <cstdlib>
 #include <pwd.h>
