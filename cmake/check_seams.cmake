@@ -25,7 +25,7 @@ foreach(pass RANGE 3)
   set(pattern "${private_headers}")
   foreach(name ${internal})
     string(REPLACE "." "\\." name ${name})
-    string(APPEND pattern "|${name}\"")
+    string(APPEND pattern "|([^\"]*/)?${name}\"")
   endforeach()
 endforeach()
 
