@@ -31,7 +31,9 @@ tb_res_image::tb_res_image(int32_t w, int32_t h, uint32_t fmt)
 {
     if (!allocate(w, h, fmt))
         return;
-    std::memset(pixels.data(), 0, pixels.size());
+    // An empty picture has no pixels to clear (and memset takes no null pointer).
+    if (!pixels.empty())
+        std::memset(pixels.data(), 0, pixels.size());
     valid = 1;
 }
 
