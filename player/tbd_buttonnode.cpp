@@ -98,6 +98,12 @@ void tbd_buttonnode::on_leave()
     on_unfocus();
 }
 
+void tbd_buttonnode::focus_boxes(tb_point at, std::vector<tbd_box>& out) const
+{
+    if (!box.empty())
+        out.push_back(box.moved(at));
+}
+
 void tbd_buttonnode::on_pressed() {}
 void tbd_buttonnode::on_click() {}
 void tbd_buttonnode::on_focus() {}

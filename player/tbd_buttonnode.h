@@ -20,6 +20,7 @@ public:
     bool on_release(int code) override;
     void on_enter() override;
     void on_leave() override;
+    void focus_boxes(tb_point at, std::vector<tbd_box>& out) const override;
     virtual void on_pressed();
     virtual void on_click();
     virtual void on_focus();

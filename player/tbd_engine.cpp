@@ -7,6 +7,7 @@
 #include "interface/tb_interface.h"
 #include "player/tbd_builtin_files.h"
 #include "player/tbd_chains.h"
+#include "player/tbd_navigator.h"
 
 const char* const missing_file_warning_text =
     "                  Warning !\n\nThe system was unable to locate a file.\n\n- Insert the cd if not inserted, and "
@@ -30,6 +31,7 @@ tbd_engine::tbd_engine(const interface_factory_t& interface_factory, const std::
     interface->gfx()->set_view({0, 0}, {float(width), float(height)});
     root = std::make_unique<tbd_node>(this, "");
     build_cursor_ = root.get();
+    navigator = std::make_unique<tbd_navigator>(this);
     set_screen(root.get());
     register_builtin_files();
     tb_filesystem& files = interface->filesystem();
@@ -104,6 +106,7 @@ void tbd_engine::run_frame()
         tbd_pointer_chain(current_screen);
     }
     float dt = interface->frame_time();
+    navigator->step(dt);
     cursor_state = 1;
     if (current_screen)
         tbd_update_chain(current_screen, dt);
@@ -115,26 +118,45 @@ void tbd_engine::input_phase()
     tb_server_gfx* gfx = interface->gfx();
     input_event event;
     while (interface->input().pop(event)) {
-        if (event.kind == input_event::pointer_move) {
-            pointer.x = float(event.x) / gfx->scale.x + gfx->view_min.x;
-            pointer.y = float(event.y) / gfx->scale.y + gfx->view_min.y;
-            if (current_screen) {
-                pointer_dirty = false;
-                tbd_pointer_chain(current_screen);
-            }
-        } else if (current_screen) {
-            if (event.kind == input_event::press)
-                tbd_press_chain(current_screen, int(event.code));
-            else if (event.kind == input_event::release)
-                tbd_release_chain(current_screen, int(event.code));
-        }
+        if (event.kind == input_event::pointer_move)
+            move_pointer({float(event.x) / gfx->scale.x + gfx->view_min.x,
+                          float(event.y) / gfx->scale.y + gfx->view_min.y});
+        else if (event.kind == input_event::press)
+            press(int(event.code));
+        else if (event.kind == input_event::release)
+            release(int(event.code));
+        else if (event.kind == input_event::navigate)
+            navigator->request(event.nav);
     }
+}
+
+void tbd_engine::move_pointer(tb_point logical)
+{
+    pointer = logical;
+    if (current_screen) {
+        pointer_dirty = false;
+        tbd_pointer_chain(current_screen);
+    }
+}
+
+void tbd_engine::press(int code)
+{
+    if (current_screen)
+        tbd_press_chain(current_screen, code);
+}
+
+void tbd_engine::release(int code)
+{
+    if (current_screen)
+        tbd_release_chain(current_screen, code);
 }
 
 void tbd_engine::draw_frame()
 {
     if (current_screen)
         tbd_draw_chain(current_screen, {0, 0});
+    if (navigator)
+        navigator->draw_outlines();
     interface->gfx()->present();
 }
 

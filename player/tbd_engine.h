@@ -9,6 +9,7 @@
 
 class tb_interface;
 class tb_gfx_font;
+class tbd_navigator;
 struct interface_settings;
 
 class tbd_engine {
@@ -39,6 +40,11 @@ public:
     void draw_frame();
     // One frame of the loop: the input phase, the update chain, drawing and presenting.
     void run_frame();
+    // The pointer to a point of the screen, and a press or release of a key or button there: the
+    // one path of the mouse, the navigator's moves and clicks alike.
+    void move_pointer(tb_point logical);
+    void press(int code);
+    void release(int code);
 
     // The depths tried for a requested depth, in order.
     static std::vector<int> depth_trial_order(int requested_depth);
@@ -57,6 +63,7 @@ public:
     bool pointer_dirty = true;
     std::unique_ptr<tbd_node> root;
     std::unique_ptr<tb_gfx_font> font;
+    std::unique_ptr<tbd_navigator> navigator;
 
 private:
     bool open_display(const interface_factory_t& interface_factory, const std::string& title, int width, int height,

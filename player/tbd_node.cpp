@@ -75,6 +75,7 @@ bool tbd_node::on_pointer()
 }
 void tbd_node::activate() {}
 void tbd_node::deactivate() {}
+void tbd_node::focus_boxes(tb_point, std::vector<tbd_box>&) const {}
 
 std::string tbd_node::get_path() const
 {

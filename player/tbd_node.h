@@ -13,6 +13,15 @@ class tbd_engine;
 class tbd_node;
 class tbd_noderef;
 
+struct tbd_box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // Half-open: the right and bottom edges are outside.
+    bool contains(tb_point p) const { return x0 <= p.x && p.x < x1 && y0 <= p.y && p.y < y1; }
+    bool empty() const { return !(x0 < x1 && y0 < y1); }
+    tb_point centre() const { return {(x0 + x1) / 2, (y0 + y1) / 2}; }
+    tbd_box moved(tb_point by) const { return {x0 + by.x, y0 + by.y, x1 + by.x, y1 + by.y}; }
+};
+
 // Points the engine's build cursor at a node for as long as it lives, then puts back the one
 // before. Relative paths are taken against the build cursor at the time they are set.
 class tbd_build_cursor {
@@ -55,6 +64,9 @@ public:
     virtual bool on_pointer();
     virtual void activate();
     virtual void deactivate();
+    // The places where a click does something, in screen coordinates, for the navigator of keys,
+    // pads and fingers; at is the node's absolute position, as it is drawn. None by default.
+    virtual void focus_boxes(tb_point at, std::vector<tbd_box>& out) const;
 
     std::string get_path() const;
     // A point in logical screen coordinates, relative to this node's own position.

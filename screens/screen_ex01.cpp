@@ -1,6 +1,8 @@
 #include "screens/screen_ex01.h"
 
+#include "gfx/tb_server_gfx.h"
 #include "input/tb_input_server.h"
+#include "interface/tb_interface.h"
 #include "player/tbd_application.h"
 #include "player/tbd_button_builders.h"
 #include "player/tbd_buttonnode.h"
@@ -68,6 +70,31 @@ bool screen_ex01::on_press(int code)
     }
     hidden_step = 0;
     return false;
+}
+
+void screen_ex01::focus_boxes(tb_point at, std::vector<tbd_box>& out) const
+{
+    if (hidden_step != 2)
+        return;
+    std::vector<tbd_box> taken;
+    for (const auto& child : children()) {
+        auto vis = dynamic_cast<const tbd_visnode*>(child.get());
+        if (vis && vis->enabled)
+            vis->focus_boxes({at.x + vis->position.x, at.y + vis->position.y}, taken);
+    }
+    constexpr float spot = 16;
+    const tb_server_gfx* gfx = engine()->interface->gfx();
+    for (float y = 0; y + spot <= float(gfx->height); y += spot)
+        for (float x = 0; x + spot <= float(gfx->width); x += spot) {
+            const tbd_box box{at.x + x, at.y + y, at.x + x + spot, at.y + y + spot};
+            bool free = true;
+            for (const tbd_box& t : taken)
+                free = free && (box.x1 <= t.x0 || t.x1 <= box.x0 || box.y1 <= t.y0 || t.y1 <= box.y0);
+            if (free) {
+                out.push_back(box);
+                return;
+            }
+        }
 }
 
 void screen_ex01::activate()

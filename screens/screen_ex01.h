@@ -10,6 +10,9 @@ public:
     bool on_press(int code) override;
     // Every visit starts the sequence afresh.
     void activate() override;
+    // Once both hidden keys were pressed, a spot of free space, the first in reading order that
+    // no button covers: the click that opens the hidden screen.
+    void focus_boxes(tb_point at, std::vector<tbd_box>& out) const override;
 
     // 0 nothing yet, 1 the first hidden key, 2 the first and then the second hidden key.
     int hidden_step = 0;

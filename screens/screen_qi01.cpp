@@ -107,6 +107,14 @@ bool screen_qi01::on_pointer()
     return false;
 }
 
+void screen_qi01::focus_boxes(tb_point at, std::vector<tbd_box>& out) const
+{
+    for (int q = 0; q < questions; ++q)
+        for (const tbd_box& b : answer_boxes[q])
+            if (!b.empty())
+                out.push_back(b.moved({at.x + answer_anchors[q].x, at.y + answer_anchors[q].y}));
+}
+
 bool screen_qi01::on_press(int code)
 {
     if (code == int(key_code::left_button) && hover_valid)

@@ -31,6 +31,8 @@ public:
     void update(float dt) override;
     bool on_press(int code) override;
     bool on_pointer() override;
+    // The twelve answers.
+    void focus_boxes(tb_point at, std::vector<tbd_box>& out) const override;
     // Marks each question right or wrong; shows the try-again picture or the contest button.
     void judge();
 

@@ -5,6 +5,7 @@
 // builds with assertions stop on; other builds drop its device copy and cut it loose, so that
 // its own end later touches nothing of the server's. The back end derives from it.
 #include "core/tb_point.h"
+#include "core/tb_rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     virtual void present() = 0;
     virtual uint32_t wait_idle() = 0;
     virtual void clear(uint32_t colour) = 0;
+    // Fills a rectangle of the drawing target's pixels, which must lie inside it; 0 and
+    // 0xFFFFFFFF are black and white in every pixel format.
+    virtual void fill_rect(const tb_rect& rect, uint32_t colour) = 0;
     virtual std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) = 0;
     virtual bool hides_cursor() = 0;
     virtual void set_double_buffer(bool on) = 0;

@@ -256,6 +256,15 @@ void tb_server_gfx_ddraw::clear(uint32_t colour)
     }
 }
 
+void tb_server_gfx_ddraw::fill_rect(const tb_rect& rect, uint32_t colour)
+{
+    if (dd_surface* surface = target()) {
+        dd_blt_fx fx;
+        fx.fill_color = colour;
+        surface->blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    }
+}
+
 std::unique_ptr<tb_gfx_texture> tb_server_gfx_ddraw::create_texture(tb_file* file)
 {
     return std::make_unique<tb_gfx_texture_ddraw>(this, file);

@@ -31,6 +31,7 @@ public:
     void present() override;
     uint32_t wait_idle() override;
     void clear(uint32_t colour) override;
+    void fill_rect(const tb_rect& rect, uint32_t colour) override;
     std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) override;
     bool hides_cursor() override { return hide_cursor; }
     void set_double_buffer(bool on) override;

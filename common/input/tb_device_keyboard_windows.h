@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard from the window's key messages: virtual keys through a fixed table into the
 // program's key codes, a press event for every key-down (auto-repeat included), a release for
-// every key-up, and the state of every key.
+// every key-up, and the state of every key. Arrows, Tab, Return, Space, Backspace and Escape also
+// ask for navigation (tb_nav_request.h), beside their key events.
 #include "core/message_register.h"
 #include "input/tb_device.h"
 
@@ -21,6 +22,8 @@ public:
     static uint8_t key_code(uint32_t virtual_key);
 
 private:
+    void push_nav(uint32_t virtual_key);
+
     tb_input_server* input_;
     std::array<uint8_t, 256> down_{};
 };

@@ -8,3 +8,11 @@ bool tb_input_server::pop(input_event& event)
     queue_.pop_front();
     return true;
 }
+
+void tb_input_server::push_nav(const tb_nav_request& request)
+{
+    input_event event;
+    event.kind = input_event::navigate;
+    event.nav = request;
+    queue_.push_back(event);
+}

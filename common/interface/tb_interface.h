@@ -15,6 +15,7 @@ class tb_server_gfx;
 class tb_sfx_server;
 class tb_device_keyboard;
 class tb_device_mouse;
+class tb_device_pad;
 class tb_avclip_video;
 
 // The record the interface is created with; the engine fills it for each display mode it tries.
@@ -41,6 +42,8 @@ public:
     virtual tb_sfx_server* sfx() = 0;
     virtual tb_device_keyboard* keyboard() = 0;
     virtual tb_device_mouse* mouse() = 0;
+    // The game pads, where the platform has them.
+    virtual tb_device_pad* pad() { return nullptr; }
     virtual void set_paused(bool paused) = 0;
     virtual bool is_ok() = 0;
     // None when the file is missing or no video server plays its kind.

@@ -43,14 +43,18 @@ protected:
         gfx = iface->ddraw();
         drain();
     }
-    // Pumps and returns every input event queued since the last call.
+    // Pumps and returns every input event queued since the last call; the navigation requests
+    // among them go to nav.
     std::vector<input_event> drain()
     {
         iface->check_inactive();
         std::vector<input_event> events;
         input_event e;
         while (iface->input().pop(e))
-            events.push_back(e);
+            if (e.kind == input_event::navigate)
+                nav.push_back(e.nav);
+            else
+                events.push_back(e);
         return events;
     }
     void key(tb_test_press press, const char* key_name, const char* physical_key, bool left_alt = false,
@@ -60,6 +64,7 @@ protected:
     }
 
     counting_interface* counter = nullptr;
+    std::vector<tb_nav_request> nav;
 };
 
 TEST_F(interface_windows, keys_become_the_programs_key_codes)
@@ -114,6 +119,58 @@ TEST_F(interface_windows, keys_become_the_programs_key_codes)
         EXPECT_EQ(up[0].kind, input_event::release);
         EXPECT_EQ(up[0].code, uint32_t(t.code));
         EXPECT_EQ(iface->keyboard()->is_key_down(uint32_t(t.code)), 0);
+    }
+}
+
+// Beside their key events, some keys ask for navigation, once per press (repeats included) and
+// never on release; the request comes before the key's own event.
+TEST_F(interface_windows, keys_ask_for_navigation_beside_their_key_events)
+{
+    struct {
+        const char* key;
+        bool shift;
+        int request; // -1: none
+    } const cases[] = {
+        {"Left", false, tb_nav_request::left},
+        {"Up", false, tb_nav_request::up},
+        {"Right", false, tb_nav_request::right},
+        {"Down", false, tb_nav_request::down},
+        {"Tab", false, tb_nav_request::next},
+        {"Tab", true, tb_nav_request::previous},
+        {"Return", false, tb_nav_request::activate},
+        {"Keypad Enter", false, tb_nav_request::activate},
+        {"Space", false, tb_nav_request::activate},
+        {"Backspace", false, tb_nav_request::escape},
+        {"Escape", false, tb_nav_request::escape},
+        {"F7", false, tb_nav_request::toggle_outlines},
+        {"A", false, -1},
+        {"Left Shift", false, -1},
+    };
+    open_counting(false);
+    for (const auto& t : cases) {
+        if (t.shift)
+            key(tb_test_press::down, "Left Shift", "Left Shift");
+        drain();
+        nav.clear();
+        key(tb_test_press::down, t.key, t.key);
+        iface->check_inactive();
+        input_event first;
+        const bool any = iface->input().pop(first);
+        const auto rest = drain();
+        if (t.request < 0) {
+            EXPECT_NE(first.kind, input_event::navigate) << t.key;
+            EXPECT_TRUE(nav.empty()) << t.key;
+        } else {
+            ASSERT_TRUE(any) << t.key;
+            EXPECT_EQ(first.kind, input_event::navigate) << t.key;
+            EXPECT_EQ(first.nav.kind, uint32_t(t.request)) << t.key;
+            EXPECT_TRUE(nav.empty()) << t.key << ": one request per press";
+        }
+        key(tb_test_press::up, t.key, t.key);
+        drain();
+        EXPECT_TRUE(nav.empty()) << t.key << ": nothing on release";
+        if (t.shift)
+            key(tb_test_press::up, "Left Shift", "Left Shift");
     }
 }
 

@@ -36,6 +36,7 @@ public:
     void present() override {}
     uint32_t wait_idle() override { return 0; }
     void clear(uint32_t) override {}
+    void fill_rect(const tb_rect&, uint32_t) override {}
     std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) override
     {
         return std::make_unique<idle_texture>(this, file);

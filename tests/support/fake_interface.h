@@ -24,6 +24,7 @@ public:
     void present() override { ++presents; }
     uint32_t wait_idle() override { return 0; }
     void clear(uint32_t colour) override { clears.push_back(colour); }
+    void fill_rect(const tb_rect& rect, uint32_t colour) override { fills.push_back({rect, colour}); }
     std::unique_ptr<tb_gfx_texture> create_texture(tb_file* file) override;
     bool hides_cursor() override { return true; }
     void set_double_buffer(bool) override {}
@@ -35,6 +36,11 @@ public:
     };
     std::vector<blit_record> blits;
     std::vector<uint32_t> clears;
+    struct fill_record {
+        tb_rect rect;
+        uint32_t colour;
+    };
+    std::vector<fill_record> fills;
     int presents = 0;
     bool window_running = true;
     bool window_inactive = false;
