@@ -169,6 +169,8 @@ void tbd_engine::set_screen(tbd_node* node)
         tbd_activate_chain(node);
         tbd_pointer_chain(node);
     }
+    if (navigator)
+        navigator->screen_changed();
 }
 
 tbd_node* tbd_engine::find_node(const std::string& path, tbd_node* start) const

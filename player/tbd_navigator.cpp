@@ -130,10 +130,8 @@ int tbd_navigator::focused(const std::vector<target>& targets) const
     return -1;
 }
 
-void tbd_navigator::follow_screen()
+void tbd_navigator::screen_changed()
 {
-    if (engine_->current_screen == screen_)
-        return;
     screen_ = engine_->current_screen;
     focus_node_ = nullptr;
     pending_ = false;
@@ -143,7 +141,6 @@ void tbd_navigator::follow_screen()
 
 void tbd_navigator::request(const tb_nav_request& request)
 {
-    follow_screen();
     switch (request.kind) {
     case tb_nav_request::up:
     case tb_nav_request::down:
@@ -221,6 +218,7 @@ void tbd_navigator::focus(const target& t)
     // Rest the pointer at the edge the target lies beyond; step() watches it come in.
     pending_ = true;
     pending_box_ = t.box;
+    pending_steps_ = 0;
     const tb_point size = screen_size();
     const float y = std::clamp(t.box.centre().y, 0.0f, size.y - 1);
     engine_->move_pointer({t.box.centre().x < size.x / 2 ? 0.0f : size.x - 1, y});
@@ -243,7 +241,6 @@ tb_point tbd_navigator::screen_size() const
 
 void tbd_navigator::step(float dt)
 {
-    follow_screen();
     if (tb_device_pad* pad = engine_->interface->pad()) {
         const tb_point s = pad->stick();
         if (s.x != 0 || s.y != 0) {
@@ -262,7 +259,7 @@ void tbd_navigator::step(float dt)
     }
     const tbd_box box = targets[size_t(now)].box;
     // In view, or the screen does not scroll (any more): go onto it.
-    const bool still = box.x0 == pending_box_.x0 && box.y0 == pending_box_.y0;
+    const bool still = pending_steps_++ > 0 && box.x0 == pending_box_.x0 && box.y0 == pending_box_.y0;
     pending_box_ = box;
     if (!well_inside(box) && !still)
         return;
@@ -338,7 +335,6 @@ void tbd_navigator::draw_outlines()
 {
     if (!outlines_shown)
         return;
-    follow_screen();
     const std::vector<target> targets = find_targets(screen_);
     const int now = focused(targets);
     tb_server_gfx* gfx = engine_->interface->gfx();

@@ -27,6 +27,8 @@ public:
     explicit tbd_navigator(tbd_engine* engine);
 
     void request(const tb_nav_request& request);
+    // Every screen, also one entered again, starts without focus.
+    void screen_changed();
     // Once a frame, after the input and before the update: the stick and the pending scroll.
     void step(float dt);
     // The outlines of the targets, when shown, over the frame just drawn.
@@ -46,7 +48,6 @@ public:
     bool bringing_into_view() const { return pending_; }
 
 private:
-    void follow_screen();
     void focus(const target& t);
     void move_focus(tb_nav_request::kind_t kind);
     void step_focus(bool forward);
@@ -65,5 +66,6 @@ private:
     bool pending_ = false;
     bool activate_when_in_view_ = false;
     tbd_box pending_box_;
+    int pending_steps_ = 0;
     bool scrolling_ = false;
 };
