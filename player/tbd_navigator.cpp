@@ -210,7 +210,7 @@ void tbd_navigator::focus(const target& t)
     focus_index_ = t.index;
     activate_when_in_view_ = false;
     scrolling_ = false;
-    if (well_inside(t.box)) {
+    if (in_view(t.box)) {
         pending_ = false;
         engine_->move_pointer(t.box.centre());
         return;
@@ -224,13 +224,18 @@ void tbd_navigator::focus(const target& t)
     engine_->move_pointer({t.box.centre().x < size.x / 2 ? 0.0f : size.x - 1, y});
 }
 
-bool tbd_navigator::well_inside(const tbd_box& box) const
+bool tbd_navigator::in_view(const tbd_box& box) const
 {
     const tb_point size = screen_size();
-    const float margin = size.x / 8;
+    return box.x0 >= 0 && box.x1 <= size.x && box.y0 >= 0 && box.y1 <= size.y;
+}
+
+bool tbd_navigator::well_inside(const tbd_box& box) const
+{
+    // Away from the edges, where a scrolling screen would carry it off under the pointer.
+    const float margin = screen_size().x / 8;
     const tb_point c = box.centre();
-    return box.x0 >= 0 && box.x1 <= size.x && box.y0 >= 0 && box.y1 <= size.y && c.x >= margin &&
-           c.x <= size.x - margin;
+    return in_view(box) && c.x >= margin && c.x <= screen_size().x - margin;
 }
 
 tb_point tbd_navigator::screen_size() const

@@ -7,7 +7,8 @@
 // Arrows go to the nearest target in their direction and stay at the last one at an edge; Tab
 // and Shift+Tab step through the targets in reading order and wrap around. A target outside the
 // screen is brought into view by resting the pointer at the screen's edge (the main menu scrolls
-// by its own edge scrolling) until it is well inside, then the pointer moves onto it.
+// by its own edge scrolling) until it is well inside, away from the edges, then the pointer
+// moves onto it.
 #include "input/tb_nav_request.h"
 #include "player/tbd_node.h"
 
@@ -56,6 +57,7 @@ private:
     void click_at(tb_point p);
     void tap(int code);
     void scroll(tb_nav_request::kind_t kind);
+    bool in_view(const tbd_box& box) const;
     bool well_inside(const tbd_box& box) const;
     tb_point screen_size() const;
 

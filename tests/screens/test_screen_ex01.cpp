@@ -157,6 +157,38 @@ TEST_F(exit_screen, the_hidden_sequence_and_what_resets_it)
     }
 }
 
+// Keys alone: after the hidden keys a spot of free space becomes a focus target, first in
+// reading order, and Return (its request before its key event, as the keyboard queues them)
+// clicks it before its own code reaches the screen.
+TEST_F(exit_screen, keys_alone_reach_the_hidden_screen_through_a_spot_of_free_space)
+{
+    start_exit();
+    auto ask = [&](tb_nav_request::kind_t kind) {
+        tb_nav_request r;
+        r.kind = kind;
+        platform().input().push_nav(r);
+    };
+    std::vector<tbd_box> boxes;
+    exit->focus_boxes({0, 0}, boxes);
+    EXPECT_TRUE(boxes.empty()) << "no free spot before the sequence";
+    for (uint32_t code : {first_key, second_key}) {
+        press(code);
+        release(code);
+    }
+    run_frames(1);
+    exit->focus_boxes({0, 0}, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    const tbd_box esc{500, 400, 580, 440};
+    EXPECT_TRUE(boxes[0].x1 <= esc.x0 || boxes[0].y1 <= esc.y0) << "the spot is free";
+    ask(tb_nav_request::next);
+    ask(tb_nav_request::activate);
+    press(13);
+    release(13);
+    run_frames(2);
+    EXPECT_EQ(current(), screen_path(screen_id::hc01));
+    EXPECT_EQ(pixel(400, 300), hidden_colour);
+}
+
 TEST_F(exit_screen, the_escape_button_ends_the_run_in_the_middle_of_the_sequence)
 {
     start_exit();

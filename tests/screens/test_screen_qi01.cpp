@@ -120,6 +120,27 @@ TEST_F(quiz, overlays_follow_the_pointer_and_the_choice)
     EXPECT_EQ(overlay(1), quiz_background);
 }
 
+// The twelve answers are focus targets of their own, in reading order question by question, and
+// activating one chooses it as a click does.
+TEST_F(quiz, the_answers_are_focus_targets_and_activating_one_chooses_it)
+{
+    start_quiz();
+    std::vector<tbd_box> boxes;
+    the_quiz->focus_boxes({0, 0}, boxes);
+    ASSERT_EQ(boxes.size(), 12u);
+    EXPECT_EQ(boxes[1].centre().x, 40 + 120 + 50);
+    EXPECT_EQ(boxes[3].centre().y, anchor_y(1) + 20);
+    // Tab to the first answer of question 0, then Down to question 1's first, Right to its b.
+    for (auto kind : {tb_nav_request::next, tb_nav_request::down, tb_nav_request::right, tb_nav_request::activate}) {
+        tb_nav_request r;
+        r.kind = kind;
+        platform().input().push_nav(r);
+    }
+    run_frames(1);
+    EXPECT_EQ(the_quiz->chosen_answers[1], 1);
+    EXPECT_EQ(the_quiz->chosen_answers[0], screen_qi01::no_answer);
+}
+
 TEST_F(quiz, the_hand_animates_over_answers)
 {
     start_quiz();

@@ -2,6 +2,7 @@
 // movies, the ambient sound.
 #include "player/tbd_buttonnode.h"
 #include "player/tbd_movienode.h"
+#include "player/tbd_navigator.h"
 #include "player/tbd_soundnode.h"
 #include "screens/screen_map.h"
 #include "screens/screen_tm01.h"
@@ -144,6 +145,39 @@ TEST_F(main_menu, starts_in_the_middle_and_stops_at_both_ends)
     EXPECT_EQ(pixel(639, 200), far_right_colour);
     EXPECT_EQ(pixel(629, 200), right_colour);
     EXPECT_NE(pixel(628, 200), far_right_colour);
+}
+
+// A zone beyond the right edge, focused with a key: the pointer rests in the edge zone, the menu
+// scrolls at its own speed there, and once the zone is well in view the pointer goes onto it.
+TEST_F(main_menu, a_zone_outside_the_screen_is_scrolled_into_view_by_the_menus_own_speed)
+{
+    start_menu(640, 480);
+    move(0, 240);
+    run_frames(40, 0.05f);
+    ASSERT_EQ(menu->position.x, 0);
+    move(320, 240);
+    run_frames(1);
+    // Zones at 560, 610, 660, ... of the picture: the third is the first beyond the edge.
+    for (int i = 0; i < 3; ++i) {
+        tb_nav_request r;
+        r.kind = tb_nav_request::next;
+        platform().input().push_nav(r);
+    }
+    run_frames(1);
+    EXPECT_EQ(engine().pointer.x, 639);
+    EXPECT_NEAR(menu->scroll_speed, -300.0f * 69 / 70, 0.01) << "the menu's own speed at the edge";
+    int frames = 0;
+    while (engine().navigator->bringing_into_view() && frames < 500)
+        frames += run_frames(1);
+    auto zone = node_as<tbd_buttonnode>(screen_path(screen_id::tm01) + "/superbitmap/but_dsvel01.but");
+    ASSERT_NE(zone, nullptr);
+    const float left = menu->position.x + 660;
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + 20, 640 - 80) << "well inside";
+    EXPECT_EQ(engine().pointer.x, left + 20);
+    run_frames(1);
+    EXPECT_TRUE(zone->hovered);
+    EXPECT_EQ(menu->scroll_speed, 0) << "the pointer left the edge zone";
 }
 
 TEST_F(main_menu, a_picture_as_wide_as_the_screen_never_scrolls)
