@@ -119,8 +119,8 @@ void tbd_engine::input_phase()
     input_event event;
     while (interface->input().pop(event)) {
         if (event.kind == input_event::pointer_move)
-            move_pointer({float(event.x) / gfx->scale.x + gfx->view_min.x,
-                          float(event.y) / gfx->scale.y + gfx->view_min.y});
+            move_pointer(
+                {float(event.x) / gfx->scale.x + gfx->view_min.x, float(event.y) / gfx->scale.y + gfx->view_min.y});
         else if (event.kind == input_event::press)
             press(int(event.code));
         else if (event.kind == input_event::release)

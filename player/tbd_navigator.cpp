@@ -74,8 +74,7 @@ std::vector<tbd_navigator::target> tbd_navigator::find_targets(const tbd_node* s
     return out;
 }
 
-int tbd_navigator::nearest_in_direction(const std::vector<target>& targets, tb_point origin,
-                                        tb_nav_request::kind_t d)
+int tbd_navigator::nearest_in_direction(const std::vector<target>& targets, tb_point origin, tb_nav_request::kind_t d)
 {
     const direction* dir = nullptr;
     for (const direction& candidate : directions)

@@ -35,11 +35,11 @@ struct nav_key {
 };
 
 constexpr nav_key nav_keys[] = {
-    {win32::VK_LEFT, tb_nav_request::left},       {win32::VK_UP, tb_nav_request::up},
-    {win32::VK_RIGHT, tb_nav_request::right},     {win32::VK_DOWN, tb_nav_request::down},
-    {win32::VK_TAB, tb_nav_request::next},        {win32::VK_RETURN, tb_nav_request::activate},
-    {win32::VK_SPACE, tb_nav_request::activate},  {win32::VK_BACK, tb_nav_request::escape},
-    {win32::VK_ESCAPE, tb_nav_request::escape},   {win32::VK_F1 + 6, tb_nav_request::toggle_outlines},
+    {win32::VK_LEFT, tb_nav_request::left},      {win32::VK_UP, tb_nav_request::up},
+    {win32::VK_RIGHT, tb_nav_request::right},    {win32::VK_DOWN, tb_nav_request::down},
+    {win32::VK_TAB, tb_nav_request::next},       {win32::VK_RETURN, tb_nav_request::activate},
+    {win32::VK_SPACE, tb_nav_request::activate}, {win32::VK_BACK, tb_nav_request::escape},
+    {win32::VK_ESCAPE, tb_nav_request::escape},  {win32::VK_F1 + 6, tb_nav_request::toggle_outlines},
 };
 
 } // namespace
