@@ -6,6 +6,7 @@
 #include "gfx/tb_server_gfx_ddraw.h"
 #include "input/tb_device_keyboard_windows.h"
 #include "input/tb_device_mouse_windows.h"
+#include "input/tb_device_pad_windows.h"
 #include "interface/tb_interface_windows_message_register.h"
 #include "platform/display/tb_message_box.h"
 #include "platform/display/tb_window.h"
@@ -133,6 +134,7 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
             return;
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get(), gfx_.get());
+    pad_ = std::make_unique<tb_device_pad_windows>(&input(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
     // The window appeared before anyone listened: tell the devices where the pointer is now.
     if (gfx_->window)
@@ -145,6 +147,7 @@ tb_interface_windows::~tb_interface_windows()
     receiver_.reset();
     keyboard_.reset();
     mouse_.reset();
+    pad_.reset();
     quicktime_.reset();
     directshow_.reset();
     sound_.reset();
@@ -187,6 +190,11 @@ tb_device_keyboard* tb_interface_windows::keyboard()
 tb_device_mouse* tb_interface_windows::mouse()
 {
     return mouse_.get();
+}
+
+tb_device_pad* tb_interface_windows::pad()
+{
+    return pad_.get();
 }
 
 void tb_interface_windows::set_paused(bool paused)

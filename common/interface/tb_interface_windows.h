@@ -14,6 +14,7 @@ class tb_server_av_video_qt;
 class tb_server_av_video_dshow;
 class tb_device_keyboard_windows;
 class tb_device_mouse_windows;
+class tb_device_pad_windows;
 class tb_interface_windows_message_register;
 
 class tb_interface_windows : public tb_interface {
@@ -27,6 +28,7 @@ public:
     tb_sfx_server* sfx() override;
     tb_device_keyboard* keyboard() override;
     tb_device_mouse* mouse() override;
+    tb_device_pad* pad() override;
     void set_paused(bool paused) override;
     bool is_ok() override { return ok_; }
     std::unique_ptr<tb_avclip_video> create_movie(tb_file* file) override;
@@ -51,6 +53,7 @@ private:
     std::unique_ptr<tb_interface_windows_message_register> receiver_;
     std::unique_ptr<tb_device_keyboard_windows> keyboard_;
     std::unique_ptr<tb_device_mouse_windows> mouse_;
+    std::unique_ptr<tb_device_pad_windows> pad_;
     bool high_resolution_ = false;
     uint64_t last_counter_ = 0;
     uint32_t last_milliseconds_ = 0;

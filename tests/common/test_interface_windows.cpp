@@ -3,6 +3,7 @@
 #include "input/tb_device_keyboard_windows.h"
 #include "platform/display/tb_window.h"
 #include "platform/testing/tb_test_events.h"
+#include "platform/testing/tb_test_pad.h"
 #include "tests/support/display_fixture.h"
 
 #include <thread>
@@ -172,6 +173,67 @@ TEST_F(interface_windows, keys_ask_for_navigation_beside_their_key_events)
         if (t.shift)
             key(tb_test_press::up, "Left Shift", "Left Shift");
     }
+}
+
+// A pad plugged in while the window runs: its buttons ask for navigation and nothing else, the
+// stick counts beyond its dead zone only, and once pulled out it leaves nothing behind.
+TEST_F(interface_windows, a_pad_plugged_in_during_the_run_asks_for_navigation_only)
+{
+    open_counting(false);
+    auto pad = std::make_unique<tb_test_pad>();
+    ASSERT_TRUE(pad->is_valid());
+    EXPECT_TRUE(drain().empty());
+    const struct {
+        tb_pad::button button;
+        int down, up; // requests; -1 none
+    } rows[] = {
+        {tb_pad::a, tb_nav_request::activate, -1},
+        {tb_pad::b, tb_nav_request::escape, -1},
+        {tb_pad::up, tb_nav_request::up, -1},
+        {tb_pad::down, tb_nav_request::down, -1},
+        {tb_pad::left, tb_nav_request::left, -1},
+        {tb_pad::right, tb_nav_request::right, -1},
+        {tb_pad::start, tb_nav_request::next, -1},
+        {tb_pad::back, tb_nav_request::previous, -1},
+        {tb_pad::shoulder_left, tb_nav_request::scroll_left, tb_nav_request::scroll_stop},
+        {tb_pad::shoulder_right, tb_nav_request::scroll_right, tb_nav_request::scroll_stop},
+        {tb_pad::x, tb_nav_request::hidden_first, -1},
+        {tb_pad::y, tb_nav_request::hidden_second, -1},
+    };
+    for (const auto& r : rows) {
+        nav.clear();
+        ASSERT_TRUE(pad->set_button(r.button, true));
+        EXPECT_TRUE(drain().empty()) << "no key or mouse event from a pad";
+        ASSERT_EQ(nav.size(), 1u) << r.button;
+        EXPECT_EQ(nav[0].kind, uint32_t(r.down)) << r.button;
+        nav.clear();
+        ASSERT_TRUE(pad->set_button(r.button, false));
+        EXPECT_TRUE(drain().empty());
+        ASSERT_EQ(nav.size(), r.up < 0 ? 0u : 1u) << r.button;
+        if (r.up >= 0)
+            EXPECT_EQ(nav[0].kind, uint32_t(r.up));
+    }
+    const struct {
+        int16_t x, y;
+        float share_x, share_y;
+    } sticks[] = {
+        {32767, 0, 1, 0}, {-32768, 0, -1, 0}, {0, 16384, 0, 1.0f / 3}, {8000, -8000, 0, 0}, {0, 0, 0, 0},
+    };
+    for (const auto& s : sticks) {
+        ASSERT_TRUE(pad->set_stick(s.x, s.y));
+        drain();
+        EXPECT_NEAR(iface->pad()->stick().x, s.share_x, 1e-3) << s.x;
+        EXPECT_NEAR(iface->pad()->stick().y, s.share_y, 1e-3) << s.y;
+    }
+    ASSERT_TRUE(pad->set_stick(32767, 0));
+    drain();
+    pad->detach();
+    drain();
+    EXPECT_EQ(iface->pad()->stick().x, 0) << "the stick of a pad pulled out";
+    nav.clear();
+    pad.reset();
+    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(nav.empty());
 }
 
 TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_returns)

@@ -191,6 +191,13 @@ std::optional<uint32_t> window_id_of(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return event.button.windowID;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        // Pads belong to no window: the one that pumps takes them.
+        return 0;
     default:
         return std::nullopt;
     }
@@ -209,6 +216,8 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
         return;
     }
     video_ = true;
+    // A pad that appears later (plugged in, paired, virtual) is seen without a restart.
+    pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (fullscreen)
         view_ = tb_start_view_mode(options_.view);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::nearest ? "nearest" : "linear");
@@ -252,6 +261,10 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
 tb_window::~tb_window()
 {
     destroy();
+    for (SDL_GameController* controller : controllers_)
+        SDL_GameControllerClose(controller);
+    if (pads_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (video_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -556,6 +569,7 @@ void tb_window::translate(const SDL_Event& event)
         break;
     }
     default:
+        translate_pad(event);
         break;
     }
 }
@@ -602,13 +616,75 @@ void tb_window::take_events()
         route(event);
 }
 
+namespace {
+
+struct pad_button {
+    uint8_t sdl;
+    tb_pad::button ours;
+};
+
+constexpr pad_button pad_buttons[] = {
+    {SDL_CONTROLLER_BUTTON_A, tb_pad::a},
+    {SDL_CONTROLLER_BUTTON_B, tb_pad::b},
+    {SDL_CONTROLLER_BUTTON_X, tb_pad::x},
+    {SDL_CONTROLLER_BUTTON_Y, tb_pad::y},
+    {SDL_CONTROLLER_BUTTON_BACK, tb_pad::back},
+    {SDL_CONTROLLER_BUTTON_START, tb_pad::start},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, tb_pad::shoulder_left},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, tb_pad::shoulder_right},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, tb_pad::up},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, tb_pad::down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, tb_pad::left},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, tb_pad::right},
+};
+
+} // namespace
+
+void tb_window::translate_pad(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+            controllers_.push_back(controller);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which) {
+                SDL_GameControllerClose(*it);
+                controllers_.erase(it);
+                queue(tb_pad::WM_PAD_GONE, uint32_t(event.cdevice.which), 0);
+                break;
+            }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        for (const pad_button& b : pad_buttons)
+            if (b.sdl == event.cbutton.button)
+                queue(tb_pad::WM_PAD_BUTTON, b.ours, event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : 0);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            SDL_GameController* controller = SDL_GameControllerFromInstanceID(event.caxis.which);
+            if (!controller)
+                break;
+            const int32_t x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
+            const int32_t y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
+            queue(tb_pad::WM_PAD_STICK, uint32_t(event.caxis.which), pack_position(x, y));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 bool tb_window::peek_message_but_input(tb_message& out)
 {
     take_events();
     const auto found = std::find_if(queue_.begin(), queue_.end(), [](const tb_message& m) {
         const bool key = m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP;
         const bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONUP;
-        return !key && !mouse;
+        const bool pad = m.message >= tb_pad::WM_PAD_BUTTON && m.message <= tb_pad::WM_PAD_GONE;
+        return !key && !mouse && !pad;
     });
     if (found == queue_.end())
         return false;

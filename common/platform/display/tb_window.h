@@ -5,7 +5,8 @@
 // (tb_view_mode.h). "Full screen" is a borderless window over the whole desktop, never a mode
 // change. The player's window answers keys of its own that never reach the program: Alt+Enter
 // and F11 switch between full screen and a window, F9 to the next scaling, F8 between smooth and
-// sharp pixels, F12 and Print save a screenshot of the frame (tb_screenshot.h).
+// sharp pixels, F12 and Print save a screenshot of the frame (tb_screenshot.h). Game pads, plugged
+// in before or during the run, come out as the tb_pad messages.
 #include "core/tb_rect.h"
 #include "platform/display/tb_view_mode.h"
 
@@ -23,6 +24,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Keysym;
+struct _SDL_GameController;
 union SDL_Event;
 class tb_window;
 
@@ -71,6 +73,15 @@ constexpr int32_t pack_position(int32_t x, int32_t y)
     return int32_t(uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16);
 }
 } // namespace win32
+
+// The game pads' messages, in the range Win32 leaves to programs; any pad SDL knows, with its
+// buttons named by their place (a is the south button, b the east one).
+namespace tb_pad {
+constexpr uint32_t WM_PAD_BUTTON = 0x8001; // wparam the button, lparam 1 down or 0 up
+constexpr uint32_t WM_PAD_STICK = 0x8002;  // wparam the pad, lparam the left stick as pack_position
+constexpr uint32_t WM_PAD_GONE = 0x8003;   // wparam the pad
+enum button : uint32_t { a, b, x, y, back, start, shoulder_left, shoulder_right, up, down, left, right };
+} // namespace tb_pad
 
 struct tb_message {
     tb_window* window = nullptr;
@@ -166,6 +177,7 @@ private:
     void translate(const SDL_Event& event);
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
     void queue_move(int32_t x, int32_t y);
+    void translate_pad(const SDL_Event& event);
     // The window keys.
     bool take_view_key(const SDL_Event& event);
     bool run_view_key(const SDL_Keysym& key);
@@ -194,4 +206,6 @@ private:
     std::chrono::steady_clock::time_point next_refresh_;
     std::vector<uint32_t> last_frame_;
     std::deque<tb_message> queue_;
+    bool pads_ = false; // the game-controller subsystem started
+    std::vector<_SDL_GameController*> controllers_;
 };
