@@ -36,6 +36,11 @@ bool tbd_pointer_chain(tbd_node* node)
     return input_chain(node, [](tbd_node* n) { return n->on_pointer(); });
 }
 
+bool tbd_drag_chain(tbd_node* node, tb_point by)
+{
+    return input_chain(node, [by](tbd_node* n) { return n->on_drag(by); });
+}
+
 void tbd_update_chain(tbd_node* node, float dt)
 {
     if (!node->enabled)

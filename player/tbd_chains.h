@@ -7,6 +7,7 @@
 bool tbd_press_chain(tbd_node* node, int code);
 bool tbd_release_chain(tbd_node* node, int code);
 bool tbd_pointer_chain(tbd_node* node);
+bool tbd_drag_chain(tbd_node* node, tb_point by);
 // A link's target first, then the node, then its children first to last.
 void tbd_update_chain(tbd_node* node, float dt);
 // Visible nodes add their position and draw; links draw their target in place.

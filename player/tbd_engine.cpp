@@ -130,9 +130,10 @@ void tbd_engine::input_phase()
     }
 }
 
-void tbd_engine::move_pointer(tb_point logical)
+void tbd_engine::move_pointer(tb_point logical, bool by_touch)
 {
     pointer = logical;
+    pointer_by_touch = by_touch;
     if (current_screen) {
         pointer_dirty = false;
         tbd_pointer_chain(current_screen);

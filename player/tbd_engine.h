@@ -42,7 +42,8 @@ public:
     void run_frame();
     // The pointer to a point of the screen, and a press or release of a key or button there: the
     // one path of the mouse, the navigator's moves and clicks alike.
-    void move_pointer(tb_point logical);
+    // by_touch: a finger put it there (pointer_by_touch).
+    void move_pointer(tb_point logical, bool by_touch = false);
     void press(int code);
     void release(int code);
 
@@ -61,6 +62,8 @@ public:
     bool running = true;
     int cursor_state = 1;
     bool pointer_dirty = true;
+    // The pointer marks where a finger touched last; it does not hover at an edge to scroll.
+    bool pointer_by_touch = false;
     std::unique_ptr<tbd_node> root;
     std::unique_ptr<tb_gfx_font> font;
     std::unique_ptr<tbd_navigator> navigator;

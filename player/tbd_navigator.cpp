@@ -134,6 +134,7 @@ void tbd_navigator::screen_changed()
     screen_ = engine_->current_screen;
     focus_node_ = nullptr;
     pending_ = false;
+    tap_pending_ = false;
     activate_when_in_view_ = false;
     scrolling_ = false;
 }
@@ -171,11 +172,33 @@ void tbd_navigator::request(const tb_nav_request& request)
     case tb_nav_request::pointer_by:
         engine_->move_pointer({engine_->pointer.x + request.x, engine_->pointer.y + request.y});
         break;
+    case tb_nav_request::pointer_at:
+    case tb_nav_request::drag_by:
+    case tb_nav_request::activate_here:
+        touch(request);
+        break;
     case tb_nav_request::toggle_outlines:
         outlines_shown = !outlines_shown;
         break;
     default:
         break;
+    }
+}
+
+void tbd_navigator::touch(const tb_nav_request& request)
+{
+    const tb_server_gfx* gfx = engine_->interface->gfx();
+    pending_ = false;
+    scrolling_ = false;
+    if (request.kind == tb_nav_request::pointer_at) {
+        engine_->move_pointer({request.x / gfx->scale.x + gfx->view_min.x, request.y / gfx->scale.y + gfx->view_min.y},
+                              true);
+    } else if (request.kind == tb_nav_request::drag_by) {
+        if (engine_->current_screen)
+            tbd_drag_chain(engine_->current_screen, {request.x / gfx->scale.x, request.y / gfx->scale.y});
+    } else {
+        tap_frames_ = 0;
+        tap_pending_ = true;
     }
 }
 
@@ -252,6 +275,11 @@ void tbd_navigator::step(float dt)
             engine_->move_pointer({std::clamp(engine_->pointer.x + s.x * stick_speed * dt, 0.0f, size.x - 1),
                                    std::clamp(engine_->pointer.y + s.y * stick_speed * dt, 0.0f, size.y - 1)});
         }
+    }
+    if (tap_pending_ && tap_frames_++ >= 1) {
+        // The hover has been drawn once: now the click.
+        tap_pending_ = false;
+        click_at(engine_->pointer);
     }
     if (!pending_)
         return;

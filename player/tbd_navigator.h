@@ -8,7 +8,7 @@
 // and Shift+Tab step through the targets in reading order and wrap around. A target outside the
 // screen is brought into view by resting the pointer at the screen's edge (the main menu scrolls
 // by its own edge scrolling) until it is well inside, away from the edges, then the pointer
-// moves onto it.
+// moves onto it. A finger's tap clicks a frame after the pointer came, so its hover shows.
 #include "input/tb_nav_request.h"
 #include "player/tbd_node.h"
 
@@ -50,6 +50,7 @@ public:
 
 private:
     void focus(const target& t);
+    void touch(const tb_nav_request& request);
     void move_focus(tb_nav_request::kind_t kind);
     void step_focus(bool forward);
     void activate();
@@ -70,4 +71,6 @@ private:
     tbd_box pending_box_;
     int pending_steps_ = 0;
     bool scrolling_ = false;
+    bool tap_pending_ = false;
+    int tap_frames_ = 0;
 };

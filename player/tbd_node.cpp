@@ -73,6 +73,10 @@ bool tbd_node::on_pointer()
 {
     return false;
 }
+bool tbd_node::on_drag(tb_point)
+{
+    return false;
+}
 void tbd_node::activate() {}
 void tbd_node::deactivate() {}
 void tbd_node::focus_boxes(tb_point, std::vector<tbd_box>&) const {}

@@ -62,6 +62,8 @@ public:
     virtual bool on_press(int code);
     virtual bool on_release(int code);
     virtual bool on_pointer();
+    // A finger dragged across the screen by so many logical pixels; true when taken.
+    virtual bool on_drag(tb_point by);
     virtual void activate();
     virtual void deactivate();
     // The places where a click does something, in screen coordinates, for the navigator of keys,

@@ -11,7 +11,6 @@
 #include "player/tbd_wavenode.h"
 #include "screens/screen_parts.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -90,13 +89,28 @@ bool screen_tm01::on_pointer()
 {
     const float p = engine()->pointer.x;
     const float e = float(edge_width), w = float(screen_width), m = float(max_scroll_speed);
-    if (p < e)
+    if (engine()->pointer_by_touch)
+        scroll_speed = 0; // a finger's mark, not a hovering pointer: a drag scrolls instead
+    else if (p < e)
         scroll_speed = (e - p) * m / e;
     else if (p > w - e)
         scroll_speed = ((w - e) - p) * m / e;
     else
         scroll_speed = 0;
     return false;
+}
+
+bool screen_tm01::on_drag(tb_point by)
+{
+    // The ends as for the edge scrolling.
+    const float leftmost = float(tb_saturate_sub(screen_width, super_width));
+    position.x += by.x;
+    if (by.x < 0 && position.x < leftmost)
+        position = {leftmost, 0};
+    else if (by.x > 0 && position.x > 0)
+        position = {0, 0};
+    engine()->pointer_dirty = true;
+    return true;
 }
 
 void screen_tm01::update(float dt)

@@ -35,6 +35,8 @@ public:
 
     void update(float dt) override;
     bool on_pointer() override;
+    // A finger drags the picture along, within its ends.
+    bool on_drag(tb_point by) override;
     void activate() override;
     void deactivate() override;
 

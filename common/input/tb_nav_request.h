@@ -23,10 +23,13 @@ struct tb_nav_request {
         hidden_second,
         // Moves the pointer by (dx, dy) logical pixels.
         pointer_by,
-        // Puts the pointer at (x, y) in window pixels, as a mouse move does; a tap follows with
-        // activate_here.
+        // A finger puts the pointer at (x, y) in window pixels, as a mouse move does but without
+        // the edge scrolling of a hovering pointer.
         pointer_at,
-        // A press and release of the left button where the pointer is.
+        // A finger moved by (x, y) window pixels while it drags.
+        drag_by,
+        // A tap: a press and release of the left button where the pointer is, a frame after the
+        // pointer came there, so that the hover shows.
         activate_here,
         // The outlines of the focus targets shown or hidden.
         toggle_outlines,

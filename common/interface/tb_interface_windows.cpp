@@ -7,6 +7,7 @@
 #include "input/tb_device_keyboard_windows.h"
 #include "input/tb_device_mouse_windows.h"
 #include "input/tb_device_pad_windows.h"
+#include "input/tb_device_touch_windows.h"
 #include "interface/tb_interface_windows_message_register.h"
 #include "platform/display/tb_message_box.h"
 #include "platform/display/tb_window.h"
@@ -135,6 +136,7 @@ tb_interface_windows::tb_interface_windows(const interface_settings& settings, c
     keyboard_ = std::make_unique<tb_device_keyboard_windows>(&input(), gfx_.get());
     mouse_ = std::make_unique<tb_device_mouse_windows>(&input(), gfx_.get(), gfx_.get());
     pad_ = std::make_unique<tb_device_pad_windows>(&input(), gfx_.get());
+    touch_ = std::make_unique<tb_device_touch_windows>(&input(), gfx_.get());
     receiver_ = std::make_unique<tb_interface_windows_message_register>(this, gfx_.get());
     // The window appeared before anyone listened: tell the devices where the pointer is now.
     if (gfx_->window)
@@ -148,6 +150,7 @@ tb_interface_windows::~tb_interface_windows()
     keyboard_.reset();
     mouse_.reset();
     pad_.reset();
+    touch_.reset();
     quicktime_.reset();
     directshow_.reset();
     sound_.reset();

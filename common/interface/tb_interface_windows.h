@@ -15,6 +15,7 @@ class tb_server_av_video_dshow;
 class tb_device_keyboard_windows;
 class tb_device_mouse_windows;
 class tb_device_pad_windows;
+class tb_device_touch_windows;
 class tb_interface_windows_message_register;
 
 class tb_interface_windows : public tb_interface {
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<tb_device_keyboard_windows> keyboard_;
     std::unique_ptr<tb_device_mouse_windows> mouse_;
     std::unique_ptr<tb_device_pad_windows> pad_;
+    std::unique_ptr<tb_device_touch_windows> touch_;
     bool high_resolution_ = false;
     uint64_t last_counter_ = 0;
     uint32_t last_milliseconds_ = 0;

@@ -236,6 +236,35 @@ TEST_F(interface_windows, a_pad_plugged_in_during_the_run_asks_for_navigation_on
     EXPECT_TRUE(nav.empty());
 }
 
+// A touchscreen gives fingers and the mouse events made from them: only the fingers count, so a
+// tap is one pointer move and one tap, and a finger that moves far drags instead.
+TEST_F(interface_windows, fingers_count_once_and_the_mouse_made_from_them_not_at_all)
+{
+    open_counting(false);
+    nav.clear();
+    tb_test_push_finger(tb_test_finger::down, 20, 30);
+    tb_test_push_finger(tb_test_finger::move, 22, 31);
+    tb_test_push_finger(tb_test_finger::up, 22, 31);
+    EXPECT_TRUE(drain().empty()) << "no mouse event";
+    ASSERT_EQ(nav.size(), 2u);
+    EXPECT_EQ(nav[0].kind, uint32_t(tb_nav_request::pointer_at));
+    EXPECT_EQ(nav[0].x, 20);
+    EXPECT_EQ(nav[0].y, 30);
+    EXPECT_EQ(nav[1].kind, uint32_t(tb_nav_request::activate_here));
+
+    nav.clear();
+    tb_test_push_finger(tb_test_finger::down, 40, 30);
+    tb_test_push_finger(tb_test_finger::move, 20, 30);
+    tb_test_push_finger(tb_test_finger::up, 20, 30);
+    EXPECT_TRUE(drain().empty());
+    std::vector<uint32_t> kinds;
+    for (const tb_nav_request& r : nav)
+        kinds.push_back(r.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<uint32_t>{tb_nav_request::pointer_at, tb_nav_request::drag_by, tb_nav_request::pointer_at}));
+    EXPECT_EQ(nav[1].x, -20) << "dragged, no tap";
+}
+
 TEST_F(interface_windows, held_keys_repeat_and_are_forgotten_when_the_focus_returns)
 {
     open_counting(false);

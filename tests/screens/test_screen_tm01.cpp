@@ -1,5 +1,8 @@
 // The main menu: scrolling at the edges and its limits, the hot zones, the looping and the random
 // movies, the ambient sound.
+#include "gfx/tb_server_gfx_ddraw.h"
+#include "platform/display/tb_window.h"
+#include "platform/testing/tb_test_events.h"
 #include "player/tbd_buttonnode.h"
 #include "player/tbd_movienode.h"
 #include "player/tbd_navigator.h"
@@ -92,6 +95,14 @@ protected:
         return n;
     }
 
+    std::string current() { return engine().current_screen ? engine().current_screen->get_path() : "none"; }
+    // A finger at a point of the 640 x 480 frame, in the window's own pixels.
+    void finger(tb_test_finger what, int x, int y)
+    {
+        const tb_rect client = platform().ddraw()->window->client_rect();
+        tb_test_push_finger(what, x * client.width() / 640, y * client.height() / 480);
+    }
+
     screen_tm01* menu = nullptr;
 };
 
@@ -178,6 +189,46 @@ TEST_F(main_menu, a_zone_outside_the_screen_is_scrolled_into_view_by_the_menus_o
     run_frames(1);
     EXPECT_TRUE(zone->hovered);
     EXPECT_EQ(menu->scroll_speed, 0) << "the pointer left the edge zone";
+}
+
+// Fingers, with the mouse events the window system makes from them: a tap clicks a zone once,
+// its hover drawn a frame before; a swipe drags the picture along and clicks nothing; a tap at
+// the edge leaves the menu still afterwards, with the hand where the finger was.
+TEST_F(main_menu, fingers_tap_zones_once_swipe_the_picture_and_leave_it_still_at_an_edge)
+{
+    start_menu(640, 480);
+    move(320, 240);
+    run_frames(1);
+    ASSERT_EQ(menu->position.x, -480);
+    // but_dsvel01 at 660 of the picture is at 180 on the screen.
+    auto zone = node_as<tbd_buttonnode>(screen_path(screen_id::tm01) + "/superbitmap/but_dsvel01.but");
+    ASSERT_NE(zone, nullptr);
+    finger(tb_test_finger::down, 200, 120);
+    finger(tb_test_finger::up, 200, 120);
+    run_frames(1);
+    EXPECT_TRUE(zone->hovered) << "the hover first";
+    EXPECT_EQ(current(), screen_path(screen_id::tm01));
+    run_frames(1);
+    EXPECT_EQ(current(), screen_path(screen_id::dsvel01)) << "then the click";
+
+    engine().set_screen(node(screen_path(screen_id::tm01)));
+    run_frames(1);
+    const float before = menu->position.x;
+    finger(tb_test_finger::down, 400, 400);
+    for (int x = 390; x >= 300; x -= 10)
+        finger(tb_test_finger::move, x, 400);
+    finger(tb_test_finger::up, 300, 400);
+    run_frames(3);
+    EXPECT_NEAR(menu->position.x, before - 100, 0.5) << "dragged along with the finger";
+    EXPECT_EQ(current(), screen_path(screen_id::tm01)) << "a swipe clicks nothing";
+
+    finger(tb_test_finger::down, 5, 400);
+    finger(tb_test_finger::up, 5, 400);
+    run_frames(2);
+    const float at_edge = menu->position.x;
+    run_frames(50);
+    EXPECT_EQ(menu->position.x, at_edge) << "no scrolling by itself after a tap at the edge";
+    EXPECT_EQ(engine().pointer.x, 5) << "the hand stays where the finger was";
 }
 
 TEST_F(main_menu, a_picture_as_wide_as_the_screen_never_scrolls)

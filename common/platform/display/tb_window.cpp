@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -198,6 +199,10 @@ std::optional<uint32_t> window_id_of(const SDL_Event& event)
     case SDL_CONTROLLERAXISMOTION:
         // Pads belong to no window: the one that pumps takes them.
         return 0;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        return event.tfinger.windowID;
     default:
         return std::nullopt;
     }
@@ -540,10 +545,13 @@ void tb_window::translate(const SDL_Event& event)
         break;
     }
     case SDL_MOUSEMOTION:
-        queue_move(event.motion.x, event.motion.y);
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            queue_move(event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            break;
         const bool down = event.type == SDL_MOUSEBUTTONDOWN;
         uint32_t message = 0, flag = 0;
         switch (event.button.button) {
@@ -568,6 +576,11 @@ void tb_window::translate(const SDL_Event& event)
         queue(message, buttons_, pack_position(x, y));
         break;
     }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        translate_finger(event);
+        break;
     default:
         translate_pad(event);
         break;
@@ -640,6 +653,22 @@ constexpr pad_button pad_buttons[] = {
 
 } // namespace
 
+void tb_window::translate_finger(const SDL_Event& event)
+{
+    if (!window_)
+        return;
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Fingers come as shares of the window; the frame's pixels as for the mouse.
+    int32_t x = int32_t(std::lround(double(event.tfinger.x) * w)),
+            y = int32_t(std::lround(double(event.tfinger.y) * h));
+    to_frame(x, y);
+    const uint32_t message = event.type == SDL_FINGERDOWN ? tb_touch::WM_TOUCH_DOWN
+                             : event.type == SDL_FINGERUP ? tb_touch::WM_TOUCH_UP
+                                                          : tb_touch::WM_TOUCH_MOVE;
+    queue(message, 0, pack_position(x, y));
+}
+
 void tb_window::translate_pad(const SDL_Event& event)
 {
     switch (event.type) {
@@ -684,7 +713,8 @@ bool tb_window::peek_message_but_input(tb_message& out)
         const bool key = m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP;
         const bool mouse = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONUP;
         const bool pad = m.message >= tb_pad::WM_PAD_BUTTON && m.message <= tb_pad::WM_PAD_GONE;
-        return !key && !mouse && !pad;
+        const bool touch = m.message >= tb_touch::WM_TOUCH_DOWN && m.message <= tb_touch::WM_TOUCH_UP;
+        return !key && !mouse && !pad && !touch;
     });
     if (found == queue_.end())
         return false;

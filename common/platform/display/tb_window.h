@@ -83,6 +83,14 @@ constexpr uint32_t WM_PAD_GONE = 0x8003;   // wparam the pad
 enum button : uint32_t { a, b, x, y, back, start, shoulder_left, shoulder_right, up, down, left, right };
 } // namespace tb_pad
 
+// A finger on a touchscreen, its position in frame pixels packed as pack_position. The mouse
+// events that the window system makes from fingers are left out, so one tap is one touch.
+namespace tb_touch {
+constexpr uint32_t WM_TOUCH_DOWN = 0x8011;
+constexpr uint32_t WM_TOUCH_MOVE = 0x8012;
+constexpr uint32_t WM_TOUCH_UP = 0x8013;
+} // namespace tb_touch
+
 struct tb_message {
     tb_window* window = nullptr;
     uint32_t message = 0;
@@ -178,6 +186,7 @@ private:
     void queue(uint32_t message, uint32_t wparam, int32_t lparam);
     void queue_move(int32_t x, int32_t y);
     void translate_pad(const SDL_Event& event);
+    void translate_finger(const SDL_Event& event);
     // The window keys.
     bool take_view_key(const SDL_Event& event);
     bool run_view_key(const SDL_Keysym& key);

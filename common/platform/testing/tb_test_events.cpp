@@ -38,6 +38,47 @@ void tb_test_push_button(tb_test_press press, tb_test_button button, int x, int 
     SDL_PushEvent(&e);
 }
 
+void tb_test_push_finger(tb_test_finger what, int x, int y)
+{
+    SDL_Window* window = SDL_GetMouseFocus() ? SDL_GetMouseFocus() : SDL_GetKeyboardFocus();
+    int w = 1, h = 1;
+    uint32_t id = 0;
+    // A test's window may have no focus: the first window of ours there is.
+    for (uint32_t i = 1; !window && i < 16; ++i)
+        window = SDL_GetWindowFromID(i);
+    if (window) {
+        SDL_GetWindowSize(window, &w, &h);
+        id = SDL_GetWindowID(window);
+    }
+    SDL_Event f{};
+    f.type = what == tb_test_finger::down ? SDL_FINGERDOWN
+             : what == tb_test_finger::up ? SDL_FINGERUP
+                                          : SDL_FINGERMOTION;
+    f.tfinger.touchId = 1;
+    f.tfinger.fingerId = 1;
+    f.tfinger.x = float(x) / float(w);
+    f.tfinger.y = float(y) / float(h);
+    f.tfinger.pressure = what == tb_test_finger::up ? 0 : 1;
+    f.tfinger.windowID = id;
+    SDL_PushEvent(&f);
+    SDL_Event m{};
+    if (what == tb_test_finger::move) {
+        m.type = SDL_MOUSEMOTION;
+        m.motion.which = SDL_TOUCH_MOUSEID;
+        m.motion.windowID = id;
+        m.motion.x = x;
+        m.motion.y = y;
+    } else {
+        m.type = what == tb_test_finger::down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        m.button.which = SDL_TOUCH_MOUSEID;
+        m.button.windowID = id;
+        m.button.button = SDL_BUTTON_LEFT;
+        m.button.x = x;
+        m.button.y = y;
+    }
+    SDL_PushEvent(&m);
+}
+
 void tb_test_push_window_change(tb_test_window_change change)
 {
     SDL_Event e{};

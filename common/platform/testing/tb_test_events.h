@@ -15,6 +15,10 @@ bool tb_test_push_key(tb_test_press press, const std::string& key, const std::st
 void tb_test_push_pointer_move(int x, int y);
 void tb_test_push_button(tb_test_press press, tb_test_button button, int x, int y);
 void tb_test_push_window_change(tb_test_window_change change);
+// A finger at (x, y) in the window's pixels touching, moving or lifting, followed by the mouse
+// event the window system makes from it, as a real touchscreen gives both.
+enum class tb_test_finger { down, move, up };
+void tb_test_push_finger(tb_test_finger what, int x, int y);
 // The session ends (the user logs out or the window manager asks every program to quit).
 void tb_test_push_quit();
 // Whether the window system shows its own pointer over the window (unknown when it cannot say).
