@@ -2,9 +2,11 @@
 
 #include "core/tb_log.h"
 #include "interface/tb_interface.h"
+#include "platform/display/tb_view_mode.h"
 #include "platform/system/tb_instance_guard.h"
 #include "platform/system/tb_registry.h"
 #include "player/tbd_disc_sources.h"
+#include "player/tbd_navigator.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +21,9 @@ tbd_application::tbd_application(const tbd_engine::interface_factory_t& interfac
     engine = std::make_unique<tbd_engine>(interface_factory, "Brimdisc", screen_width, screen_height, colour_depth);
     if (!engine->ok)
         return;
+    // The outlines of F7 are kept like the window mode.
+    engine->navigator->outlines_shown = tb_stored_outlines();
+    engine->navigator->outlines_changed = [](bool shown) { tb_store_outlines(shown); };
     const tbd_disc_sources disc(resolution_tag, movie_tag, request);
     english = !disc.german;
     for (const tbd_disc_source& source : disc.sources) {

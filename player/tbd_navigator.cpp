@@ -179,6 +179,8 @@ void tbd_navigator::request(const tb_nav_request& request)
         break;
     case tb_nav_request::toggle_outlines:
         outlines_shown = !outlines_shown;
+        if (outlines_changed)
+            outlines_changed(outlines_shown);
         break;
     default:
         break;

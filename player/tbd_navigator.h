@@ -12,6 +12,7 @@
 #include "input/tb_nav_request.h"
 #include "player/tbd_node.h"
 
+#include <functional>
 #include <vector>
 
 class tbd_navigator {
@@ -45,6 +46,8 @@ public:
     // The focused target among targets, or -1.
     int focused(const std::vector<target>& targets) const;
     bool outlines_shown = false;
+    // Told of every change of outlines_shown by its key, to keep the choice.
+    std::function<void(bool shown)> outlines_changed;
     // Whether the pointer waits at an edge for the focused target to come into view.
     bool bringing_into_view() const { return pending_; }
 

@@ -1,5 +1,6 @@
 // The exit screen with its web buttons and hidden sequence, the hidden screen, and the hand
 // cursor that every screen shows.
+#include "platform/system/tb_registry.h"
 #include "player/tbd_buttonnode.h"
 #include "player/tbd_settings.h"
 #include "screens/mousehandnode.h"
@@ -33,6 +34,13 @@ protected:
     }
 
     std::string current() { return engine().current_screen ? engine().current_screen->get_path() : "none"; }
+
+    static std::string read_stored_outlines()
+    {
+        std::string text;
+        read_registry_value(brimdisc_registry_key, "window_outlines", text, 32);
+        return text;
+    }
 
     screen_ex01* exit = nullptr;
 };
@@ -187,6 +195,34 @@ TEST_F(exit_screen, keys_alone_reach_the_hidden_screen_through_a_spot_of_free_sp
     run_frames(2);
     EXPECT_EQ(current(), screen_path(screen_id::hc01));
     EXPECT_EQ(pixel(400, 300), hidden_colour);
+}
+
+// F7's outlines: off at first, drawn over the picture in white on black around every place a
+// click reaches once shown, and kept in the option store for the next run.
+TEST_F(exit_screen, outlines_show_with_their_key_and_the_choice_is_kept)
+{
+    start_exit();
+    move(300, 200);
+    run_frames(1);
+    // The escape button at 500, 400, 80 x 40: its outline's white line lies one pixel inside.
+    EXPECT_EQ(pixel(540, 401), exit_colour);
+    EXPECT_EQ(read_stored_outlines(), "");
+    tb_nav_request r;
+    r.kind = tb_nav_request::toggle_outlines;
+    platform().input().push_nav(r);
+    run_frames(1);
+    EXPECT_EQ(pixel(540, 401), 0xFFFFFFu);
+    EXPECT_EQ(pixel(540, 400), 0x000000u);
+    EXPECT_EQ(pixel(540, 420), exit_colour) << "only the outline";
+    EXPECT_EQ(read_stored_outlines(), "shown");
+    app_.reset();
+    start_exit();
+    run_frames(1);
+    EXPECT_EQ(pixel(540, 401), 0xFFFFFFu) << "shown again in the next run";
+    platform().input().push_nav(r);
+    run_frames(1);
+    EXPECT_EQ(pixel(540, 401), exit_colour);
+    EXPECT_EQ(read_stored_outlines(), "hidden");
 }
 
 TEST_F(exit_screen, the_escape_button_ends_the_run_in_the_middle_of_the_sequence)

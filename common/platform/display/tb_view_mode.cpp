@@ -9,6 +9,7 @@ namespace {
 constexpr const char* mode_value = "window_mode";
 constexpr const char* scale_value = "window_scale";
 constexpr const char* filter_value = "window_filter";
+constexpr const char* outlines_value = "window_outlines";
 constexpr size_t value_capacity = 32;
 
 std::string stored_text(const char* value_name)
@@ -80,6 +81,16 @@ bool tb_store_view_mode(const tb_view_mode& mode)
     return write_registry_value(brimdisc_registry_key, mode_value, mode.windowed ? "windowed" : "fullscreen") &&
            write_registry_value(brimdisc_registry_key, scale_value, tb_scale_name(mode.scale)) &&
            write_registry_value(brimdisc_registry_key, filter_value, tb_filter_name(mode.filter));
+}
+
+bool tb_stored_outlines()
+{
+    return stored_text(outlines_value) == "shown";
+}
+
+bool tb_store_outlines(bool shown)
+{
+    return write_registry_value(brimdisc_registry_key, outlines_value, shown ? "shown" : "hidden");
 }
 
 tb_view_mode tb_start_view_mode(const tb_view_request& request)

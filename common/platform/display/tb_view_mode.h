@@ -40,6 +40,11 @@ tb_view_mode tb_stored_view_mode();
 // Writes the three values; false when the store cannot be written.
 bool tb_store_view_mode(const tb_view_mode& mode);
 
+// The option store's "window_outlines" ("shown" or anything else, hidden): whether the player
+// outlines the places a click reaches (its F7 key).
+bool tb_stored_outlines();
+bool tb_store_outlines(bool shown);
+
 // The stored mode with the run's request laid over it.
 tb_view_mode tb_start_view_mode(const tb_view_request& request);
 
