@@ -307,6 +307,13 @@ void tbd_navigator::step(float dt)
     }
 }
 
+bool tbd_navigator::needs_frames() const
+{
+    const tb_device_pad* pad = engine_->interface->pad();
+    const bool stick = pad && (pad->stick().x != 0 || pad->stick().y != 0);
+    return stick || tap_pending_ || pending_;
+}
+
 void tbd_navigator::activate()
 {
     const std::vector<target> targets = find_targets(screen_);

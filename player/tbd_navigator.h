@@ -50,6 +50,9 @@ public:
     std::function<void(bool shown)> outlines_changed;
     // Whether the pointer waits at an edge for the focused target to come into view.
     bool bringing_into_view() const { return pending_; }
+    // Whether the next frames have work of the navigator's own (a stick pushed, a tap waiting for
+    // its hover to show, a target coming into view), so a frame loop that sleeps must not.
+    bool needs_frames() const;
 
 private:
     void focus(const target& t);

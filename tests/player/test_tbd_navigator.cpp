@@ -193,12 +193,14 @@ TEST_F(navigator, a_target_outside_the_screen_is_waited_for_at_the_edge)
     EXPECT_EQ(engine_->pointer.x, 639);
     ask({nav::activate});
     EXPECT_EQ(far->clicks, 0) << "the click waits for the target";
+    EXPECT_TRUE(engine_->navigator->needs_frames());
     int frames = 0;
     while (engine_->navigator->bringing_into_view() && frames < 1000) {
         engine_->run_frame();
         ++frames;
     }
     EXPECT_FALSE(engine_->navigator->bringing_into_view());
+    EXPECT_FALSE(engine_->navigator->needs_frames());
     const auto targets = tbd_navigator::find_targets(screen);
     const tbd_box box = targets[size_t(engine_->navigator->focused(targets))].box;
     EXPECT_GE(box.x0, 0);
