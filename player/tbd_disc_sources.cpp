@@ -197,18 +197,25 @@ tbd_disc_prefixes tbd_choose_prefixes(const tbd_disc_prefixes& stored, const tbd
     return chosen;
 }
 
+std::vector<tbd_disc_source> tbd_sources_of(const tbd_disc_prefixes& prefixes, const std::string& resolution_tag,
+                                            const std::string& movie_tag)
+{
+    std::vector<tbd_disc_source> sources;
+    if (prefixes.lang_none)
+        add_data(sources, *prefixes.lang_none, resolution_tag);
+    if (prefixes.lang_specific)
+        add_data(sources, *prefixes.lang_specific, resolution_tag);
+    if (prefixes.movie)
+        sources.push_back({false, *prefixes.movie + movie_tag});
+    return sources;
+}
+
 tbd_disc_sources::tbd_disc_sources(const std::string& resolution_tag, const std::string& movie_tag,
                                    const tbd_disc_request& request)
 {
     const tbd_disc_prefixes stored{read_prefix("data_lang_none"), read_prefix("data_lang_specific"),
                                    read_prefix("data_movie")};
     const tbd_disc_prefixes prefixes = tbd_choose_prefixes(stored, request);
-    if (prefixes.lang_none)
-        add_data(sources, *prefixes.lang_none, resolution_tag);
-    if (prefixes.lang_specific) {
-        german = prefixes.lang_specific->find("lang_german") != std::string::npos;
-        add_data(sources, *prefixes.lang_specific, resolution_tag);
-    }
-    if (prefixes.movie)
-        sources.push_back({false, *prefixes.movie + movie_tag});
+    sources = tbd_sources_of(prefixes, resolution_tag, movie_tag);
+    german = prefixes.lang_specific && prefixes.lang_specific->find("lang_german") != std::string::npos;
 }

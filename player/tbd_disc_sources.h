@@ -41,6 +41,10 @@ struct tbd_disc_prefixes {
 // choice that is not simply the store's is written to the log.
 tbd_disc_prefixes tbd_choose_prefixes(const tbd_disc_prefixes& stored, const tbd_disc_request& request);
 
+// The sources of these prefixes, in the order the player adds them.
+std::vector<tbd_disc_source> tbd_sources_of(const tbd_disc_prefixes& prefixes, const std::string& resolution_tag,
+                                            const std::string& movie_tag);
+
 struct tbd_disc_sources {
     // resolution_tag is "res_640x480" or "res_1024x768", movie_tag "res_small\" or "res_large\".
     tbd_disc_sources(const std::string& resolution_tag, const std::string& movie_tag,

@@ -196,13 +196,18 @@ bool tb_pack_archive::select(const entry& e)
 bool tb_pack_archive::read(const entry& e, std::string& out)
 {
     out.clear();
+    last_failure_ = failure::unreadable;
     if (e.encrypted || !select(e) || unzOpenCurrentFile(handle_) != UNZ_OK)
         return false;
     bool complete = read_all(handle_, e.size, out);
     // Closing after the last byte is where the reader compares the CRC-32.
-    bool closed = unzCloseCurrentFile(handle_) == UNZ_OK;
-    if (complete && closed)
+    int closed = unzCloseCurrentFile(handle_);
+    if (complete && closed == UNZ_OK) {
+        last_failure_ = failure::none;
         return true;
+    }
+    if (complete && closed == UNZ_CRCERROR)
+        last_failure_ = failure::crc_mismatch;
     out.clear();
     return false;
 }

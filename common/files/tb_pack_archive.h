@@ -31,6 +31,10 @@ public:
     // The whole entry; fails on a short read, an encrypted entry or a CRC-32 mismatch. The
     // buffer grows with the data that arrives, never to a size the headers merely claim.
     bool read(const entry& e, std::string& out);
+    // Why the last read failed: all its bytes came but their CRC-32 differs from the entry's, or
+    // they could not be read at all.
+    enum class failure { none, unreadable, crc_mismatch };
+    failure last_failure() const { return last_failure_; }
     // Every entry in directory order, duplicates included.
     const std::vector<entry>& entries() const { return entries_; }
 
@@ -40,4 +44,5 @@ private:
     void* handle_ = nullptr;
     std::vector<entry> entries_;
     std::unordered_map<std::string, size_t> by_name_;
+    failure last_failure_ = failure::none;
 };

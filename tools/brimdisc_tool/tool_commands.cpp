@@ -40,6 +40,19 @@ const std::vector<tool_command>& tool_commands()
          "\"option_colordepth\" and \"option_moviesize\" are written only when given. The store is the\n"
          "file BRIMDISC_REGISTRY names, else the user's own (see the README).\n",
          run_setup},
+        {"verify", "[DISC] [--dat FILE] [--report FILE]", "check that every file of a disc reads and decodes as the player needs it",
+         "DISC is as for setup (a directory, a mounted disc, an .iso, a .cue with its .bin); without it,\n"
+         "the disc the option store names. Every file of every variant (each language set present,\n"
+         "both resolutions, both movie sizes) is read through the player's sources: every archive\n"
+         "member with its CRC-32 checked, every picture and sound decoded, every movie decoded to its\n"
+         "end, every config.ini's file names looked up. Files are checked in parallel on all the\n"
+         "processors the tool may use; a progress line is drawn only on a terminal.\n"
+         "Each problem is one line: the file, the source that serves it and what is wrong. For an image,\n"
+         "the data track's size, CRC-32, MD5 and SHA-1 are printed, and a track shorter than its file\n"
+         "system says is a problem (\"track 1: 1 sector short\"). --dat FILE reads a Logiqx XML DAT\n"
+         "and names the entry that matches, or says which track differs. --report FILE writes all of\n"
+         "it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
+         run_verify},
     };
     return commands;
 }

@@ -106,21 +106,46 @@ bool tool_sources::add_disc(tool_args& args, std::string& error)
     std::string resolution_tag = large_screen ? "res_1024x768" : "res_640x480";
     std::string movie_tag = large_movies ? "res_large\\" : "res_small\\";
 
+    if (!add_player_sources(tbd_disc_sources(resolution_tag, movie_tag).sources)) {
+        error = "the option store " + registry_store_path() + " names no data directories";
+        return false;
+    }
+    return true;
+}
+
+bool tool_sources::add_player_sources(const std::vector<tbd_disc_source>& sources)
+{
     size_t before = sources_.size();
     // The sources are opened by the names the player uses; they are shown as paths of this system.
-    for (const tbd_disc_source& s : tbd_disc_sources(resolution_tag, movie_tag).sources) {
+    for (const tbd_disc_source& s : sources) {
         const std::string label = tb_disk::native_path(s.name);
         if (s.pack)
             add(std::make_unique<tb_fileloader_pack>(s.name), label, kind::pack);
         else
             add(std::make_unique<tb_fileloader_path>(s.name), label, kind::directory);
     }
-    if (sources_.size() == before) {
-        error = "the option store " + registry_store_path() + " names no data directories";
-        return false;
-    }
     disc_sources_ += sources_.size() - before;
-    return true;
+    return sources_.size() > before;
+}
+
+void tool_sources::add_root(const std::string& root, const disc_variant& variant)
+{
+    const tbd_disc_prefixes prefixes = tbd_disc_prefixes::of_root(root, variant.german ? "lang_german" : "");
+    add_player_sources(tbd_sources_of(prefixes, variant.large_screen ? "res_1024x768" : "res_640x480",
+                                      variant.large_movies ? "res_large\\" : "res_small\\"));
+}
+
+std::vector<tool_sources::disc_variant> tool_sources::variants_of(const std::string& root)
+{
+    std::vector<disc_variant> variants;
+    for (bool german : {false, true}) {
+        if (!tb_disc_locator::holds_directory(root, german ? "lang_german" : "lang_english"))
+            continue;
+        for (bool large_screen : {false, true})
+            for (bool large_movies : {false, true})
+                variants.push_back({german, large_screen, large_movies});
+    }
+    return variants;
 }
 
 std::vector<const tool_sources::source*> tool_sources::search_order() const

@@ -2,6 +2,7 @@
 // The file sources of a command, registered as the player registers them: directories and pack
 // series from the command line, the disc's sources from the option store, and the built-in files.
 #include "files/tb_filesystem.h"
+#include "player/tbd_disc_sources.h"
 #include "tools/brimdisc_tool/tool_args.h"
 
 #include <memory>
@@ -17,7 +18,19 @@ public:
         kind type;
     };
 
+    // One of the disc's data sets: a language, a resolution and a movie size.
+    struct disc_variant {
+        bool german = false;
+        bool large_screen = false;
+        bool large_movies = false;
+    };
+
     static std::string help();
+    // Every variant the disc at root holds: each language set present, both resolutions and
+    // both movie sizes.
+    static std::vector<disc_variant> variants_of(const std::string& root);
+    // The player's sources for the disc at root (a directory or an image) in the variant.
+    void add_root(const std::string& root, const disc_variant& variant);
 
     // Takes the source options out of args; false with error set when one does not fit.
     bool take(tool_args& args, std::string& error);
@@ -39,6 +52,7 @@ public:
 private:
     void add(std::unique_ptr<tb_fileloader> loader, const std::string& label, kind type);
     bool add_disc(tool_args& args, std::string& error);
+    bool add_player_sources(const std::vector<tbd_disc_source>& sources);
 
     std::vector<std::unique_ptr<tb_fileloader>> owned_;
     std::vector<source> sources_; // in the order added

@@ -249,6 +249,15 @@ tb_disc_image::~tb_disc_image()
         ::close(fd_);
 }
 
+uint64_t tb_disc_image::volume_sectors() const
+{
+    // The volume space size: a 32-bit count at byte 80 of the descriptor, little-endian first.
+    unsigned char count[4] = {};
+    if (!read_at(first_descriptor * sector + 80, sizeof count, reinterpret_cast<char*>(count)))
+        return 0;
+    return uint64_t(count[0]) | uint64_t(count[1]) << 8 | uint64_t(count[2]) << 16 | uint64_t(count[3]) << 24;
+}
+
 bool tb_disc_image::open_iso(const std::string& native)
 {
     struct stat st {};
@@ -256,6 +265,7 @@ bool tb_disc_image::open_iso(const std::string& native)
     if (fd_ < 0)
         return false;
     size_ = uint64_t(st.st_size) / sector * sector;
+    data_file_ = native;
     volume_->iso = iso9660_open_ext(native.c_str(), ISO_EXTENSION_ROCK_RIDGE);
     return volume_->iso != nullptr;
 }
@@ -290,6 +300,7 @@ bool tb_disc_image::open_cue(const std::string& native)
     else
         frame_ = sector;
     size_ = uint64_t(st.st_size) / frame_ * sector;
+    data_file_ = bin;
     // The reader must see the same data through the sheet as we read from the file.
     std::string ours(sector, '\0'), theirs(sector, '\0');
     if (!read_at(first_descriptor * sector, sector, ours.data()) ||

@@ -49,6 +49,14 @@ public:
     // Names of the regular files below the directory inner, relative to it, sorted.
     bool list_files(const std::string& inner, std::vector<std::string>& names) const;
 
+    // The file that holds the sectors: the image file itself, or the .bin beside the sheet.
+    const std::string& data_file() const { return data_file_; }
+    // Bytes per sector in that file: 2048, or 2352 for raw sectors.
+    uint64_t frame_bytes() const { return frame_; }
+    // Sectors the file system says its volume has (from its primary volume descriptor); 0 when
+    // that cannot be read.
+    uint64_t volume_sectors() const;
+
     // Exactly length bytes of file-system data from offset; false when the image ends first.
     bool read_at(uint64_t offset, size_t length, char* out) const;
 
@@ -87,6 +95,7 @@ private:
     bool read_raw(uint64_t offset, size_t length, char* out) const;
 
     int fd_ = -1;
+    std::string data_file_;
     // Sector layout of the image file: bytes per sector and where the 2048 data bytes start.
     uint64_t frame_ = 2048;
     uint64_t data_offset_ = 0;

@@ -1,0 +1,8 @@
+#include "platform/system/tb_terminal.h"
+
+#include <unistd.h>
+
+bool tb_error_output_is_terminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
+}

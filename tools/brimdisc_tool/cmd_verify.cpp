@@ -1,0 +1,141 @@
+// verify: reads every file the player can ask for, in every variant of the disc, through the
+// player's sources and decoders, and checksums an image's track for comparison with a DAT.
+#include "platform/files/tb_disc_image.h"
+#include "platform/files/tb_disc_locator.h"
+#include "platform/files/tb_regular_file.h"
+#include "platform/system/tb_processors.h"
+#include "platform/system/tb_registry.h"
+#include "platform/system/tb_terminal.h"
+#include "tools/brimdisc_tool/tool_command.h"
+#include "tools/brimdisc_tool/verify_pool.h"
+#include "tools/brimdisc_tool/verify_report.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t longest_dat = 64 << 20;
+
+// The disc the option store names: the directory that holds its lang_none/.
+bool stored_disc(std::string& root)
+{
+    std::string prefix;
+    if (!read_registry_value(brimdisc_registry_key, "data_lang_none", prefix, 260))
+        return false;
+    fs::path path = fs::path(prefix).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();
+    root = path.parent_path().string();
+    return !root.empty();
+}
+
+std::string sectors(uint64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " sector" : " sectors");
+}
+
+// The image's data track: its checksums, and whether it holds every sector its volume claims.
+void check_image(const std::string& disc, verify_result& result)
+{
+    const tb_disc_image image(disc);
+    if (!image.is_valid()) {
+        result.problems.push_back({disc, disc, "not a disc image the player reads"});
+        return;
+    }
+    dat_track track{"track 1", fs::path(image.data_file()).filename().string(), {}};
+    std::string error;
+    if (!digest_file(image.data_file(), track.digest, error)) {
+        result.problems.push_back({track.file_name, disc, error});
+        return;
+    }
+    const uint64_t whole = track.digest.size / image.frame_bytes();
+    const uint64_t claimed = image.volume_sectors();
+    if (whole < claimed)
+        result.problems.push_back({track.file_name, disc, "track 1: " + sectors(claimed - whole) + " short"});
+    if (track.digest.size % image.frame_bytes())
+        result.problems.push_back({track.file_name, disc,
+                                   "track 1: " + std::to_string(track.digest.size % image.frame_bytes()) +
+                                       " bytes after the last whole sector"});
+    result.tracks.push_back(track);
+}
+
+bool check_dat(const std::string& dat, verify_result& result, int& code)
+{
+    tb_regular_file file(dat, tb_regular_file::mode::read);
+    std::string text, error;
+    if (!file.is_valid() || !file.read_all(longest_dat, text)) {
+        code = tool_fail(dat + ": cannot be read as a DAT file");
+        return false;
+    }
+    std::vector<dat_game> games;
+    if (!read_dat(text, games, error)) {
+        code = tool_fail(dat + ": not a DAT file: " + error);
+        return false;
+    }
+    if (result.tracks.empty()) {
+        result.dat_difference = "a DAT describes images; this disc is a directory";
+    } else if (const dat_game* game = match_dat(games, result.tracks, result.dat_difference)) {
+        result.dat_entry = game->name;
+    }
+    if (!result.dat_difference.empty())
+        result.problems.push_back({dat, dat, result.dat_difference});
+    return true;
+}
+
+void print(const verify_result& r)
+{
+    for (const dat_track& t : r.tracks)
+        std::printf("%s\t%s\tsize %llu\tCRC-32 %s\tMD5 %s\tSHA-1 %s\n", t.label.c_str(), t.file_name.c_str(),
+                    static_cast<unsigned long long>(t.digest.size), t.digest.crc32.c_str(), t.digest.md5.c_str(),
+                    t.digest.sha1.c_str());
+    if (!r.dat_entry.empty())
+        std::printf("DAT entry: %s\n", r.dat_entry.c_str());
+    for (const verify_problem& p : r.problems)
+        std::printf("%s\t%s\t%s\n", p.name.c_str(), p.source.c_str(), p.what.c_str());
+    std::printf("%zu files checked, %llu bytes, %zu %s\n", r.files, static_cast<unsigned long long>(r.bytes),
+                r.problems.size(), r.problems.size() == 1 ? "problem" : "problems");
+}
+
+bool write_report(const std::string& path, const verify_result& result)
+{
+    tb_regular_file out(path, tb_regular_file::mode::append, 0644);
+    return out.is_valid() && out.replace(report_json(result));
+}
+
+} // namespace
+
+int run_verify(tool_args& args)
+{
+    std::string dat, report;
+    std::vector<std::string> named;
+    const bool has_dat = args.take_value("--dat", dat);
+    const bool has_report = args.take_value("--report", report);
+    if (!args.positional(named) || named.size() > 1)
+        return tool_fail(!args.error.empty() ? args.error : "verify takes one disc, a directory or an image",
+                         tool_usage);
+    verify_result result;
+    if (named.empty() && !stored_disc(result.disc))
+        return tool_fail("the option store " + registry_store_path() + " names no disc; name one to verify");
+    if (!named.empty())
+        result.disc = named[0];
+    if (!tb_disc_locator::is_disc(result.disc))
+        return tool_fail(result.disc + " is not a disc: it has no lang_none/ directory");
+
+    if (fs::is_regular_file(result.disc))
+        check_image(result.disc, result);
+    int code = tool_ok;
+    if (has_dat && !check_dat(dat, result, code))
+        return code;
+    const verify_plan plan = plan_verify(result.disc);
+    for (std::vector<verify_problem>& found : run_checks(plan, tb_usable_processors(), tb_error_output_is_terminal()))
+        result.problems.insert(result.problems.end(), found.begin(), found.end());
+    result.files = plan.jobs.size();
+    result.bytes = plan.bytes;
+    print(result);
+    if (has_report && !write_report(report, result))
+        return tool_fail(report + ": the report cannot be written");
+    return result.problems.empty() ? tool_ok : tool_failed;
+}

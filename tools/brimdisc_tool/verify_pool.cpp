@@ -1,0 +1,68 @@
+#include "tools/brimdisc_tool/verify_pool.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct pool_state {
+    explicit pool_state(const verify_plan& p) : plan(p), results(p.jobs.size()) {}
+    const verify_plan& plan;
+    std::vector<std::vector<verify_problem>> results;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t files_done = 0; // guarded by mutex
+    uint64_t bytes_done = 0;
+};
+
+void work(pool_state& state)
+{
+    verify_worker worker(state.plan);
+    for (size_t i = state.next++; i < state.plan.jobs.size(); i = state.next++) {
+        std::vector<verify_problem> found = worker.check(state.plan.jobs[i]);
+        std::lock_guard<std::mutex> hold(state.mutex);
+        state.results[i] = std::move(found);
+        ++state.files_done;
+        state.bytes_done += state.plan.jobs[i].size;
+        state.changed.notify_all();
+    }
+}
+
+void draw(const pool_state& state, std::chrono::steady_clock::time_point start)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double total = double(state.plan.bytes);
+    const double done = double(state.bytes_done);
+    const double left = done > 0 ? seconds * (total - done) / done : 0;
+    std::fprintf(stderr, "\r%zu/%zu files, %.1f/%.1f MB, %.0f s left ", state.files_done, state.plan.jobs.size(),
+                 done / 1e6, total / 1e6, left);
+}
+
+} // namespace
+
+std::vector<std::vector<verify_problem>> run_checks(const verify_plan& plan, unsigned threads, bool progress)
+{
+    pool_state state(plan);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::max(1u, threads); ++t)
+        pool.emplace_back(work, std::ref(state));
+    {
+        std::unique_lock<std::mutex> hold(state.mutex);
+        while (state.files_done < plan.jobs.size()) {
+            state.changed.wait_for(hold, std::chrono::milliseconds(250));
+            if (progress)
+                draw(state, start);
+        }
+    }
+    for (std::thread& t : pool)
+        t.join();
+    if (progress)
+        std::fputs("\r\033[K", stderr);
+    return std::move(state.results);
+}
