@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!read_dat(std::string(reinterpret_cast<const char*>(data), size), games, error))
         return 0;
     const std::vector<dat_track> tracks = {
-        {"track 1", "disc.bin", {2352, "0badf00d", "d41d8cd98f00b204e9800998ecf8427e",
-                                 "da39a3ee5e6b4b0d3255bfef95601890afd80709"}}};
+        {"track 1",
+         "disc.bin",
+         {2352, "0badf00d", "d41d8cd98f00b204e9800998ecf8427e", "da39a3ee5e6b4b0d3255bfef95601890afd80709"}}};
     std::string difference;
     match_dat(games, tracks, difference);
     return 0;

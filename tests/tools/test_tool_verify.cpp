@@ -123,7 +123,8 @@ TEST_F(tool_verify, each_damage_is_named_by_file_and_kind)
              overwrite(disc + "/lang_none/res_none/data01.pak", build_zip({e}));
          },
          "gfx/extra.txt", "CRC-32 mismatch"},
-        {"a truncated movie", [](const std::string& disc, const temp_dir&) { cut(disc + "/movies/res_small/mov_morvel.avi", 70000); },
+        {"a truncated movie",
+         [](const std::string& disc, const temp_dir&) { cut(disc + "/movies/res_small/mov_morvel.avi", 70000); },
          "mov_morvel.avi", "truncated at byte 70000 of "},
         {"a picture that does not decode",
          [](const std::string& disc, const temp_dir&) {

@@ -22,8 +22,7 @@ bool ends_with(const std::string& name, const char* suffix)
     return name.size() >= n && tb_fold_name(name.substr(name.size() - n)) == tb_fold_name(suffix);
 }
 
-std::string check_picture(verify_worker&, const verify_job& job, const std::string& bytes,
-                          std::vector<verify_problem>&)
+std::string check_picture(verify_worker&, const verify_job& job, const std::string& bytes, std::vector<verify_problem>&)
 {
     const uint32_t type = tb_res_image::image_type(job.name);
     if (tb_res_image(bytes, type).IsValid())
@@ -139,7 +138,7 @@ struct check_row {
 };
 
 constexpr check_row checks[] = {
-    {".bmp", check_picture}, {".ppm", check_picture}, {".jpg", check_picture},       {".jpeg", check_picture},
+    {".bmp", check_picture}, {".ppm", check_picture}, {".jpg", check_picture},      {".jpeg", check_picture},
     {".wav", check_sound},   {".avi", check_movie},   {"config.ini", check_config},
 };
 
@@ -171,7 +170,7 @@ bool verify_worker::read(const verify_job& job, std::string& bytes, std::string&
     if (archive->read(archive->entries()[job.entry], bytes))
         return true;
     problem = archive->last_failure() == tb_pack_archive::failure::crc_mismatch ? "CRC-32 mismatch"
-                                                                                 : "cannot be read from the archive";
+                                                                                : "cannot be read from the archive";
     return false;
 }
 

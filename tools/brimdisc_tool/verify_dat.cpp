@@ -33,9 +33,10 @@ void XMLCALL on_start(void* data, const XML_Char* element, const XML_Char** attr
     if (r.depth_in_game > 0) {
         ++r.depth_in_game;
         if (r.depth_in_game == 2 && std::strcmp(element, "rom") == 0)
-            r.games->back().roms.push_back({text_of(attribute(attributes, "name")),
-                                            text_of(attribute(attributes, "size")), text_of(attribute(attributes, "crc")),
-                                            text_of(attribute(attributes, "md5")), text_of(attribute(attributes, "sha1"))});
+            r.games->back().roms.push_back(
+                {text_of(attribute(attributes, "name")), text_of(attribute(attributes, "size")),
+                 text_of(attribute(attributes, "crc")), text_of(attribute(attributes, "md5")),
+                 text_of(attribute(attributes, "sha1"))});
         return;
     }
     if (std::strcmp(element, "game") == 0 || std::strcmp(element, "machine") == 0) {
@@ -116,8 +117,7 @@ bool read_dat(const std::string& text, std::vector<dat_game>& games, std::string
     return true;
 }
 
-const dat_game* match_dat(const std::vector<dat_game>& games, const std::vector<dat_track>& tracks,
-                          std::string& why)
+const dat_game* match_dat(const std::vector<dat_game>& games, const std::vector<dat_track>& tracks, std::string& why)
 {
     for (const dat_game& game : games) {
         bool all = !tracks.empty();

@@ -19,8 +19,7 @@ void add_job(verify_plan& plan, std::map<std::string, size_t>& known, const std:
     plan.jobs[at->second].variants.push_back(variant);
 }
 
-void plan_pack(verify_plan& plan, std::map<std::string, size_t>& known, const tool_sources::source& s,
-               size_t variant)
+void plan_pack(verify_plan& plan, std::map<std::string, size_t>& known, const tool_sources::source& s, size_t variant)
 {
     const auto& series = static_cast<const tb_fileloader_pack&>(*s.loader);
     for (uint32_t i = 0; i < series.count(); ++i) {
