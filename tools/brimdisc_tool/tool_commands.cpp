@@ -40,7 +40,8 @@ const std::vector<tool_command>& tool_commands()
          "\"option_colordepth\" and \"option_moviesize\" are written only when given. The store is the\n"
          "file BRIMDISC_REGISTRY names, else the user's own (see the README).\n",
          run_setup},
-        {"verify", "[DISC] [--dat FILE] [--report FILE]", "check that every file of a disc reads and decodes as the player needs it",
+        {"verify", "[DISC] [--dat FILE] [--report FILE]",
+         "check that every file of a disc reads and decodes as the player needs it",
          "DISC is as for setup (a directory, a mounted disc, an .iso, a .cue with its .bin); without it,\n"
          "the disc the option store names. Every file of every variant (each language set present,\n"
          "both resolutions, both movie sizes) is read through the player's sources: every archive\n"
