@@ -32,3 +32,4 @@ int run_decode_sound(tool_args& args);
 int run_pack(tool_args& args);
 int run_setup(tool_args& args);
 int run_verify(tool_args& args);
+int run_rip(tool_args& args);

@@ -54,6 +54,14 @@ const std::vector<tool_command>& tool_commands()
          "and names the entry that matches, or says which track differs. --report FILE writes all of\n"
          "it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
          run_verify},
+        {"rip", "DEVICE IMAGE.cue", "copy a disc's data track from a drive into IMAGE.bin and IMAGE.cue, then verify it",
+         "The track is read as raw 2352-byte sectors through libcdio; DEVICE is a drive (/dev/cdrom) or a\n"
+         "cue sheet, which is read as if it were a drive. A sector that fails is read again, 5 times\n"
+         "in all, at the drive's slowest speed from the first retry on. Sectors still unreadable are\n"
+         "written as zeros and listed, one number a line counted from the track's start, in\n"
+         "IMAGE.unreadable (empty when every sector was read). Then verify runs on IMAGE.cue. Exit 0\n"
+         "when every sector was read and verify found nothing wrong, 1 otherwise.\n",
+         run_rip},
     };
     return commands;
 }
