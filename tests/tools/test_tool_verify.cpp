@@ -179,3 +179,29 @@ TEST_F(tool_verify, wrong_usage_and_what_is_no_disc)
 }
 
 } // namespace
+
+namespace {
+
+// rip reads the .cue through libcdio as if it were a drive: the .bin it writes is the source's,
+// byte for byte, and the verify that follows passes.
+TEST_F(tool_verify, rip_from_a_cue_gives_a_byte_identical_bin_and_verifies_it)
+{
+    ASSERT_FALSE(shared_disc().empty());
+    std::string source;
+    ASSERT_TRUE(write_image(shared_disc(), image_kind::raw_cue, dir.file("source"), source));
+    std::vector<std::string> args = {test_paths::binary_dir() + "/tools/brimdisc-tool", "rip", source,
+                                     dir.file("copy.cue")};
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("no-store.reg")};
+    ASSERT_EQ(run_and_capture(args, options, output, 120000), 0) << output;
+    EXPECT_TRUE(dir.read("copy.bin") == dir.read("source.bin"));
+    EXPECT_EQ(dir.read("copy.unreadable"), "");
+    EXPECT_TRUE(says("every sector was read\n")) << output;
+    EXPECT_TRUE(says(", 0 problems\n")) << output;
+    EXPECT_EQ(verify({dir.file("copy.cue")}), 0) << output;
+
+    EXPECT_EQ(run_and_capture({args[0], "rip", dir.file("nothing.cue"), dir.file("copy2.cue")}, options, output), 1);
+    EXPECT_EQ(run_and_capture({args[0], "rip", source, dir.file("copy.bin")}, options, output), 2);
+}
+
+} // namespace

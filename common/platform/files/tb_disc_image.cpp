@@ -249,6 +249,11 @@ tb_disc_image::~tb_disc_image()
         ::close(fd_);
 }
 
+std::string tb_disc_image::bin_of_sheet(const std::string& cue)
+{
+    return bin_beside(cue);
+}
+
 uint64_t tb_disc_image::volume_sectors() const
 {
     // The volume space size: a 32-bit count at byte 80 of the descriptor, little-endian first.

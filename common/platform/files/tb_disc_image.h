@@ -30,6 +30,10 @@ public:
     // Whether shared has been asked about the file native (nothing is read from disk).
     static bool remembered(const std::string& native);
 
+    // The .bin that libcdio reads a cue sheet's data from: the sheet's name with "cue" turned
+    // into "bin" ("CUE" into "BIN"); empty for a name that does not end so.
+    static std::string bin_of_sheet(const std::string& cue);
+
     explicit tb_disc_image(const std::string& native);
     tb_disc_image(const tb_disc_image&) = delete;
     tb_disc_image& operator=(const tb_disc_image&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/files/tb_disc_reader.h"
 
+#include "platform/files/tb_disc_image.h"
 #include "platform/files/tb_regular_file.h"
 
 #include <cdio/cdio.h>
@@ -24,13 +25,16 @@ bool regular(const std::string& path)
 tb_disc_reader::tb_disc_reader(const std::string& device, fault inject) : inject_(std::move(inject))
 {
     image_ = is_sheet(device);
-    if (image_ && !regular(device))
+    // The image driver opens the sheet and its .bin by name and would wait on a pipe, so both
+    // are seen to be regular files first.
+    const std::string bin = image_ ? tb_disc_image::bin_of_sheet(device) : "";
+    if (image_ && (bin.empty() || !regular(device) || !regular(bin)))
         return;
     cdio_ = image_ ? cdio_open_cue(device.c_str()) : cdio_open(device.c_str(), DRIVER_DEVICE);
     if (!cdio_)
         return;
     const char* source = cdio_get_arg(cdio_, "source");
-    if (image_ && (!source || !regular(source)))
+    if (image_ && (!source || source != bin))
         return;
     const track_t first = cdio_get_first_track_num(cdio_);
     if (first == CDIO_INVALID_TRACK || cdio_get_track_format(cdio_, first) != TRACK_FORMAT_DATA)
