@@ -1,4 +1,5 @@
-// brimdisc-tool: lists, prints, decodes and packs a disc's files as the player sees them.
+// brimdisc-tool: lists, prints, decodes, packs and checks a disc's files as the player sees them,
+// and rips a disc from a drive.
 //
 //   brimdisc-tool --help
 #include "core/tb_command_line.h"
