@@ -66,8 +66,8 @@ int run_rip(tool_args& args)
     std::string list;
     for (uint32_t s : unreadable)
         list += std::to_string(s) + "\n";
-    const std::string sheet = "FILE \"" + fs::path(bin).filename().string() +
-                              "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
+    const std::string sheet =
+        "FILE \"" + fs::path(bin).filename().string() + "\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n";
     if (!write_new(cue, sheet) || !write_new(base + ".unreadable", list))
         return tool_fail(cue + ": the sheet or the list of unreadable sectors cannot be written");
     std::printf("%u sectors read into %s, %llu retries\n", reader.sectors(), bin.c_str(),

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -37,29 +39,51 @@ std::string sectors(uint64_t count)
     return std::to_string(count) + (count == 1 ? " sector" : " sectors");
 }
 
-// The image's data track: its checksums, and whether it holds every sector its volume claims.
-void check_image(const std::string& disc, verify_result& result)
-{
-    const tb_disc_image image(disc);
-    if (!image.is_valid()) {
-        result.problems.push_back({disc, disc, "not a disc image the player reads"});
-        return;
-    }
-    dat_track track{"track 1", fs::path(image.data_file()).filename().string(), {}};
+// An image's data track: where it is and how many sectors its file system claims.
+struct track_check {
+    std::string disc;
+    std::string file;
+    uint64_t frame = 0;
+    uint64_t claimed = 0;
+    bool digested = false;
     std::string error;
-    if (!digest_file(image.data_file(), track.digest, error)) {
-        result.problems.push_back({track.file_name, disc, error});
+    dat_track track;
+};
+
+// Opens the image once here, so the sources that read it later share it.
+bool open_image(const std::string& disc, track_check& t)
+{
+    const std::shared_ptr<const tb_disc_image> image = tb_disc_image::shared(disc);
+    if (!image)
+        return false;
+    t.disc = disc;
+    t.file = image->data_file();
+    t.frame = image->frame_bytes();
+    t.claimed = image->volume_sectors();
+    t.track = {"track 1", fs::path(t.file).filename().string(), {}};
+    return true;
+}
+
+void digest_track(track_check& t)
+{
+    t.digested = digest_file(t.file, t.track.digest, t.error);
+}
+
+// The track's checksums, and whether it holds every sector its volume claims.
+void report_track(const track_check& t, verify_result& result)
+{
+    const std::string& name = t.track.file_name;
+    if (!t.digested) {
+        result.problems.push_back({name, t.disc, t.error});
         return;
     }
-    const uint64_t whole = track.digest.size / image.frame_bytes();
-    const uint64_t claimed = image.volume_sectors();
-    if (whole < claimed)
-        result.problems.push_back({track.file_name, disc, "track 1: " + sectors(claimed - whole) + " short"});
-    if (track.digest.size % image.frame_bytes())
-        result.problems.push_back({track.file_name, disc,
-                                   "track 1: " + std::to_string(track.digest.size % image.frame_bytes()) +
-                                       " bytes after the last whole sector"});
-    result.tracks.push_back(track);
+    const uint64_t size = t.track.digest.size;
+    if (size / t.frame < t.claimed)
+        result.problems.push_back({name, t.disc, "track 1: " + sectors(t.claimed - size / t.frame) + " short"});
+    if (size % t.frame)
+        result.problems.push_back(
+            {name, t.disc, "track 1: " + std::to_string(size % t.frame) + " bytes after the last whole sector"});
+    result.tracks.push_back(t.track);
 }
 
 bool check_dat(const std::string& dat, verify_result& result, int& code)
@@ -124,13 +148,24 @@ int run_verify(tool_args& args)
     if (!tb_disc_locator::is_disc(result.disc))
         return tool_fail(result.disc + " is not a disc: it has no lang_none/ directory");
 
-    if (fs::is_regular_file(result.disc))
-        check_image(result.disc, result);
+    // The track's checksums are worked out beside the files' checks, on a thread of their own.
+    track_check image;
+    std::thread digest;
+    if (fs::is_regular_file(result.disc)) {
+        if (!open_image(result.disc, image))
+            return tool_fail(result.disc + ": not a disc image the player reads");
+        digest = std::thread(digest_track, std::ref(image));
+    }
+    const verify_plan plan = plan_verify(result.disc);
+    const auto checked = run_checks(plan, tb_usable_processors(), tb_error_output_is_terminal());
+    if (digest.joinable()) {
+        digest.join();
+        report_track(image, result);
+    }
     int code = tool_ok;
     if (has_dat && !check_dat(dat, result, code))
         return code;
-    const verify_plan plan = plan_verify(result.disc);
-    for (std::vector<verify_problem>& found : run_checks(plan, tb_usable_processors(), tb_error_output_is_terminal()))
+    for (const std::vector<verify_problem>& found : checked)
         result.problems.insert(result.problems.end(), found.begin(), found.end());
     result.files = plan.jobs.size();
     result.bytes = plan.bytes;

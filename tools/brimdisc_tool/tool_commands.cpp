@@ -54,7 +54,8 @@ const std::vector<tool_command>& tool_commands()
          "and names the entry that matches, or says which track differs. --report FILE writes all of\n"
          "it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
          run_verify},
-        {"rip", "DEVICE IMAGE.cue", "copy a disc's data track from a drive into IMAGE.bin and IMAGE.cue, then verify it",
+        {"rip", "DEVICE IMAGE.cue",
+         "copy a disc's data track from a drive into IMAGE.bin and IMAGE.cue, then verify it",
          "The track is read as raw 2352-byte sectors through libcdio; DEVICE is a drive (/dev/cdrom) or a\n"
          "cue sheet, which is read as if it were a drive. A sector that fails is read again, 5 times\n"
          "in all, at the drive's slowest speed from the first retry on. Sectors still unreadable are\n"

@@ -1,10 +1,12 @@
 #include "tools/brimdisc_tool/verify_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -20,10 +22,11 @@ struct pool_state {
     uint64_t bytes_done = 0;
 };
 
-void work(pool_state& state)
+void work(pool_state& state, const std::vector<size_t>& order)
 {
     verify_worker worker(state.plan);
-    for (size_t i = state.next++; i < state.plan.jobs.size(); i = state.next++) {
+    for (size_t n = state.next++; n < order.size(); n = state.next++) {
+        const size_t i = order[n];
         std::vector<verify_problem> found = worker.check(state.plan.jobs[i]);
         std::lock_guard<std::mutex> hold(state.mutex);
         state.results[i] = std::move(found);
@@ -48,10 +51,15 @@ void draw(const pool_state& state, std::chrono::steady_clock::time_point start)
 std::vector<std::vector<verify_problem>> run_checks(const verify_plan& plan, unsigned threads, bool progress)
 {
     pool_state state(plan);
+    // The largest files first, so that no thread is left with a long one at the end.
+    std::vector<size_t> order(plan.jobs.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return plan.jobs[a].size > plan.jobs[b].size; });
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < std::max(1u, threads); ++t)
-        pool.emplace_back(work, std::ref(state));
+        pool.emplace_back(work, std::ref(state), std::cref(order));
     {
         std::unique_lock<std::mutex> hold(state.mutex);
         while (state.files_done < plan.jobs.size()) {

@@ -12,7 +12,8 @@ namespace {
 
 bool is_sheet(const std::string& name)
 {
-    return name.size() > 4 && (name.compare(name.size() - 4, 4, ".cue") == 0 || name.compare(name.size() - 4, 4, ".CUE") == 0);
+    return name.size() > 4 &&
+           (name.compare(name.size() - 4, 4, ".cue") == 0 || name.compare(name.size() - 4, 4, ".CUE") == 0);
 }
 
 bool regular(const std::string& path)
