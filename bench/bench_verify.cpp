@@ -39,9 +39,9 @@ bool verify_on(const std::string& processors, const std::string& image, const te
     std::string output;
     child_options options;
     options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("no-store.reg")};
-    return run_and_capture({"taskset", "-c", processors, test_paths::binary_dir() + "/tools/brimdisc-tool", "verify",
-                            image},
-                           options, output, 600000) == 0;
+    return run_and_capture(
+               {"taskset", "-c", processors, test_paths::binary_dir() + "/tools/brimdisc-tool", "verify", image},
+               options, output, 600000) == 0;
 }
 
 bool decode_movies(const std::vector<std::string>& movies)

@@ -167,6 +167,35 @@ TEST_F(tool_verify, a_short_track_and_a_dat_whose_sha1_differs_are_named)
     EXPECT_TRUE(says("raw.bin\t" + image + "\ttrack 1: 1 sector short\n")) << output;
 }
 
+// Without a disc named, the one the option store names is checked; the report holds each problem.
+TEST_F(tool_verify, the_stores_disc_is_checked_and_the_report_holds_the_problems)
+{
+    ASSERT_FALSE(shared_disc().empty());
+    const std::string disc = copy_of_disc("stored");
+    overwrite(disc + "/lang_german/res_none/data/gfx/qi01/img_tryagain.bmp", "not a \"bitmap\"");
+    std::string text;
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("store.reg")};
+    ASSERT_EQ(run_and_capture({test_paths::binary_dir() + "/tools/brimdisc-tool", "setup", disc}, options, text), 0)
+        << text;
+    options.error_file = dir.file("errors");
+    EXPECT_EQ(run_and_capture(
+                  {test_paths::binary_dir() + "/tools/brimdisc-tool", "verify", "--report", dir.file("report.json")},
+                  options, output, 120000),
+              1)
+        << output << dir.read("errors");
+    EXPECT_TRUE(
+        says("gfx/qi01/img_tryagain.bmp\t" + fs::canonical(disc).string() + "/lang_german/res_none/data/\tdecoder: "))
+        << output;
+    const std::string report = dir.read("report.json");
+    EXPECT_NE(report.find("{\"file\": \"gfx/qi01/img_tryagain.bmp\", \"source\": \"" + fs::canonical(disc).string()),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"problem\": \"decoder: not a picture the player's BMP decoder takes\"}"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\"tracks\": []"), std::string::npos) << report;
+}
+
 TEST_F(tool_verify, wrong_usage_and_what_is_no_disc)
 {
     EXPECT_EQ(verify({"a", "b"}), 2);
