@@ -128,11 +128,16 @@ bool tool_sources::add_player_sources(const std::vector<tbd_disc_source>& source
     return sources_.size() > before;
 }
 
-void tool_sources::add_root(const std::string& root, const disc_variant& variant)
+std::vector<tbd_disc_source> tool_sources::sources_of(const std::string& root, const disc_variant& variant)
 {
     const tbd_disc_prefixes prefixes = tbd_disc_prefixes::of_root(root, variant.german ? "lang_german" : "");
-    add_player_sources(tbd_sources_of(prefixes, variant.large_screen ? "res_1024x768" : "res_640x480",
-                                      variant.large_movies ? "res_large\\" : "res_small\\"));
+    return tbd_sources_of(prefixes, variant.large_screen ? "res_1024x768" : "res_640x480",
+                          variant.large_movies ? "res_large\\" : "res_small\\");
+}
+
+void tool_sources::add_root(const std::string& root, const disc_variant& variant)
+{
+    add_player_sources(sources_of(root, variant));
 }
 
 std::vector<tool_sources::disc_variant> tool_sources::variants_of(const std::string& root)

@@ -29,8 +29,12 @@ public:
     // Every variant the disc at root holds: each language set present, both resolutions and
     // both movie sizes.
     static std::vector<disc_variant> variants_of(const std::string& root);
-    // The player's sources for the disc at root (a directory or an image) in the variant.
+    // The player's sources for the disc at root (a directory or an image) in the variant, in
+    // the order the player adds them.
+    static std::vector<tbd_disc_source> sources_of(const std::string& root, const disc_variant& variant);
     void add_root(const std::string& root, const disc_variant& variant);
+    // Adds the sources as the player does; false when there are none.
+    bool add_player_sources(const std::vector<tbd_disc_source>& sources);
 
     // Takes the source options out of args; false with error set when one does not fit.
     bool take(tool_args& args, std::string& error);
@@ -52,7 +56,6 @@ public:
 private:
     void add(std::unique_ptr<tb_fileloader> loader, const std::string& label, kind type);
     bool add_disc(tool_args& args, std::string& error);
-    bool add_player_sources(const std::vector<tbd_disc_source>& sources);
 
     std::vector<std::unique_ptr<tb_fileloader>> owned_;
     std::vector<source> sources_; // in the order added
