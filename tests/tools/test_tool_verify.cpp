@@ -123,6 +123,11 @@ TEST_F(tool_verify, each_damage_is_named_by_file_and_kind)
              overwrite(disc + "/lang_none/res_none/data01.pak", build_zip({e}));
          },
          "gfx/extra.txt", "CRC-32 mismatch"},
+        {"an archive that does not open",
+         [](const std::string& disc, const temp_dir&) {
+             overwrite(disc + "/lang_none/res_none/data01.pak", "PK not a zip");
+         },
+         "data01.pak", "not an archive the player opens; its series stops before it"},
         {"a truncated movie",
          [](const std::string& disc, const temp_dir&) { cut(disc + "/movies/res_small/mov_morvel.avi", 70000); },
          "mov_morvel.avi", "truncated at byte 70000 of "},

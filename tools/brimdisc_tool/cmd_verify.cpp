@@ -165,6 +165,7 @@ int run_verify(tool_args& args)
     int code = tool_ok;
     if (has_dat && !check_dat(dat, result, code))
         return code;
+    result.problems.insert(result.problems.end(), plan.problems.begin(), plan.problems.end());
     for (const std::vector<verify_problem>& found : checked)
         result.problems.insert(result.problems.end(), found.begin(), found.end());
     result.files = plan.jobs.size();

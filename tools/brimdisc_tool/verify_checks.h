@@ -12,12 +12,6 @@
 #include <string>
 #include <vector>
 
-struct verify_problem {
-    std::string name;
-    std::string source;
-    std::string what;
-};
-
 class verify_worker {
 public:
     explicit verify_worker(const verify_plan& plan) : plan_(plan) {}

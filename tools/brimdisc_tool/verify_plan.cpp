@@ -8,6 +8,11 @@
 
 namespace {
 
+std::string fs_name(const std::string& path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 // Adds the job under key, or the variant to the job already there.
 void add_job(verify_plan& plan, std::map<std::string, size_t>& known, const std::string& key, verify_job job)
 {
@@ -17,11 +22,29 @@ void add_job(verify_plan& plan, std::map<std::string, size_t>& known, const std:
     plan.jobs.push_back(std::move(job));
 }
 
+// The archive's path as it is on disk, in the letter case found there, as the series opens it.
+std::string found_archive(const std::string& label, uint32_t number)
+{
+    const std::string native = tb_fileloader_pack::archive_name(label, number);
+    tb_disk_finder finder;
+    std::string found;
+    return finder.find(native, found) ? found : "";
+}
+
 void plan_pack(verify_plan& plan, std::map<std::string, size_t>& known, const tool_sources::source& s)
 {
     const auto& series = static_cast<const tb_fileloader_pack&>(*s.loader);
+    // The series ends at the first archive that does not open: one that is there but damaged
+    // hides itself and every archive after it.
+    const uint32_t after = series.count();
+    if (after < tb_fileloader_pack::max_archives) {
+        const std::string next = found_archive(s.label, after);
+        if (!next.empty())
+            plan.problems.push_back(
+                {fs_name(next), next, "not an archive the player opens; its series stops before it"});
+    }
     for (uint32_t i = 0; i < series.count(); ++i) {
-        const std::string archive = tb_fileloader_pack::archive_name(s.label, i);
+        const std::string archive = found_archive(s.label, i);
         const auto& entries = series.archive(i).entries();
         for (size_t e = 0; e < entries.size(); ++e) {
             verify_job job{entries[e].name, archive, archive, e, "", entries[e].size, {}};

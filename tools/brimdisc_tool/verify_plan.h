@@ -18,11 +18,18 @@ struct verify_job {
     std::vector<size_t> variants; // the variants whose sources reach it
 };
 
+struct verify_problem {
+    std::string name;
+    std::string source;
+    std::string what;
+};
+
 struct verify_plan {
     std::string root;
     std::vector<tool_sources::disc_variant> variants;
     std::vector<verify_job> jobs;
     uint64_t bytes = 0;
+    std::vector<verify_problem> problems; // found while planning: archives that do not open
 };
 
 verify_plan plan_verify(const std::string& root);
