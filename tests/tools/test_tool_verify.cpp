@@ -201,6 +201,25 @@ TEST_F(tool_verify, the_stores_disc_is_checked_and_the_report_holds_the_problems
     EXPECT_NE(report.find("\"tracks\": []"), std::string::npos) << report;
 }
 
+// The progress line goes to a terminal only: here the pseudo-terminal of script(1), and a file.
+TEST_F(tool_verify, draws_its_progress_line_only_on_a_terminal)
+{
+    ASSERT_FALSE(shared_disc().empty());
+    const std::string tool = test_paths::binary_dir() + "/tools/brimdisc-tool";
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("no-store.reg")};
+    options.error_file = dir.file("errors");
+    EXPECT_EQ(run_and_capture({tool, "verify", shared_disc()}, options, output, 120000), 0);
+    EXPECT_EQ(dir.read("errors"), "");
+    std::string terminal;
+    EXPECT_EQ(run_and_capture({"script", "-qefc", tool + " verify " + shared_disc() + " >/dev/null", "/dev/null"},
+                              options, terminal, 120000),
+              0);
+    EXPECT_NE(terminal.find(" files, "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" MB, "), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find(" s left"), std::string::npos) << terminal;
+}
+
 TEST_F(tool_verify, wrong_usage_and_what_is_no_disc)
 {
     EXPECT_EQ(verify({"a", "b"}), 2);

@@ -61,11 +61,15 @@ std::vector<std::vector<verify_problem>> run_checks(const verify_plan& plan, uns
     for (unsigned t = 0; t < std::max(1u, threads); ++t)
         pool.emplace_back(work, std::ref(state), std::cref(order));
     {
+        // Drawn at once, then at most five times a second.
         std::unique_lock<std::mutex> hold(state.mutex);
+        auto drawn = start - std::chrono::seconds(1);
         while (state.files_done < plan.jobs.size()) {
-            state.changed.wait_for(hold, std::chrono::milliseconds(250));
-            if (progress)
+            if (progress && std::chrono::steady_clock::now() - drawn >= std::chrono::milliseconds(200)) {
                 draw(state, start);
+                drawn = std::chrono::steady_clock::now();
+            }
+            state.changed.wait_for(hold, std::chrono::milliseconds(200));
         }
     }
     for (std::thread& t : pool)
