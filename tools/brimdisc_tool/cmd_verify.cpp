@@ -48,6 +48,7 @@ struct track_check {
     bool digested = false;
     std::string error;
     dat_track track;
+    dat_track sheet; // a cue sheet's own checksums; its file name is empty for an .iso
 };
 
 // Opens the image once here, so the sources that read it later share it.
@@ -61,12 +62,15 @@ bool open_image(const std::string& disc, track_check& t)
     t.frame = image->frame_bytes();
     t.claimed = image->volume_sectors();
     t.track = {"track 1", fs::path(t.file).filename().string(), {}};
+    if (t.file != disc)
+        t.sheet = {"cue sheet", fs::path(disc).filename().string(), {}};
     return true;
 }
 
 void digest_track(track_check& t)
 {
-    t.digested = digest_file(t.file, t.track.digest, t.error);
+    t.digested = digest_file(t.file, t.track.digest, t.error) &&
+                 (t.sheet.file_name.empty() || digest_file(t.disc, t.sheet.digest, t.error));
 }
 
 // The track's checksums, and whether it holds every sector its volume claims.
@@ -84,6 +88,8 @@ void report_track(const track_check& t, verify_result& result)
         result.problems.push_back(
             {name, t.disc, "track 1: " + std::to_string(size % t.frame) + " bytes after the last whole sector"});
     result.tracks.push_back(t.track);
+    if (!t.sheet.file_name.empty())
+        result.sheet = t.sheet;
 }
 
 bool check_dat(const std::string& dat, verify_result& result, int& code)
@@ -109,12 +115,19 @@ bool check_dat(const std::string& dat, verify_result& result, int& code)
     return true;
 }
 
+void print_digest(const dat_track& t)
+{
+    std::printf("%s\t%s\tsize %llu\tCRC-32 %s\tMD5 %s\tSHA-1 %s\n", t.label.c_str(), t.file_name.c_str(),
+                static_cast<unsigned long long>(t.digest.size), t.digest.crc32.c_str(), t.digest.md5.c_str(),
+                t.digest.sha1.c_str());
+}
+
 void print(const verify_result& r)
 {
     for (const dat_track& t : r.tracks)
-        std::printf("%s\t%s\tsize %llu\tCRC-32 %s\tMD5 %s\tSHA-1 %s\n", t.label.c_str(), t.file_name.c_str(),
-                    static_cast<unsigned long long>(t.digest.size), t.digest.crc32.c_str(), t.digest.md5.c_str(),
-                    t.digest.sha1.c_str());
+        print_digest(t);
+    if (!r.sheet.file_name.empty())
+        print_digest(r.sheet);
     if (!r.dat_entry.empty())
         std::printf("DAT entry: %s\n", r.dat_entry.c_str());
     for (const verify_problem& p : r.problems)

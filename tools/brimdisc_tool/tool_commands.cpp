@@ -49,8 +49,9 @@ const std::vector<tool_command>& tool_commands()
          "end, every config.ini's file names looked up. Files are checked in parallel on all the\n"
          "processors the tool may use; a progress line is drawn only on a terminal.\n"
          "Each problem is one line: the file, the source that serves it and what is wrong. For an image,\n"
-         "the data track's size, CRC-32, MD5 and SHA-1 are printed, and a track shorter than its file\n"
-         "system says is a problem (\"track 1: 1 sector short\"). --dat FILE reads a Logiqx XML DAT\n"
+         "the data track's size, CRC-32, MD5 and SHA-1 are printed (and a cue sheet's own), and a track\n"
+         "shorter than its file system says is a problem (\"track 1: 1 sector short\"). --dat FILE reads a Logiqx XML "
+         "DAT\n"
          "and names the entry that matches, or says which track differs. --report FILE writes all of\n"
          "it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
          run_verify},

@@ -49,6 +49,8 @@ std::string report_json(const verify_result& r)
 {
     std::string out = "{\n  \"disc\": " + quoted(r.disc) + ",\n";
     out += "  \"tracks\": " + list(r.tracks, track_json) + ",\n";
+    if (!r.sheet.file_name.empty())
+        out += "  \"cue_sheet\": " + track_json(r.sheet) + ",\n";
     if (!r.dat_entry.empty())
         out += "  \"dat_entry\": " + quoted(r.dat_entry) + ",\n";
     if (!r.dat_difference.empty())

@@ -9,6 +9,7 @@
 struct verify_result {
     std::string disc;
     std::vector<dat_track> tracks; // empty for a directory
+    dat_track sheet;               // a cue sheet's own checksums, when the image is one
     std::string dat_entry;         // the DAT's matching game, when one matches
     std::string dat_difference;    // else why none does, when a DAT was given
     std::vector<verify_problem> problems;
