@@ -50,10 +50,9 @@ const std::vector<tool_command>& tool_commands()
          "processors the tool may use; a progress line is drawn only on a terminal.\n"
          "Each problem is one line: the file, the source that serves it and what is wrong. For an image,\n"
          "the data track's size, CRC-32, MD5 and SHA-1 are printed (and a cue sheet's own), and a track\n"
-         "shorter than its file system says is a problem (\"track 1: 1 sector short\"). --dat FILE reads a Logiqx XML "
-         "DAT\n"
-         "and names the entry that matches, or says which track differs. --report FILE writes all of\n"
-         "it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
+         "shorter than its file system says is a problem (\"track 1: 1 sector short\"). --dat FILE\n"
+         "reads a Logiqx XML DAT and names the entry that matches, or says which track differs.\n"
+         "--report FILE writes all of it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
          run_verify},
         {"rip", "DEVICE IMAGE.cue",
          "copy a disc's data track from a drive into IMAGE.bin and IMAGE.cue, then verify it",
