@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound loading cost of compressed WAVE data: converting 10 s of 22050 Hz mono MS ADPCM to
 // 16-bit PCM through tb_audio_converter, against the platform decoder's own decode of the same
 // blocks into its native frames (counter x_decoder; the converter adds the copy into one buffer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the demo disc from a disc image against reading it from its directory copy, measured
 // in the same run with the page cache warm: each iteration registers the player's sources for
 // 1024 x 768, English and the large movies (as the player does at start) and reads every name

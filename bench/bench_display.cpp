@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display cost on SDL's headless driver at 1024 x 768. References, measured in the same run:
 // memcpy of one 32-bit frame (M) and SDL's own update, copy and present of a ready frame plus M
 // (S + M). Targets: a menu-like frame (full-screen background, ten keyed 100 x 100 sprites,

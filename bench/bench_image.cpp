@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture loading cost at 1024 x 768, as a texture pays it: the file decoded straight into
 // memory the size of a surface, in the surface's format. Decoding a BMP into the display's
 // formats is measured against memcpy of the file's bytes (target at most 2 for the 32-bit and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movie playback cost. Decoding 640 x 480 Cinepak frames and writing them into a 16-bit and a
 // 32-bit surface is measured against the decoder alone on the same frames (counter x_decode,
 // target at most 1.5); a 15 fps movie played full screen at 1024 x 768 reports the process's

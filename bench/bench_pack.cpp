@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pack source against physical references measured in the same run: an indexed lookup
 // against a 4 KB read from the page cache and against the zip reader's own search through the
 // central directory, and a whole-entry read of a deflated 1024 x 768 bitmap against zlib's own

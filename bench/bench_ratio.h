@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the registered benchmarks and then prints, for each pair, the subject's time per
 // iteration over its reference's, measured in the same run, beside the target ratio: a limit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SDL's software renderer against its OpenGL renderer, as the player shows its frames: on a
 // private X server (Xvfb, where OpenGL is drawn by the processor, as on any machine without a
 // graphics card), a full-screen window on a 1024 x 768 desktop showing 640 x 480 frames scaled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens on the demo disc at 1024 x 768, on SDL's headless drivers.
 //
 // - CPU time of a main-menu frame with its looping movie and a random movie playing, against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound costs. Mixing eight playing voices (already converted) into one second of 48 kHz stereo
 // reports its share of one second of one core (counter of_one_second, target at most 0.005).
 // Converting a 10 s 22050 Hz 8-bit mono sound once at load, as a clip does, is measured against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verify's speed on the demo disc image: its wall-clock time on one processor and on four
 // (taskset), page cache warm, against decoding every movie of the disc alone with the codec
 // library's own decoder on this thread, measured in the same run. The fastest of a few runs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole program as people run it: the real brimdisc on the demo disc under Xvfb, at 640x480
 # and at 1024x768, side by side with ffplay on the same movie in the same run, once on every
 # core and once pinned to two (taskset). Run by hand after a build; not part of the test suite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stopwatch of bench/whole_program.sh: starts a program on a virtual X server and tells how
 // long it took until the screen showed something other than black.
 //

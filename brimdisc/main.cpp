@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc: the player. Everything it shows comes from the option store; the command line
 // answers --help and --version, may choose how this run shows its picture, and --disc names a
 // disc for one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cdstart/cdstart.h"
 
 #include "platform/dialogs/tb_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first program run from the disc: starts the launcher of an installed product, or runs the
 // disc's setup and the run-time installers that the system needs, then asks for a restart when

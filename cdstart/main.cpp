@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc's start program. No window of its own; the command line only answers --help and
 // --version, and anything else on it stops the program before any installer runs.
 #include "cdstart/cdstart.h"

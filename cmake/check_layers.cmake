@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a quoted include names no folder, or when a room includes from a room above it.
 # Includes name their folder from their library's root: common/ for the toolbox
 # ("platform/files/tb_disk.h"), the project's top for the rest ("player/tbd_engine.h").

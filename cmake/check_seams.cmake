@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when code outside common/platform/ includes a header of the libraries the platform keeps
 # to itself, or one of the platform's own headers that includes theirs (tb_av_ptr.h and the
 # headers over it). SDL's headers are not on any other target's include path, so the build

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every library the programs use comes from Debian's -dev packages (scripts/setup.sh installs them).
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # embed_file(<target> <file> <symbol>): compiles the bytes of <file> into <target> as
 #   extern const unsigned char <symbol>[]; extern const unsigned int <symbol>_size;
 # The source is generated when CMake configures, and again whenever <file> changes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the programs' icon, the disc of the launcher's picture, at every size the hicolor theme
 # gets, with ImageMagick. The results are committed as icons/NN.png and installed; run this only
 # to change the icon.

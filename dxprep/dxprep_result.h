@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer of the run-time set-up as the start program reads it: 1 asks for a restart.
 

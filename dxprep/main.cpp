@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time installer step: sets up the multimedia run time the player needs and answers
 // through its exit code. No window and no messages of its own; the command line only answers
 // --help and --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The launcher: a main dialog (Start, Options, Exit) and an options dialog whose radio buttons
 // store the player's start-up options at once. At most one of the two dialogs exists.

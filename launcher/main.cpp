@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher: start the player, change its options, or leave. The command line only answers
 // --help and --version.
 #include "core/tb_command_line.h"

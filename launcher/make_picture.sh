@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the launcher's picture (280 x 120, 24-bit) with ImageMagick. The result is committed as
 # launcher_picture.png and built into the program; run this only to change the picture.
 set -euo pipefail

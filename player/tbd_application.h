@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: reads the start-up options from the option store, creates the engine,
 // registers the disc's data directories and archives as file sources and builds the screens.

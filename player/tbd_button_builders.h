@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builders that attach the pictures of a button: base + ".1.bmp" is the normal look, ".2.bmp"
 // the focused look and ".3.bmp" the pressed look.

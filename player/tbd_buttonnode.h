@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button: a press of the left mouse button inside its box followed by a release while the
 // pointer is still inside is a click. It shows one of three pictures (child image nodes) by

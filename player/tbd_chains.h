@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The walks over a screen's subtree that hand input, time, drawing and activation to its nodes.
 // A disabled node is skipped with its whole subtree.

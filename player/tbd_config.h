@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parsed "config.ini" of a screen: key = value lines, the first occurrence of a key wins.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the option store says about the disc, read as the player reads it: the start-up options
 // and the file sources of its data directories, in the order they are added (the source added

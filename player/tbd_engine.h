@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The node engine: opens the display through the platform interface, owns the node tree and the
 // built-in font, and runs the frame loop until something stops it.

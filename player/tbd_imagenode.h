@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the texture of a tbd_texnode found by path, at the node's position.
 #include "player/tbd_node.h"

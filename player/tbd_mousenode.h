@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Follows the pointer; the cursor picture is its child.
 #include "player/tbd_node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens one movie and draws it at the node's position, or stretched over the whole display.
 #include "player/tbd_node.h"

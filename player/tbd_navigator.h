@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The navigator: turns the navigation requests of keys, pads and fingers into the program's own
 // pointer moves and left-button presses, so that every screen behaves as for a mouse. Its focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The node tree that holds all content: a node owns its children, made with add<T>; every other
 // reference goes by path through a tbd_noderef, which falls back to "not resolved" when its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/tbd_selectionnode.h"
 
 #include "player/tbd_engine.h"

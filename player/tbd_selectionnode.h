@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sensitive rectangle that knows whether the pointer is inside it.
 #include "player/tbd_node.h"

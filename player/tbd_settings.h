@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed settings of a build: the web addresses of the web buttons, the contest page, the
 // two keys of the exit screen's hidden sequence and the quiz's right answers. They live here

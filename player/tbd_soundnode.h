@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays the sound of a tbd_wavenode found by path, with an instance of its own.
 #include "player/tbd_node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Holds one picture, loaded once; image nodes draw it by path.
 #include "player/tbd_node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/tbd_view_options.h"
 
 #include "core/tb_command_line.h"

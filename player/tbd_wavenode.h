@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Holds one sound, the master copy from which sound nodes make their playing instances.
 #include "player/tbd_node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sensitive part of a figure on a data sheet, or a mask of the mask screen: pressing it shows
 // its text picture in the screen's text panel, where it stays until another one is pressed.

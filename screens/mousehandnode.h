@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hand that every screen shows as the mouse cursor: it rests on the first cell of the cursor
 // sheet and, while the pointer is over a button, cycles through the first ten cells of the

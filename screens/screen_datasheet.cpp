@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/screen_datasheet.h"
 
 #include "player/tbd_application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A character data sheet: a figure with three sensitive parts (body, mask, tool) that light up
 // under the pointer and, when pressed, show their text in a shared panel, and a button back to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exit screen's own behaviour: a hidden sequence of two letter keys and then a click on
 // free space leads to the hidden screen. build_exit_screen (screen_map.h) makes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen map: every node the tree assembly puts under the root, in the order it is built,
 // with its name, what kind of screen it is, where its escape button (or the end of its movie)

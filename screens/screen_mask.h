@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mask screen: six masks on one picture. A mask lights up under the pointer; pressing it
 // shows its text in the shared panel, where it stays until another mask is pressed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/screen_parts.h"
 
 #include "player/tbd_button_builders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pieces that every screen builder puts together the same way: reading the screen's
 // config.ini, a background picture, the escape-style switch buttons with a focused and a pressed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screens/screen_qi01.h"
 
 #include "input/tb_input_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The quiz: four questions with three answers each, painted into the background. Overlays mark
 // the answer under the pointer and the chosen one; the submit button judges the choices, shows

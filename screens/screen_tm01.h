@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main menu: a picture wider than the screen that scrolls when the pointer nears the left or
 // right edge, hot zones painted into it, one movie that loops and a pool of movies started one

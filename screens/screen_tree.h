@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole node tree of the player, built once at start-up under the engine's root while the
 // start picture is on the display, row by row of the screen map; it ends with the first screen

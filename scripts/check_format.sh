@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every line of C++ changed since the format base is formatted as .clang-format says;
 # prints what clang-format would change and fails if anything. Lines untouched since the base are
 # left as they are, so old code is reformatted only when someone works on it.

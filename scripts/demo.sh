@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up and builds everything, writes the demo disc into build/demo/disc, sets it up in an
 # option store of its own (build/demo/brimdisc.reg, so your own store is untouched) and runs the
 # player on it in the disc's directory, where its log.txt goes.

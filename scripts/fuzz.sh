@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer programs with clang (ASan and UBSan on) in build-fuzz/ and runs each of
 # them, or the ones named, for the given number of seconds:
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, then configures and builds into build/
 # (or the directory given as BUILD_DIR; only the targets BUILD_TARGETS names, when set). Extra
 # arguments go to cmake's configure step.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs the whole test suite.
 #   scripts/test.sh [--sanitize | --thread-sanitize] [CMAKE_OPTION...]
 # With --sanitize it does the same in build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window messages to every interested object: the owner of the window is a target, and each
 // object that wants its messages holds a message_register, registered from its construction to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line every program of the system shares: --help prints the usage on standard
 // output, --version the name and version, both ending the program with 0; anything else a

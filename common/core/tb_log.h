@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one process-wide log. Its lines go to the destination the program links (below): the
 // player's is "log.txt" (common/platform/files/tb_log_file.h). The log begins, with its start

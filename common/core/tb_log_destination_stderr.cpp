@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log's destination of programs that write nothing unasked (the library
 // tb_log_to_standard_error), such as the disc tool: the toolbox's log lines (a damaged archive, a
 // missing file) go to standard error, and log.txt is never opened, not even for its banners.

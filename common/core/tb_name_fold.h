@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names compared without regard to letter case fold only the letters A to Z, as the zip reader's
 // own case-insensitive search does; every other byte, "/" and "\" among them, stays as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A point in logical screen coordinates, as the node tree and the graphics server both use it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raw PPM ("P6", maximum 255), the picture file the programs write for people to look at: the
 // disc tool's decoded pictures, the font generator's sheet, the frames tests and benchmarks keep.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A rectangle of pixels, left and top inside, right and bottom outside.
 #include <cstdint>

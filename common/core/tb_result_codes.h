@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Result codes of the platform calls, with the 32-bit values the DirectX 7 and Windows SDKs give
 // them. Our platform layer returns these, so the log names a failure exactly as on the original

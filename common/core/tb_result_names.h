@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The symbolic names of platform result codes, for the log's error lines. Each never fails: a code
 // that is not in its table gives "Unknown error".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbers that come from outside data (config.ini values, file headers) are brought into range
 // before any arithmetic: a conversion or sum that does not fit gives the nearest value that does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one handle per file name. It reads through the registry's sources, keeps the last range
 // it read, and can be marked missing so the engine asks for the disc.

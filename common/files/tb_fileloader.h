@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A source of files by relative name: a directory, a series of .pak archives, or memory.
 #include <cstdint>

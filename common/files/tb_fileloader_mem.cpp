@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/tb_fileloader_mem.h"
 
 void tb_fileloader_mem::add_file(const std::string& name, const void* data, uint32_t size)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files that live in the program's own memory (the built-in font). The loader does not own them.
 #include "files/tb_fileloader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/tb_fileloader_pack.h"
 
 #include "platform/files/tb_disk.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A numbered series of .pak zip archives, base + "00.pak" up to base + "99.pak"; the series
 // stops at the first gap, and a higher-numbered archive overrides a lower one. Entry names are

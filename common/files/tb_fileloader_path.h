@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A directory on disk. The prefix is joined to a name by plain concatenation, so it ends in a
 // separator ("\" as the disc's registry values write it, turned into "/" when a file is opened).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file registry: the list of sources, searched from the last added to the first, and the
 // handles, one per name, alive until the registry is destroyed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open .pak zip archive with its entry names indexed once at open, so a lookup is a hash
 // probe and a direct go-to instead of a walk through the central directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a .pak zip archive that the pack source reads: each entry stored or deflated, all with
 // one fixed time stamp, so the same files always give the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A bitmap font drawn glyph by glyph out of a texture (".fnt" metrics and a glyph image).
 #include <cstdint>

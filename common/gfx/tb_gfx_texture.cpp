@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/tb_gfx_texture.h"
 
 #include "core/tb_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A drawable image made from an image file: decoded on first use, by the back end straight into
 // its device copy, and dropped from memory once there. The back end implements the drawing.

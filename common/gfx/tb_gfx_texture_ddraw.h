@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A texture as one off-screen surface holding the image in the display's pixel format, with
 // magenta as its source colour key. A lost surface is restored and filled again from the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Row conversions out of three-byte pixels (red, green, blue, or blue, green, red as BMP files
 // store them) into the pixel formats of tb_res_image, in plain C++ and with the vector

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A decoded picture: BMP (24-bit, uncompressed), raw PPM ("P6") or JPEG bytes turned into one
 // pixel buffer, and its conversion into the pixel formats of the display's surfaces. The

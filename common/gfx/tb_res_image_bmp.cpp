@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows bitmaps: 24 bits a pixel, uncompressed.
 #include "gfx/tb_res_image_decoder.h"
 

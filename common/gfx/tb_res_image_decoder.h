@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image decoders and what they share. Each format has one decoder in a file of its own
 // (tb_res_image_<format>.cpp) and one row in the table of tb_res_image_decoder.cpp, which says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG pictures, through the JPEG library, whose errors end the decode with a log line.
 #include "core/tb_log.h"
 #include "gfx/tb_res_image_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/tb_server_gfx.h"
 
 #include "gfx/tb_gfx_font.h"

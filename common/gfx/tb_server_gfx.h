@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics server: one drawing target in logical coordinates, the window state, and the
 // factory and list of textures. Whoever asked for a texture or made a font owns it; the server

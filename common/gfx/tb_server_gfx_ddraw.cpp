@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/tb_server_gfx_ddraw.h"
 
 #include "core/tb_log.h"

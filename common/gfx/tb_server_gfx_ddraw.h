@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The graphics server on our surface layer: it owns the window, takes the display in full
 // screen with a flipping back buffer or draws into the window through a back surface, and shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input devices' bases: a device, a keyboard that can be asked whether a key is down, and a
 // mouse. The devices turn window messages into events of the input queue.

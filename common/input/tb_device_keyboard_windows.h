@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard from the window's key messages: virtual keys through a fixed table into the
 // program's key codes, a press event for every key-down (auto-repeat included), a release for

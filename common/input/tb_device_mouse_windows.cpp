@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/tb_device_mouse_windows.h"
 
 #include "gfx/tb_server_gfx_ddraw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mouse from the window's mouse messages: pointer moves with the position in the drawing
 // area's pixels, and presses and releases of the left button (code 128).

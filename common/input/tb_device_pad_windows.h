@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game pads from the window's pad messages: the D-pad moves the focus as the arrows do, A
 // (south) activates, B (east) presses the screen's escape button, Start and Back step to the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fingers from the window's touch messages: a touch puts the pointer where the finger is, a
 // touch lifted without moving far is a tap (a click there), and a finger moved further drags

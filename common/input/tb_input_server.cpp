@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "input/tb_input_server.h"
 
 bool tb_input_server::pop(input_event& event)

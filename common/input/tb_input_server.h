@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The queue of input events that the devices fill and the engine drains once per frame; among
 // them the navigation requests of keys, pads and fingers, which go to the player's navigator.

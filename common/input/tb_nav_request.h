@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the keys, pads and fingers ask of the player beside the program's own key events: move the
 // focus, activate or escape, scroll, or move the pointer. The player's navigator turns them into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolbox's single door to the platform: file sources and registry, the input queue, the
 // graphics, sound and video servers, a frame timer and sleep, and the two actions at the end of

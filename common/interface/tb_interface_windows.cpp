@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/tb_interface_windows.h"
 
 #include "core/tb_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The platform interface of the program: it creates the graphics server with its window, the
 // input devices and its own message receiver, keeps the frame timer, and at its end shows a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "interface/tb_interface_windows_message_register.h"
 
 #include "interface/tb_interface_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface's own receiver of window messages: sound and video pause while the window is
 // moved or its menu is open, and the time spent there does not count as frame time.

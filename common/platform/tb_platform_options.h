@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the platform objects are made with besides the interface settings: the window's, the
 // display's and the movie streams' settings for tests. The program runs on the defaults; tests

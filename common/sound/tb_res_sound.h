@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The samples of a RIFF WAVE file, ready for a sound buffer: uncompressed PCM as stored, or
 // compressed data converted once to 16-bit PCM, with the facts the sound server plays them by.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The framework that sounds and movies share: a server that knows every clip it made, and clips
 // with a common set of playback operations and nested suspension. Whoever asked for a clip owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound server and its clips. A clip plays one sound file; clone makes a further clip of the
 // same sound that can play at the same time (sharing the first clip's samples where it can).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound server on our sound device. A clip reads its whole WAVE file on its first play,
 // decodes it and copies the samples into one static buffer; clones duplicate the buffer of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/tb_sfx_server_null.h"
 
 #include "platform/movie/tb_movie_stream.h"

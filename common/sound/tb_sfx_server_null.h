@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The silent sound server, used when there is no sound output: every clip "plays" without a
 // sound, never reports playing, and needs nothing loaded.

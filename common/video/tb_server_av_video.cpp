@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "video/tb_server_av_video.h"
 
 #include <algorithm>

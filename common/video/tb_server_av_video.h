@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What video adds to the clip framework: servers that draw onto a graphics server, and clips
 // that decode into a surface of their own and copy the current frame onto the graphics

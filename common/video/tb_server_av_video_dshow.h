@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Movies from files on disk through our movie streams: each clip opens its movie by the disk
 // path of a directory source (never from a pack), decodes into a movie surface of the

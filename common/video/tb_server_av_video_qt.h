@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The second movie player, for ".mov" files: the server keeps one off-screen surface of the
 // screen's size into which the movies are decoded at their box; each clip copies its movie's

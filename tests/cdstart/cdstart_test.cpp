@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start program run whole on a disc in a temporary directory: stand-in installers record
 // how they were started, in one log with the messages the user is shown (standard error, as
 // without a display), and a stand-in restart command records that a restart was asked for.

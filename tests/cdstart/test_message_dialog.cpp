@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start program's messages on a real display: the toolkit's own dialog, with the
 // information icon (a blue "i", never the red "!" of trouble), closed with Return, and no
 // toolkit preference folder left in the home folder.

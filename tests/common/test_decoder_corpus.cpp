@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the public suites in tests/data either decodes to the right pixels or is
 // rejected cleanly, for the reason the table gives.
 #include "gfx/tb_res_image.h"

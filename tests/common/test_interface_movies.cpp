@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface's video servers: made as the settings ask, chosen by the movie's extension, and
 // paused with the program.
 #include "interface/tb_interface_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/tb_fileloader_path.h"
 #include "interface/tb_interface_windows.h"
 #include "sound/tb_sfx_server_dsound.h"

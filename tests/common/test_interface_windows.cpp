@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform interface with its window and devices: window-system events in, input events,
 // focus, pauses, timing and the end of the run out.
 #include "input/tb_device_keyboard_windows.h"

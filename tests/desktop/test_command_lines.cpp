@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every program's command line as a person types it: --help and --version answer on standard
 // output, a wrong line is refused on standard error with exit code 2 and starts nothing.
 #include "tests/support/child_process.h"

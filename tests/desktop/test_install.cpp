@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed set as a user's machine gets it: every file in its place, the desktop entries
 // and the metainfo valid, each manual page rendered without a warning, and the Debian package
 // holding exactly what the install holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer step: its answer as an exit code, and the run-time check behind it, run whole.
 #include "dxprep/dxprep_result.h"
 #include "platform/testing/tb_test_movie_reader.h"

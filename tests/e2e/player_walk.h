@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real brimdisc on the demo disc, on a private X server, driven with xdotool as a person
 // would drive it and watched through screenshots that are compared with the disc's own pictures.

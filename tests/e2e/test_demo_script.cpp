@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The README's demo command as a newcomer runs it: the headless walk through the demo disc, here
 // on the build these tests belong to (which need not be build/).
 #include "platform/system/tb_instance_guard.h"

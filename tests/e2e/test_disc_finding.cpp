@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real player finding its disc without a set-up: the one disc mounted, when the option store
 // names none, and the disc given with --disc, a directory or an image. The store is left alone.
 #include "platform/system/tb_registry.h"

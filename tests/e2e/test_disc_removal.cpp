@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking the disc away while the player runs: the warning asks for it, putting it back carries
 // on where the player was, and Escape in the warning ends the program.
 #include "tests/e2e/player_walk.h"

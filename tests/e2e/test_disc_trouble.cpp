@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc that is not in place when the player starts, and one with a damaged archive entry: the
 // warning asks for the disc and waits (it does not hang), a disc put in later is used with its
 // archives, the pointer is where the person left it, and Escape ends the program.

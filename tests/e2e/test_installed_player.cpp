@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed programs as a user meets them after `cmake --install` or the package: the
 // installed generator writes the demo disc, and the installed player, run from a directory that
 // holds nothing of ours, plays it from its start to the exit screen's escape button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movies whose headers say they run at one frame per 100 seconds: the player shows the first
 // frame and keeps answering at once: a click moves on, and the window's close box or the end
 // signal ends the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player as a person meets it on a desktop: a real X server, a real window, real keys.
 // With no disc data at all it asks for the disc, and Escape ends it.
 #include "gfx/tb_res_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real brimdisc program, started as a person or the launcher would start it.
 #include "platform/system/tb_instance_guard.h"
 #include "player/tbd_application.h"

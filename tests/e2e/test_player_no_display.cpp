@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player started where there is no display at all: no X server, no Wayland compositor and
 // no video driver named. It must say so and end, not run unseen and keep the next start out.
 #include "tests/support/child_process.h"

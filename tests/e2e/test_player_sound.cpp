@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the real player plays, heard through SDL's disk audio driver: the intro movie's sound
 // track, a quiet stretch of the intro, then the main menu's looping ambient sound.
 #include "platform/system/tb_registry.h"

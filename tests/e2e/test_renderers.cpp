@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on each of SDL's renderers under a real X server: SDL's OpenGL renderer (drawn by
 // llvmpipe here), its software renderer, and the one the player picks by itself. Each shows the
 // disc's pictures exactly and says in the log which renderer it uses.

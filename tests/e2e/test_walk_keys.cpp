@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole screen map of the real player driven by keys alone (xdotool key: Tab, Return,
 // Backspace, letters; never the pointer): the intro skipped, the three data sheets and the six
 // character movies, the masks, the quiz solved, both story movies, the exit screen and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A walk through the whole screen map of the real player on the demo disc, in both resolutions,
 // as a person would take it: the intro clicked away, every zone of the main menu entered and
 // left, a character movie watched to its end, the quiz solved, and the exit screen's escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escape pressed the moment the missing-file warning appears ends the player at once, every
 // time: many short runs side by side, each on its own X server, each with its disc away, so the
 // warning is the first thing the window shows.

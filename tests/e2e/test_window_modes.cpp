@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on a desktop of another shape than its picture (1920 x 1080 for 640 x 480, so the
 // bars are at the sides): each scaling puts the picture where it should be, Alt+Enter and F11
 // switch to a window and back with the picture kept and clicks landing on the right zones, the

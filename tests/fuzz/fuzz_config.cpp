@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The config reader over arbitrary text, with every getter on every key it found.
 #include "player/tbd_config.h"
 

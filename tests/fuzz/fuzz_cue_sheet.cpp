@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cue sheet given as text, beside a .bin of the same name (a few empty 2352-byte sectors): the
 // sheet's reader must refuse what it cannot use without a crash, and the image opened through
 // it (when it opens) reads only inside its file.

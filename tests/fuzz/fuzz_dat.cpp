@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DAT file given as bytes: read its games, then match them against a track, so that every rom
 // read is compared field by field.
 #include "tools/brimdisc_tool/verify_dat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc image given as bytes: its first byte picks the form (even: an .iso file of 2048-byte
 // sectors, odd: a .bin of 2352-byte sectors with its cue sheet), the rest is the image from its
 // first volume descriptor on (sector 16; the empty system area before it is added here, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cue sheet given as text, beside a .bin of a few empty 2352-byte sectors, read as if it were
 // a drive: the reader refuses what it cannot use, and reads only sectors of its track.
 #include "platform/files/tb_disc_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ".fnt" reader over arbitrary bytes, then every code drawn, at the origin and far off it:
 // the sanitizers catch any read past the file or past the glyph table.
 #include "files/tb_fileloader_mem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A mount table given as text: every line that does not fit the format is skipped, and what is
 // taken is an absolute mount point of a disc file system.
 #include "platform/files/tb_disc_locator.h"

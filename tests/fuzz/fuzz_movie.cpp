@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A movie file given as bytes: open it as a stream (read through the disk layer's I/O context),
 // write its frames into a 16-bit surface with paced and polled updates, seek back into it, and
 // play its sound into a counting output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pack source over one archive given as bytes: open it as data00.pak, then size and read
 // every entry it lists, whole and in part, and through the registry's handles, whose failed
 // reads keep the file missing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the PPM decoder and the conversions.
 #include "tests/fuzz/image_fuzz.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option store's parser and editor over arbitrary files: whatever parses must take an edit,
 // and the edited text must parse again with the new value in place and other values unchanged,
 // in the encoding the file had.

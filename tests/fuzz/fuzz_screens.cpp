@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen built from arbitrary text as its config.ini, on the real graphics server (SDL's
 // dummy driver), then shown and clicked about: the numbers of a config file reach positions,
 // boxes, sizes and scrolling, and none of them may crash the player or overflow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures folder read from arbitrary user-dirs.dirs text: nothing or an absolute path that
 // holds no double quote.
 #include "platform/system/tb_user_folders.h"

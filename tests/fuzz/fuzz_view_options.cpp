@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's view options over arbitrary command lines (words split at NUL bytes): either
 // refused with exit code 2, or every word that is not one of them left in its order.
 #include "player/tbd_view_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes through the WAVE decoder, including the converter for compressed formats.
 #include "sound/tb_res_sound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes arbitrary bytes as one image type and, when they decode, checks the size invariant and
 // converts the picture into every format the display uses, with every instruction-set level the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays every file of a corpus directory (or the files named) through the fuzz target, so the
 // seeds and every input a fuzzer ever found run in each build, under the sanitizers where enabled.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closes an X window the way its title bar's close box does: sends it the window manager's
 // WM_DELETE_WINDOW message. The whole-program tests run without a window manager, so they
 // send it themselves:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A program that only logs, so tests can watch a whole process's log: the cut and the start
 // banner, one line of its own, and the end banner at exit.
 //   "log_driver exit" begins its log as a real run does, writes its line and ends normally;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for a program on the disc (or a system command) in whole-program tests. It appends
 // one line to the file that STAND_IN_LOG names:
 //   ran <its own path> in <its working directory> as <argv[0]> <argv[1]> ...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launcher as a person meets it: real windows on a private X server, driven with xdotool,
 // looked at through screenshots; the option store and a stand-in player in a temporary
 // directory show what it did.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/engine_fixture.h"
 #include "tests/support/scoped_env.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which disc a run plays: the one the option store names, the one given for the run, or the one
 // found on the machine where the store names none or names one that is not there (moved to
 // another mount point, or written on Windows with a drive letter). The store is never changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator of keys, pads and fingers: which clickable place each request picks on small
 // screens of their own, and that it clicks them as the mouse does.
 #include "player/tbd_buttonnode.h"

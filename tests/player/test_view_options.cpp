@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's view options on its command line: taken out of the words, values checked.
 #include "player/tbd_view_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/screens/screen_fixture.h"
 
 #include "core/tb_ppm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's screens on the real graphics server (SDL's headless driver, frames kept for their
 // pixels), with a scripted frame time, movies that play for a set time and paint one colour, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen tree on the demo disc driven by a game pad alone: a virtual Xbox 360 pad of the
 // window system, attached after the start and replaced by another mid-run, walks from the intro
 // through every screen to the hidden screen and out; no key or mouse event enters the run. And

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every screen of the demo disc with each number of its config.ini replaced by one extreme value:
 // the screens build, show their background untouched, follow the pointer and take clicks, and
 // nothing overflows on the way (the sanitizer build turns any overflow into a failure).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data sheets with their text panel and highlights, the vel sheet's movie buttons and
 // character movies, and the mask screen.
 #include "screens/screen_datasheet.h"

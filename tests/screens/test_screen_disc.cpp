@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture, sound and movie that the screens name is on the demo disc, found through the
 // sources the player registers, in both resolutions, both languages and both movie sizes.
 #include "files/tb_file.h"

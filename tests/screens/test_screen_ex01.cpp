@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exit screen with its web buttons and hidden sequence, the hidden screen, and the hand
 // cursor that every screen shows.
 #include "platform/system/tb_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz: the overlays of the answer under the pointer and the chosen one, judging, the
 // try-again picture and the contest button that stays once solved; the quiz intro.
 #include "player/tbd_settings.h"

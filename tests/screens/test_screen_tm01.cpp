@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu: scrolling at the edges and its limits, the hot zones, the looping and the random
 // movies, the ambient sound.
 #include "gfx/tb_server_gfx_ddraw.h"

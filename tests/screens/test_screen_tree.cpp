@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole tree: its order, the start picture shown while it is built, the intro as the first
 // screen, the resume movie of the language, and the one cursor drawn in every screen.
 #include "platform/system/tb_registry.h"

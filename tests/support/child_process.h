@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A program run by a test: its own environment changes, working directory and output file,
 // waited for with a bound, and killed when the test leaves it running.

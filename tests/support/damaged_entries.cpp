@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/damaged_entries.h"
 
 std::vector<damaged_entry> damaged_entries(const std::string& name, const std::string& content)

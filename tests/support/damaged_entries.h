@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ways a .pak entry can be there, with its size, and still not be readable.
 #include "tests/support/zip_builder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Disc images made at test time from a directory tree, with the tools people make them with:
 // xorriso for Rock Ridge and Joliet, genisoimage for Joliet over 8.3 names and for plain ISO 9660

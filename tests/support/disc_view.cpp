@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/disc_view.h"
 
 #include "files/tb_fileloader_pack.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disc's files as the player sees them for one setting: the neutral and the language set with
 // the resolution's data, then the movie directory of the movie size, in the player's order and

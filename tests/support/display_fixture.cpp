@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/display_fixture.h"
 
 #include "core/tb_ppm.h"

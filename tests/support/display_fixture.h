@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real platform interface on SDL's headless driver, in a temporary working directory (so
 // log.txt lands there), with frames kept for their pixels and no pacing. Pictures are made in

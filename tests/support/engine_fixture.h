@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An engine on the scripted fake interface, in a temporary working directory (so log.txt lands
 // there), with nodes that record what the chains hand them.

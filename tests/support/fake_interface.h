@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted platform interface for engine and node tests: a graphics server that records what
 // is drawn and presented, a frame timer that returns set values, and a hook run on every pump.

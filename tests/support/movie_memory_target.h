@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A surface in memory for a movie to write its frames into, in one of the display's formats,
 // with its rows padded as real surfaces' are.

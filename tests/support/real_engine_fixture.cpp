@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/real_engine_fixture.h"
 
 #include "gfx/tb_server_gfx_ddraw.h"

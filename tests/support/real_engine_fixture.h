@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An engine on the real platform interface (SDL's headless drivers), with the frames it shows
 // kept for the test and a data directory of the test's own registered as a file source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sets an environment variable (or removes it, with std::nullopt) for one scope and puts back
 // what was there before.

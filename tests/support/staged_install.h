@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The build installed the way a user or the package does it, `cmake --install` with the prefix
 // /usr, under a staging directory (DESTDIR) of the test program's own: done once per test

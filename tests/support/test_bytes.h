@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Little-endian numbers appended to a byte string, as the file formats the tests build use.
 #include <cstdint>

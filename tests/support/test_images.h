@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Image files built in memory for the decoder tests: a picture with a known pattern, written as
 // 24-bit BMP (with the header fields a test wants to damage), raw PPM, or JPEG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test movies made with our own writer: frame i is one solid colour, frame_colour(i), and the
 // sound is a steady tone, so a test can tell from one pixel which frame it sees and from the

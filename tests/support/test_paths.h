@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the tests find the source tree, the build tree, the test data from public suites and the programs.
 #include <string>

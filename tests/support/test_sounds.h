@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sounds for the tests: tones in any PCM format, RIFF WAVE files around them, and measurements
 // of the mixed output (16-bit stereo frames), so tests check what a listener would hear.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The threads of this process and how often each was put on a core, from the kernel's own
 // counts: what an idle thread must not do is wake up.

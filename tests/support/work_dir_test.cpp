@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/work_dir_test.h"
 
 void work_dir_test::SetUp()

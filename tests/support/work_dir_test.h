@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A test that runs in a fresh temporary working directory, so that it sees only its own log.txt
 // and writes its files where nothing else looks.

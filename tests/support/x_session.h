@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server of a given size and the tools a whole-program test drives it with: xdotool
 // for the pointer, keys and windows, and ImageMagick's import for screenshots of the root window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server for one test: Xvfb on a display number it picks itself, gone with the object.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Zip archives built byte by byte, for tests that need headers the writer would never produce
 // (a wrong CRC-32, a claimed size the data does not hold, the encryption flag, odd names).

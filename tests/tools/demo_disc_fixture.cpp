@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/tools/demo_disc_fixture.h"
 
 #include "tests/support/test_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The demo disc for the tests, written by the real generator and read back through file sources
 // registered exactly as the player registers them (disc_view).

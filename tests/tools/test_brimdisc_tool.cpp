@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool as a user runs it: arguments in, files, standard output, standard error and the
 // exit code out.
 #include "files/tb_fileloader_pack.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo disc as a whole: the same bytes every run, its directory and archive layout, the
 // archive series whose second archive overrides the first, the German set overriding the
 // neutral sound, and the cursor sheet.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo disc written as a disc image of each kind and read through data prefixes that lead
 // into the image: every file, every archive entry and every name the player's sources serve
 // reads back exactly as from the directory copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo disc's movies open in the player's movie layer from the paths the file sources give,
 // at their sizes, with a sound track, and show their frame (white border round their colour).
 #include "core/tb_result_codes.h"

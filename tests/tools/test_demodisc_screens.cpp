@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo disc holds every file and config key that the screens read, in both resolutions and
 // both languages, found through the player's own search order and decoded by its own decoders;
 // its pictures show each box where the config puts it, and the quiz marks its right answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool setup: a disc directory's data prefixes, the installation directory and the
 // launcher's options in the option store, as the disc's own set-up program wrote them.
 #include "platform/system/tb_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool verify: the demo disc as a directory and as images checks clean and its DAT
 // entry is named; each kind of damage is named with its file and exit code 1.
 #include "tests/support/child_process.h"

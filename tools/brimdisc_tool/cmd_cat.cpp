@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cat: one file through the sources, as the player reads it.
 #include "tools/brimdisc_tool/tool_command.h"
 #include "tools/brimdisc_tool/tool_sources.h"

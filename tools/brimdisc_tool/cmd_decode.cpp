@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode-image and decode-sound: one file through the player's own decoders, written out in a
 // plain format (binary PPM, PCM WAVE) that any viewer or player opens.
 #include "core/tb_ppm.h"

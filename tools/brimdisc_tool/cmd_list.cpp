@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // list: every name the sources serve, and which source serves it.
 #include "tools/brimdisc_tool/tool_command.h"
 #include "tools/brimdisc_tool/tool_sources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pack: a numbered .pak archive from the files below a directory, read back once written.
 #include "files/tb_fileloader_pack.h"
 #include "files/tb_fileloader_path.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // rip: a disc's data track from a drive into IMAGE.bin, raw 2352-byte sectors, with its cue sheet,
 // then verify on the result. Sectors that cannot be read after the retries are written as zeros
 // and listed, one number a line, in IMAGE.unreadable (empty when every sector was read).

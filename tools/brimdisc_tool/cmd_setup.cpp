@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // setup: what the disc's own set-up program wrote into the registry on Windows, written into the
 // option store: the data directories of a disc, the installation directory, and the launcher's
 // three options when they are given. The disc is a directory, a disc image, or the one disc found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // verify: reads every file the player can ask for, in every variant of the disc, through the
 // player's sources and decoders, and checksums an image's track for comparison with a DAT.
 #include "platform/files/tb_disc_image.h"

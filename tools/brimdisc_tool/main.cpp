@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool: lists, prints, decodes, packs and checks a disc's files as the player sees them,
 // and rips a disc from a drive.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/brimdisc_tool/tool_args.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words after the command name: options are taken out by name, what is left is positional.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One command of brimdisc-tool. A new command is a module with its run function and one line in
 // the table of tool_commands.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/tb_command_line.h"
 #include "tools/brimdisc_tool/tool_command.h"
 #include "tools/brimdisc_tool/tool_sources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file sources of a command, registered as the player registers them: directories and pack
 // series from the command line, the disc's sources from the option store, and the built-in files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks of one file, chosen by its kind from a table: pictures and sounds through the
 // player's decoders, movies through its movie streams to their end, a screen's config.ini for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Logiqx XML "DAT": the known-good checksums that disc-preservation lists publish, one game
 // (or machine) element per disc with one rom element per file: name, size, crc, md5, sha1.

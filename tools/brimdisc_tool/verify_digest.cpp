@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/brimdisc_tool/verify_digest.h"
 
 #include "platform/files/tb_regular_file.h"

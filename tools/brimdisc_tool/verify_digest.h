@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Size, CRC-32, MD5 and SHA-1 of a file, as disc-preservation lists give them: lowercase hex.
 // zlib computes the CRC-32 and libgcrypt the two hashes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What verify reads: every file of every source the player registers for the disc, in every
 // variant the disc holds, each file once. An archive member is checked in its own archive, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the plan's checks on a fixed number of threads, each with its own worker, taking the next
 // file as it finishes one; the problems come back in the plan's order whatever thread found them.

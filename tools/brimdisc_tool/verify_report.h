@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What verify found, as printed and as the JSON report that --report writes.
 #include "tools/brimdisc_tool/verify_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture in memory: RGB pixels, rows top to bottom, with the few drawing operations the demo
 // disc needs (filled and framed boxes, gradients, copies). Coordinates are pixels; boxes are

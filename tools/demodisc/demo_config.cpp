@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/demodisc/demo_config.h"
 
 demo_config::demo_config(const std::string& heading)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A screen's config.ini as the disc ships it: ";" comment lines and "key = value" lines with
 // CR LF line ends, positions as two numbers and boxes as four.

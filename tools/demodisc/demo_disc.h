@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a file of the demo disc goes and how it gets there. The disc root R holds the
 // language-neutral data set R/lang_none/ and the language sets R/lang_english/ and R/lang_german/,

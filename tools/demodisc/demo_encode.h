@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File formats the demo disc is written in: 24-bit bitmaps and uncompressed WAVE sound.
 #include "tools/demodisc/demo_canvas.h"

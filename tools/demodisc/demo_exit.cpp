@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start picture, the exit screen with its web buttons and the hidden screen.
 #include "player/tbd_settings.h"
 #include "tools/demodisc/demo_config.h"

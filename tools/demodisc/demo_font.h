@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text for the demo pictures, drawn from a TrueType font with FreeType. Text is UTF-8; lines
 // are placed by their top edge, so a label can be put inside a box without knowing the font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the whole demo disc into a directory: both resolutions, both movie sizes, the neutral
 // and both language sets, loose and in archives. The same font gives the same bytes every time.

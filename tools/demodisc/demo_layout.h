@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where everything is on each screen, per resolution. The two resolutions are laid out on their
 // own; nothing here is scaled from the other. Boxes are absolute screen pixels unless a field

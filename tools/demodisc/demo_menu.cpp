@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main menu's wide picture, split into its two halves, its config.ini, and the cursor sheet.
 #include "screens/screen_tm01.h"
 #include "tools/demodisc/demo_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The movies and sounds of the demo disc. Each movie shows its name and a running frame
 // counter and begins with a short tone of its own pitch. Movies are written one job at a time,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The look of the demo disc: labelled backgrounds, hot zones painted where their boxes are,
 // button pictures for each state, text panels.

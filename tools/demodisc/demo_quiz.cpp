@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz and its intro. The questions are sums whose right answer sits at the place the
 // settings name, and the pictures mark it, so the quiz can be solved by looking.
 #include "player/tbd_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The makers of the demo disc's files. Each writes the pictures and config.ini of its screens
 // for the painter's resolution; those that take a language write that language set's pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three data sheets and the mask screen: backgrounds with the figure and its parts, the
 // highlight pictures, the text panels, the buttons, and their config.ini files.
 #include "screens/screen_datasheet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sounds of the demo disc, as 16-bit samples (interleaved when stereo).
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of the demo disc. A hot zone is painted into a background as a frame of
 // demo_zone_frame exactly on its box, a focused button picture is framed in demo_focus_frame and

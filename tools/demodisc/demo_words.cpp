@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/demodisc/demo_words.h"
 
 const demo_words& demo_words_for(demo_lang lang)

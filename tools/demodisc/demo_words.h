@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the language sets. Language-neutral pictures carry only the code names of the
 // screens, buttons and files; language pictures carry these words too, so a person sees at once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-demodisc: writes the demo disc, a complete disc of labelled pictures, sounds, movies
 // and layouts for every screen of the player, into a directory.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fontgen: draws the player's built-in bitmap font from a TrueType font.
 //
 //   fontgen FONT.ttf PIXEL_SIZE OUT.fnt OUT.ppm

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialogs described as templates: a caption, a size and controls laid out in dialog units, the
 // units of the dialog font (a quarter of its average character width across, an eighth of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our surface layer in place of DirectDraw 7: a display object from which surfaces are made,
 // the cooperative level and display mode, a primary surface (a flipping chain with one back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_pixel_convert.h"
 
 #include <cstring>

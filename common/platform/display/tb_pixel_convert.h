@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Conversions of pixel rows into the 32-bit X, R, G, B layout (0xFFRRGGBB) that the window
 // shows. Written to run at memory speed, so a 16-bit display costs about what a 32-bit one does;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_renderer_choice.h"
 
 #include "core/tb_log.h"

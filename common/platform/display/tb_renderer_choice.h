@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which of SDL's renderers shows the frames. SDL takes OpenGL wherever there is one, but where
 // OpenGL is drawn by the processor (Mesa's llvmpipe or softpipe on a machine without a graphics

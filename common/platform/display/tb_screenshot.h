@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Screenshots of the player's picture: PNG files in the user's pictures folder, named by the date
 // and time they were taken and a counter, never replacing a file that is there.

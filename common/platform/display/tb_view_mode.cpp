@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_view_mode.h"
 
 #include "platform/system/tb_registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the player's picture is put on the screen: full screen (a borderless window over the whole
 // desktop) or a window of its own, scaled with its aspect kept, by whole multiples or stretched

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's window over SDL2, in place of a Win32 window: SDL events come out of the message
 // queue as the Win32 messages, virtual-key codes and packed positions that the receivers expect,

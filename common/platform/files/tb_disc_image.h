@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disc image read in place: an ISO 9660 image file (2048-byte sectors), or a cue sheet whose
 // data track is the .bin of the same name beside it (MODE1/2048 or MODE1/2352 sectors). The file

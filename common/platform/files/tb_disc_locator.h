@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the Brimdisc disc on this machine: mounted discs (iso9660 and udf mounts of the mount
 // table) and every directory up to two levels below the usual mount folders (/media,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first track of a disc read sector by sector as raw 2352-byte sectors (sync, header, data,
 // error codes), through libcdio: from a drive, or from a cue sheet with its .bin, which libcdio's

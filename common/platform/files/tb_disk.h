@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Disk access for the file sources. Paths keep the disc's backslashes until a file is opened;
 // then "\" becomes "/" where it separates names (see native_path), and a path that is not found

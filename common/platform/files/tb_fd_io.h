@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole reads and writes on an open file descriptor: interrupted and short transfers are taken
 // up again until every byte is through or the file ends or fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The log's destination of programs that keep log.txt (the library tb_log_to_file).
 #include "core/tb_log.h"
 #include "platform/files/tb_log_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log's file, "log.txt" in the working directory, or in the state folder
 // ($XDG_STATE_HOME/brimdisc/, see tb_user_folders.h) while the working directory takes none.

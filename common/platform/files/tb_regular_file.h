@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An open regular file. Opening never blocks and refuses anything else a name can stand for (a
 // FIFO, a device such as /dev/zero, a directory), so a file planted in place of a log or a store

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/movie/tb_movie_convert.h"
 
 extern "C" {

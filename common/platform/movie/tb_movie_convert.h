@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes decoded movie pictures straight into a surface's own pixel format. Packed RGB and
 // palette pictures (Cinepak, MS Video 1) go through per-channel tables, which is several times

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte source a movie is demuxed from: a file of the disk layer (on disk or inside a disc
 // image) behind the codec library's I/O context, with reads, seeks and the file's size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Movie streams in place of the platform's multimedia streams: a movie opened by path (read
 // through the disk layer, so also from inside a disc image), its picture format, samples that

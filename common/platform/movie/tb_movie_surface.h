@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A movie sample's surface: a rectangle of a surface of our surface layer, locked for each frame.
 #include "core/tb_rect.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes real movie files with the platform's encoders: AVI or QuickTime movies from RGB frames
 // and 16-bit sound, or a sound-only WAVE file. The container follows the file's extension

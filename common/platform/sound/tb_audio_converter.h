@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns compressed WAVE sample data (MS ADPCM, IMA ADPCM, A-law, mu-law, MPEG audio and whatever
 // else the platform's decoders know by its format tag) into 16-bit PCM with the channel count and

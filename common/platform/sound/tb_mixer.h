@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our mixer: the sounds that are playing, summed into 16-bit stereo at the output's rate. Each
 // sound is converted to that format once, when its bytes are committed, so the mixing (on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A movie's sound track on our mixer: the movie stream's sound output, played through a
 // streaming voice that converts the movie's own rate and channels to the mixer's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An uncompressed sound format as WAVE files and sound buffers carry it: 8-bit unsigned or 16-bit
 // signed little-endian samples, one or two interleaved channels, any rate the mixer can take.

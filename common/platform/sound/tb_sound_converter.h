@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns PCM of any supported format into the mixer's: 16-bit stereo at the device's rate, with
 // FFmpeg's resampler. Output frame j always stands at source time j * from.rate / to_rate, so

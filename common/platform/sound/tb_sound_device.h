@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound device the sound server is written against, over our mixer and a sound output:
 // a cooperative level, a primary buffer whose format may be set, static secondary buffers in any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the sound device's mixer goes: a sound card, or memory that tests read. Each output is a
 // class of its own (tb_sound_output_<kind>) and a row of the table in tb_sound_output.cpp; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tb_sound_output_memory.h"
 
 std::vector<int16_t> tb_sound_output_memory::render(uint32_t frames)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output without a sound card: the mixer plays exactly as far as its samples are read, so a
 // test hears what a sound card would have played, sample for sample, at the pace it chooses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tb_sound_output_sdl.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card's side of the mixer: SDL's audio output, open only while something may sound.
 // SDL's audio thread wakes for every chunk it plays, silent or paused, so after a second in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clock in place of the performance counter, the millisecond clock and sleep. All readings
 // are monotonic: they never go back when the wall clock is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The single-instance guard in place of a system-wide named object: an exclusive lock on a file
 // named after the name. The kernel drops the lock when the object or the process ends, so a

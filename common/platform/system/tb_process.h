@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting other programs: with or without waiting for their exit code. Programs are run from
 // an argument array with posix_spawn, never through a shell, so no argument can change what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The option store in place of the registry: one text file in the format of a registry export
 // (see tb_registry_text.h), holding keys under HKEY_LOCAL_MACHINE. Reading needs only read access;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_registry_text.h"
 
 #include "core/tb_name_fold.h"

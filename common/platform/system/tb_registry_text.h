@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The option store's text: a registry export ("REGEDIT4", then [key] sections with "name"="value"
 // lines). Edits keep every line they do not change, so keys, values, comments and lines we do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the start program and the run-time installer step ask of the operating system: its
 // version, a restart after an installation, and the multimedia run time the player needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private temporary file (mode 0600, a unique name in the system's temporary directory, never
 // the current directory) holding given bytes; removed when the object goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folders of the user's own, after the XDG base directory rules, worked out here alone: the
 // option store, the log, the single-instance lock and the screenshots each find theirs here. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/tb_reference_decoding.h"
 
 #include "platform/movie/tb_av_ptr.h"

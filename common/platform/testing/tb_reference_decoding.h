@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Benchmarks' references for decoding: the codec library's decoders driven directly, with
 // nothing of ours in between, on the same data our own code decodes.

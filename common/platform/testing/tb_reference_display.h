@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A benchmark's reference for showing frames: the window system's own streaming texture updated
 // with a ready 32-bit frame, drawn and presented, with nothing of ours in between.

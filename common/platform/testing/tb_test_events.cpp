@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/tb_test_events.h"
 
 #include <SDL.h>

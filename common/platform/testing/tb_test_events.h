@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Events as the window system delivers them, put into its queue for a test: the window then
 // reads them as if a person had typed, moved the pointer or closed the window. Keys and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A frame in the window system's own kind of surface, for tests and benchmarks that show frames
 // through tb_window::present.

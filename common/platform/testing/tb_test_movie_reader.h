@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A movie file read back with the codec library's own demuxers and decoders, independent of the
 // movie stream, for tests of what writes movies.

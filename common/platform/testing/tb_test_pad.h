@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A game pad for tests, through the window system's virtual joysticks: an Xbox 360 layout that
 // is attached when made and detached when it goes, whose buttons and left stick a test sets as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A decoded picture as the movie decoders hand it over, with its planes allocated the decoder's
 // way (aligned rows, a palette plane for indexed pictures), for tests of what consumes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window of the window system on the X display that DISPLAY names, to make the player's
 // renderer for: it is made, clears the window to one colour, shows it and reads it back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/tb_result_codes.h"
 #include "core/tb_result_names.h"
 

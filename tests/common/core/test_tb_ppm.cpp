@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures the programs write out read back through the player's own PPM decoder with the
 // pixels they were made of: the disc tool's decoded pictures and the font sheet depend on it.
 #include "core/tb_ppm.h"

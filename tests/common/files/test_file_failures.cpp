@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that fail to read: a damaged archive entry keeps the missing-file warning up and is read
 // again no more than once a second, a disc put in after the start is found, archive series
 // included, and each failure of a file is logged once, with the file's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry and its handles over real directory, pack and memory sources.
 #include "files/tb_fileloader_mem.h"
 #include "files/tb_fileloader_pack.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged archive must not make the pack source allocate what its headers claim before the
 // bytes arrive. The global allocation functions of this test program record the largest single
 // request while a probe is armed.

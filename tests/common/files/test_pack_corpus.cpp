@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every archive of the zip corpus in tests/data either opens and reads correctly or is rejected
 // cleanly; the table says which and why.
 #include "files/tb_fileloader_pack.h"

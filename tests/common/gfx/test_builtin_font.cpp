@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font the player carries: its files as the format wants them, and text drawn with it.
 #include "gfx/tb_gfx_font.h"
 #include "gfx/tb_res_image.h"

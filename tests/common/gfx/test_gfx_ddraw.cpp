@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graphics server and its textures on the real display layer: what lands on the frame.
 #include "files/tb_file.h"
 #include "gfx/tb_gfx_font.h"

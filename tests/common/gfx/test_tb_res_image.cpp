@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gfx/tb_pixel_rows.h"
 #include "gfx/tb_res_image.h"
 

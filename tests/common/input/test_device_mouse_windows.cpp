@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window-message mouse: its events, and the position it gives back when asked after the
 // engine dropped the moves (as the missing-file warning does).
 #include "core/message_register.h"

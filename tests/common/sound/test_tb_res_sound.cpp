@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sound/tb_res_sound.h"
 
 #include "tests/support/work_dir_test.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video clips on the real surface layer and mixer: what the presented frame shows, when a
 // movie ends or starts over, where the movie may come from, and what reaches the mixer.
 #include "files/tb_fileloader_pack.h"

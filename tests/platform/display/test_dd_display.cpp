@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The surface layer: blits, keys, fills and flips, checked on the pixels of the frame shown.
 #include "platform/display/dd_display.h"
 #include "platform/display/tb_pixel_convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The choice of SDL's renderer: from what the machine and SDL report, and on a real X server,
 // where the OpenGL that Mesa offers without a graphics card is drawn by llvmpipe.
 #include "platform/display/tb_renderer_choice.h"

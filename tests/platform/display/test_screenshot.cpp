@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots: the pictures folder as the user's settings name it, new files that never replace
 // old ones, and the pixels of the file.
 #include "platform/display/tb_screenshot.h"

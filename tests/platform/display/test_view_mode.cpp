@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the picture goes in each scaling, the size of the player's window, and the view mode in
 // the option store and on the command line's request.
 #include "platform/display/tb_view_mode.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window's own keys on SDL's headless driver: they switch the view and save
 // screenshots, and never reach the program as key messages.
 #include "platform/display/tb_window.h"

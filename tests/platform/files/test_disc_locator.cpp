@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the disc: the disc mounts of a mount table and the folders below the usual mount
 // places; a root, a directory or an image, counts when it holds lang_none in any letter case.
 #include "platform/files/tb_disc_locator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a disc's first track sector by sector through libcdio, here from a cue sheet that the
 // image driver reads as if it were a drive, with unreadable sectors injected.
 #include "platform/files/tb_disc_reader.h"

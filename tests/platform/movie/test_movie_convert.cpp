@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures written into surfaces of every format the display uses: each pixel exactly what
 // its channels' top bits give, whether the row goes through the wide path or the tail.
 #include "platform/movie/tb_movie_convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream layer on movies made by our writer: which frame lands in the surface and when,
 // seeking, the stopped state, the polled update, end of stream, and the sound track.
 #include "core/tb_result_codes.h"

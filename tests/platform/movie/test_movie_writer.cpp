@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The writer's files read back with the platform's own demuxers and decoders: right codecs,
 // every frame in order with its colour, and the whole tone.
 #include "platform/testing/tb_test_movie_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tb_sound_device.h"
 #include "platform/sound/tb_sound_output.h"
 #include "platform/sound/tb_sound_output_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_registry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_env.h"

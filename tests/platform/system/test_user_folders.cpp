@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's folders, worked out in one place for the option store, the log, the lock and the
 // screenshots: each variable when it holds an absolute path, else its default under the home.
 #include "platform/system/tb_user_folders.h"

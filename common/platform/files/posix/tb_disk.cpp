@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_disk.h"
 
 #include "core/tb_name_fold.h"

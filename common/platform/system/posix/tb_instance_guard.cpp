@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_instance_guard.h"
 
 #include "platform/system/tb_user_folders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_temp_file.h"
 
 #include "platform/files/tb_fd_io.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_user_folders.h"
 
 #include "platform/files/tb_regular_file.h"
