@@ -68,7 +68,7 @@ const char* tb_version()
 
 void tb_print_version(const char* name)
 {
-    std::printf("%s %s\n", name, tb_version());
+    std::printf("%s %s\nLicense GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n", name, tb_version());
 }
 
 void tb_print_help(const tb_program_usage& usage)

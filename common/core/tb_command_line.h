@@ -27,7 +27,7 @@ bool tb_read_command_line(int argc, char** argv, const tb_program_usage& usage, 
 
 // The version of the build, "major.minor.patch".
 const char* tb_version();
-// "NAME VERSION" on standard output.
+// "NAME VERSION" and the licence's line on standard output.
 void tb_print_version(const char* name);
 // The usage line, the description and the common options on standard output.
 void tb_print_help(const tb_program_usage& usage);
