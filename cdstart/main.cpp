@@ -7,7 +7,7 @@
 namespace {
 
 const tb_program_usage usage = {
-    "cdstart", "[--help | --version]",
+    "brimdisc-cdstart", "[--help | --version]",
     "The first program run from the root of the Brimdisc disc. When the option store holds the\n"
     "installation directory (\"startdir\"), it starts the launcher there, else the one beside\n"
     "cdstart or on PATH, and says on standard error when there is none. Otherwise it runs the\n"

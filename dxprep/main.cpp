@@ -9,7 +9,7 @@
 namespace {
 
 const tb_program_usage usage = {
-    "dxprep", "[--help | --version]",
+    "brimdisc-dxprep", "[--help | --version]",
     "The run-time installer step that cdstart runs from the disc. It checks that the multimedia\n"
     "libraries the player needs (SDL2 and FFmpeg) can be loaded, naming any that cannot on\n"
     "standard error, and answers through its exit code: 0 when they can, 255 (-1) when one cannot,\n"

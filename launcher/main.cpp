@@ -8,7 +8,7 @@
 namespace {
 
 const tb_program_usage usage = {
-    "launcher", "[--help | --version]",
+    "brimdisc-launcher", "[--help | --version]",
     "Shows the Brimdisc start dialog. Start runs the player and ends the launcher, Options chooses\n"
     "the colour depth, screen resolution and movie size the player starts with (stored at once in\n"
     "the option store), Exit ends the launcher. The player is the brimdisc program beside the\n"

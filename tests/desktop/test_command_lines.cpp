@@ -20,13 +20,16 @@ struct program {
 const program programs[] = {
     {"brimdisc", "brimdisc/brimdisc",
      "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version\n"},
-    {"launcher", "launcher/launcher", "usage: launcher [--help | --version]\n"},
-    {"cdstart", "cdstart/cdstart", "usage: cdstart [--help | --version]\n"},
-    {"dxprep", "dxprep/dxprep", "usage: dxprep [--help | --version]\n"},
+    {"brimdisc-launcher", "launcher/launcher", "usage: brimdisc-launcher [--help | --version]\n"},
+    {"brimdisc-cdstart", "cdstart/cdstart", "usage: brimdisc-cdstart [--help | --version]\n"},
+    {"brimdisc-dxprep", "dxprep/dxprep", "usage: brimdisc-dxprep [--help | --version]\n"},
     {"brimdisc-tool", "tools/brimdisc-tool", "usage: brimdisc-tool COMMAND [ARGUMENTS]\n"},
     {"brimdisc-demodisc", "tools/demodisc/brimdisc-demodisc",
      "usage: brimdisc-demodisc DIRECTORY | --help | --version\n"},
 };
+
+// The second line of every --version.
+const std::string version_licence = "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n";
 
 const program& named(const std::string& name)
 {
@@ -92,7 +95,7 @@ TEST(command_lines, help_and_version_answer_on_standard_output)
         }
         run_result version = run(dir, p, {"--version"});
         EXPECT_EQ(version.code, 0) << p.name;
-        EXPECT_EQ(version.out, std::string(p.name) + " " BRIMDISC_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.out, std::string(p.name) + " " BRIMDISC_PROJECT_VERSION "\n" + version_licence);
         EXPECT_EQ(version.err, "") << p.name;
         // Nothing ran: no store, nothing in the working directory.
         EXPECT_EQ(what_ran(dir), "") << p.name;

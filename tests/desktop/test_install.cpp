@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The installed set as a user's machine gets it: every file in its place, the desktop entries
-// and the metainfo valid, each manual page rendered without a warning, and the Debian package
-// holding exactly what the install holds.
+// The installed set as a user's machine gets it: every file in its place under names no other
+// package takes, the desktop entries and the metainfo valid, each manual page rendered without a
+// warning, and the Debian package holding exactly what the install holds, clean of lint.
 #include "tests/support/child_process.h"
 #include "tests/support/staged_install.h"
 #include "tests/support/temp_dir.h"
@@ -16,8 +16,9 @@
 
 namespace {
 
-const char* const app_id = "example.keltavar.brimdisc";
-const char* const programs[] = {"brimdisc", "launcher", "cdstart", "dxprep", "brimdisc-tool", "brimdisc-demodisc"};
+const char* const app_id = "io.github.brimdisc.Brimdisc";
+const char* const programs[] = {"brimdisc",        "brimdisc-launcher", "brimdisc-cdstart",
+                                "brimdisc-dxprep", "brimdisc-tool",     "brimdisc-demodisc"};
 const int icon_sizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 // Every file below the prefix that the install must hold, and nothing else.
@@ -29,7 +30,9 @@ std::set<std::string> expected_files()
         files.insert(std::string("share/man/man1/") + program + ".1.gz");
     }
     files.insert(std::string("share/applications/") + app_id + ".desktop");
-    files.insert(std::string("share/applications/") + app_id + ".player.desktop");
+    files.insert(std::string("share/applications/") + app_id + ".Player.desktop");
+    files.insert("share/doc/brimdisc/copyright");
+    files.insert("share/doc/brimdisc/changelog.gz");
     files.insert(std::string("share/metainfo/") + app_id + ".metainfo.xml");
     for (int size : icon_sizes) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);
@@ -99,7 +102,32 @@ TEST_F(installed, every_file_has_its_place_and_the_programs_can_run)
         EXPECT_NE(perms & std::filesystem::perms::others_exec, std::filesystem::perms::none) << program;
         run_result version = run({path, "--version"}, dir);
         EXPECT_EQ(version.code, 0) << program;
-        EXPECT_EQ(version.out, std::string(program) + " " BRIMDISC_PROJECT_VERSION "\n");
+        EXPECT_EQ(version.out, std::string(program) +
+                                   " " BRIMDISC_PROJECT_VERSION
+                                   "\nLicense GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n");
+    }
+}
+
+TEST_F(installed, the_programs_name_no_path_of_the_build)
+{
+    // Built with the source and build directories mapped away, so not even the debug
+    // information or a log line's file name tells where the package was built.
+    for (const char* program : programs) {
+        const std::string bytes = read_file(install.file(std::string("bin/") + program));
+        ASSERT_FALSE(bytes.empty()) << program;
+        EXPECT_EQ(bytes.find(test_paths::source_dir()), std::string::npos) << program;
+    }
+}
+
+TEST_F(installed, the_copyright_file_names_the_licence_and_each_test_suite_s_own)
+{
+    const std::string copyright = read_file(install.file("share/doc/brimdisc/copyright"));
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+    EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 Brimdisc developers\nLicense: GPL-3+\n"), std::string::npos);
+    for (const auto& suite : std::filesystem::directory_iterator(test_paths::source_dir() + "/tests/data")) {
+        if (suite.is_directory())
+            EXPECT_NE(copyright.find("Files: tests/data/" + suite.path().filename().string() + "/"), std::string::npos)
+                << suite.path();
     }
 }
 
@@ -108,7 +136,7 @@ TEST_F(installed, desktop_entries_start_installed_programs_and_validate)
     const struct {
         const char* file;
         const char* exec;
-    } entries[] = {{".desktop", "launcher"}, {".player.desktop", "brimdisc"}};
+    } entries[] = {{".desktop", "brimdisc-launcher"}, {".Player.desktop", "brimdisc"}};
     for (const auto& e : entries) {
         const std::string path = install.file(std::string("share/applications/") + app_id + e.file);
         run_result check = run({"desktop-file-validate", path}, dir);
@@ -118,6 +146,10 @@ TEST_F(installed, desktop_entries_start_installed_programs_and_validate)
         EXPECT_EQ(entry_value(text, "Exec"), e.exec);
         EXPECT_TRUE(std::filesystem::exists(install.file(std::string("bin/") + entry_value(text, "Exec"))));
         EXPECT_EQ(entry_value(text, "Icon"), app_id);
+        // The window's class is the entry's name, so docks put the window under its entry.
+        EXPECT_EQ(entry_value(text, "StartupWMClass") + ".desktop", std::string(app_id) + e.file);
+        EXPECT_NE(entry_value(text, "Name[de]"), "") << e.file;
+        EXPECT_NE(entry_value(text, "Comment[de]"), "") << e.file;
     }
 }
 
@@ -125,18 +157,18 @@ TEST_F(installed, metainfo_validates_alone_and_with_its_desktop_entry_and_icons)
 {
     const std::string metainfo = install.file(std::string("share/metainfo/") + app_id + ".metainfo.xml");
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"appstreamcli", "validate", "--no-net", metainfo},
+         {std::vector<std::string>{"appstreamcli", "validate", "--strict", "--no-net", metainfo},
           std::vector<std::string>{"appstreamcli", "validate-tree", "--no-net", install.root()}}) {
         run_result check = run(command, dir);
         EXPECT_EQ(check.code, 0) << command[1] << "\n" << check.out << check.err;
-        // Only notes (I:) are left: the example domain is not one the validator knows.
-        for (const char* level : {"W: ", "E: "})
+        for (const char* level : {"W: ", "E: ", "I: "})
             EXPECT_EQ(check.out.find(level), std::string::npos) << command[1] << "\n" << check.out;
     }
     const std::string text = read_file(metainfo);
     EXPECT_NE(text.find("<release version=\"" BRIMDISC_PROJECT_VERSION "\""), std::string::npos) << text;
     for (const char* program : programs)
         EXPECT_NE(text.find(std::string("<binary>") + program + "</binary>"), std::string::npos) << program;
+    EXPECT_NE(text.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos) << text;
 }
 
 TEST_F(installed, every_manual_page_renders_without_a_warning)
@@ -165,7 +197,7 @@ TEST_F(installed, every_manual_page_renders_without_a_warning)
     }
 }
 
-TEST_F(installed, the_debian_package_holds_exactly_the_install_and_names_its_libraries)
+TEST_F(installed, the_debian_package_holds_exactly_the_install_names_its_libraries_and_is_clean_of_lint)
 {
     run_result pack = run({BRIMDISC_CPACK_COMMAND, "-G", "DEB", "--config",
                            test_paths::binary_dir() + "/CPackConfig.cmake", "-B", dir.file("package")},
@@ -197,6 +229,13 @@ TEST_F(installed, the_debian_package_holds_exactly_the_install_and_names_its_lib
     for (const char* package : {"libsdl2-2.0-0", "libavformat", "libavcodec", "libswscale", "libswresample",
                                 "libfltk1.3", "libjpeg62-turbo", "libminizip1", "libfreetype6", "fonts-dejavu-core"})
         EXPECT_NE(depends.out.find(package), std::string::npos) << package << " missing in " << depends.out;
+
+    // What a distribution's checker says: no error, no warning, even when pedantic.
+    run_result lint = run({"lintian", "--pedantic", deb}, dir);
+    EXPECT_EQ(lint.code, 0) << lint.out << lint.err;
+    std::istringstream tags(lint.out);
+    for (std::string line; std::getline(tags, line);)
+        EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
 }
 
 } // namespace

@@ -25,8 +25,9 @@ std::string tb_own_executable_path();
 
 // Where one program of the system finds another: beside its own executable, then along $PATH
 // (under the name without ".exe"), then relative to the current directory, as on the disc. In
-// the directories the name is tried as written and then without ".exe". The absolute path of the
-// file, or empty when none exists.
+// the directories the name is tried as written and then without ".exe". Beside and along $PATH
+// the installed name ("brimdisc-launcher" for "launcher.exe") is tried first. The absolute path
+// of the file, or empty when none exists.
 std::string tb_find_companion_program(const std::string& name);
 
 // Starts the program found by tb_find_program with the given arguments (args[0] is the name the

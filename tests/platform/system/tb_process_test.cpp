@@ -168,6 +168,7 @@ TEST(tb_process, finds_a_companion_beside_itself_then_on_the_path_then_in_the_cu
         bool on_path;      // such a file in the directory on PATH
         bool here;         // and in the current directory
         const char* found; // "beside", "path", "here" or "" for none
+        const char* other_on_path = nullptr; // another package's program of the disc's name
     };
     // Beside this test program lie the other test programs of the build.
     const row rows[] = {
@@ -179,6 +180,11 @@ TEST(tb_process, finds_a_companion_beside_itself_then_on_the_path_then_in_the_cu
         // A name with a directory in it is never looked up along PATH.
         {"sub\\probe.exe", "sub/probe", true, true, "here"},
         {"probe.exe", "probe", false, false, ""},
+        // The installed name wins over the disc's, which another package may own; in the
+        // current directory only the disc's name counts.
+        {"probe.exe", "brimdisc-probe", true, false, "path", "probe"},
+        {"probe", "brimdisc-probe", true, false, "path", "probe"},
+        {"probe.exe", "brimdisc-probe", false, true, ""},
     };
     const std::filesystem::path before = std::filesystem::current_path();
     const std::string beside = std::filesystem::path(tb_own_executable_path()).parent_path().string();
@@ -186,6 +192,8 @@ TEST(tb_process, finds_a_companion_beside_itself_then_on_the_path_then_in_the_cu
         temp_dir dir;
         if (r.on_path)
             write_script(dir, std::string("path/") + r.file, "exit 0\n");
+        if (r.other_on_path)
+            write_script(dir, std::string("path/") + r.other_on_path, "exit 0\n");
         if (r.here)
             write_script(dir, std::string("here/") + r.file, "exit 0\n");
         std::filesystem::create_directories(dir.file("here"));

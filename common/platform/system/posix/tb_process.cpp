@@ -147,18 +147,30 @@ std::string tb_own_executable_path()
 
 std::string tb_find_companion_program(const std::string& name)
 {
-    const std::string own = tb_own_executable_path();
-    const size_t slash = own.rfind('/');
-    if (slash != std::string::npos) {
-        std::string beside = tb_find_program(name, own.substr(0, slash + 1));
-        if (!beside.empty())
-            return beside;
-    }
     std::string bare = with_slashes(name);
     if (ends_with_exe(bare))
         bare.resize(bare.size() - 4);
-    if (bare.find('/') == std::string::npos) {
-        std::string on_path = tb_find_program_in_path(bare);
+    const bool plain = bare.find('/') == std::string::npos;
+    // Installed, "launcher.exe" is "brimdisc-launcher": a name no other package takes, so it
+    // comes first wherever it is looked for.
+    std::vector<std::string> beside_names, path_names;
+    if (plain && !bare.empty() && bare.rfind("brimdisc", 0) != 0) {
+        beside_names.push_back("brimdisc-" + bare);
+        path_names.push_back("brimdisc-" + bare);
+    }
+    beside_names.push_back(name);
+    if (plain)
+        path_names.push_back(bare);
+
+    const std::string own = tb_own_executable_path();
+    const size_t slash = own.rfind('/');
+    for (const std::string& candidate : beside_names) {
+        std::string beside = slash == std::string::npos ? "" : tb_find_program(candidate, own.substr(0, slash + 1));
+        if (!beside.empty())
+            return beside;
+    }
+    for (const std::string& candidate : path_names) {
+        std::string on_path = tb_find_program_in_path(candidate);
         if (!on_path.empty())
             return absolute(on_path);
     }
