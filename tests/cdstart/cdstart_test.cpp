@@ -430,7 +430,7 @@ TEST_F(cdstart_run, a_word_on_its_command_line_runs_no_installer_and_no_launcher
             EXPECT_EQ(log.find(m1), std::string::npos) << words[0];
             EXPECT_EQ(log.find(m2), std::string::npos) << words[0];
             if (!answers) {
-                EXPECT_EQ(log.rfind("cdstart: ", 0), 0u) << log;
+                EXPECT_EQ(log.rfind("brimdisc-cdstart: ", 0), 0u) << log;
             }
         }
     }

@@ -125,9 +125,10 @@ TEST_F(installed, the_copyright_file_names_the_licence_and_each_test_suite_s_own
     EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
     EXPECT_NE(copyright.find("Files: *\nCopyright: 2026 Brimdisc developers\nLicense: GPL-3+\n"), std::string::npos);
     for (const auto& suite : std::filesystem::directory_iterator(test_paths::source_dir() + "/tests/data")) {
-        if (suite.is_directory())
-            EXPECT_NE(copyright.find("Files: tests/data/" + suite.path().filename().string() + "/"), std::string::npos)
-                << suite.path();
+        if (!suite.is_directory())
+            continue;
+        EXPECT_NE(copyright.find("Files: tests/data/" + suite.path().filename().string() + "/"), std::string::npos)
+            << suite.path();
     }
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dialogs/tb_dialog.h"
 
+#include "platform/system/tb_app_identity.h"
+
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_PNG_Image.H>
+#include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
@@ -39,6 +42,19 @@ template <unsigned char* flag> struct toolkit_options_read_flag {
 template struct toolkit_options_read_flag<&Fl::options_read_>;
 unsigned char* options_read_flag();
 
+// Every window of the dialogs, the toolkit's messages too, carries the class of the launcher's
+// desktop entry (not the toolkit's "FLTK") and the entries' icon.
+void use_app_identity()
+{
+    Fl_Window::default_xclass(tb_app_id);
+    static tb_app_icon icon;
+    static std::unique_ptr<Fl_RGB_Image> image;
+    if (!image && tb_read_app_icon(icon))
+        image = std::make_unique<Fl_RGB_Image>(icon.rgba.data(), icon.width, icon.height, 4);
+    if (image)
+        Fl_Window::default_icon(image.get());
+}
+
 void use_default_toolkit_options()
 {
     static const struct {
@@ -51,6 +67,7 @@ void use_default_toolkit_options()
     *options_read_flag() = 1;
     for (const auto& d : defaults)
         Fl::option(d.option, d.on);
+    use_app_identity();
 }
 
 // Dialog base units as the system derives them from the dialog font: the average width of the

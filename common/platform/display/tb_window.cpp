@@ -5,11 +5,13 @@
 #include "platform/display/tb_pixel_convert.h"
 #include "platform/display/tb_renderer_choice.h"
 #include "platform/display/tb_screenshot.h"
+#include "platform/system/tb_app_identity.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -161,6 +163,27 @@ bool names_driver(const char* list, const char* driver)
 
 // Without any window system SDL falls back to a headless driver, and the program would run
 // where nobody sees it and nothing can end it. Those drivers count only when asked for by name.
+// The window's class is the player's desktop entry's. SDL takes it from its environment when
+// the video subsystem starts; a class the user set is kept.
+void name_the_window_class()
+{
+    setenv("SDL_VIDEO_X11_WMCLASS", tb_player_app_id, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", tb_player_app_id, 0);
+}
+
+void show_the_icon(SDL_Window* window)
+{
+    tb_app_icon icon;
+    if (!tb_read_app_icon(icon))
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool unasked_headless_driver()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -215,6 +238,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
                      tb_window_procedure procedure, const options_t& options)
     : procedure_(std::move(procedure)), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
 {
+    name_the_window_class();
     if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
     if (unasked_headless_driver()) {
@@ -248,6 +272,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     if (!window_)
         return;
     SDL_SetWindowData(window_, "tb_window", this);
+    show_the_icon(window_);
     SDL_DisplayMode mode;
     int rate = 0;
     if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0)
