@@ -86,8 +86,10 @@ TEST(brimdisc_tool, help_version_and_wrong_usage)
     const std::string prefix = "brimdisc-tool ";
     ASSERT_GT(version.out.size(), prefix.size() + 1);
     EXPECT_EQ(version.out.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(version.out.find_first_not_of("0123456789.", prefix.size()), version.out.size() - 1) << version.out;
-    EXPECT_EQ(version.out.back(), '\n');
+    const std::string licence = "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n";
+    const size_t line_end = version.out.find('\n');
+    EXPECT_EQ(version.out.find_first_not_of("0123456789.", prefix.size()), line_end) << version.out;
+    EXPECT_EQ(version.out.substr(line_end + 1), licence) << version.out;
     run_result command_help = run_tool(dir, {"pack", "--help"});
     EXPECT_EQ(command_help.code, 0);
     EXPECT_NE(command_help.out.find("usage: brimdisc-tool pack"), std::string::npos);

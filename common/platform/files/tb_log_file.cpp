@@ -4,12 +4,25 @@
 #include "platform/files/tb_regular_file.h"
 #include "platform/system/tb_user_folders.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
 const char* const log_file_name = "log.txt";
 const uint32_t size_limit = 102400;
+
+// Started from the desktop's menu, a program's working directory is the home folder, which is
+// no place for a log: there the log goes to the state folder, as where the working directory
+// takes none. Anywhere else (the disc, the installation folder, a folder chosen on a command
+// line) it stays beside the program's work.
+bool working_directory_is_home()
+{
+    const std::string home = tb_home_folder();
+    std::error_code error;
+    return !home.empty() && std::filesystem::equivalent(".", home, error);
+}
 
 } // namespace
 
@@ -19,13 +32,15 @@ const uint32_t size_limit = 102400;
 void tb_log_file::append(const std::string& line)
 {
     place where = place::working_directory;
-    auto file = std::make_unique<tb_regular_file>(log_file_name, tb_regular_file::mode::append);
+    std::unique_ptr<tb_regular_file> file;
+    if (!working_directory_is_home())
+        file = std::make_unique<tb_regular_file>(log_file_name, tb_regular_file::mode::append);
     std::string folder;
-    if (!file->is_valid() && tb_make_state_folder(folder)) {
+    if ((!file || !file->is_valid()) && tb_make_state_folder(folder)) {
         where = place::state_folder;
         file = std::make_unique<tb_regular_file>(folder + "/" + log_file_name, tb_regular_file::mode::append);
     }
-    if (!file->is_valid())
+    if (!file || !file->is_valid())
         return;
     // A file of its own: what this object believed of the other one does not hold for it.
     if (where != place_) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The log's file, "log.txt" in the working directory, or in the state folder
-// ($XDG_STATE_HOME/brimdisc/, see tb_user_folders.h) while the working directory takes none.
+// ($XDG_STATE_HOME/brimdisc/, see tb_user_folders.h) while the working directory takes none or
+// is the home folder (where a start from the desktop's menu leaves a program).
 // Every line is appended by opening, writing and closing the file, so nothing is lost when the
 // program dies. The file is cut back to the last half of its limit once it reaches the limit.
 // Only a regular file of the user's own is written (see tb_regular_file.h), and the cut goes

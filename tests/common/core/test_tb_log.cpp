@@ -350,6 +350,35 @@ TEST(log_process, a_working_directory_without_a_log_sends_it_to_the_state_folder
     }
 }
 
+// Started from the desktop's menu, a program runs in the home folder, which gets no log.txt:
+// the log goes to the state folder, also when $HOME names the home through a link.
+TEST(log_process, a_run_in_the_home_folder_logs_to_the_state_folder)
+{
+    struct home_case {
+        const char* what;
+        bool state_set;  // XDG_STATE_HOME names outside/state, else it is unset
+        bool home_link;  // HOME is a link to the working directory
+        const char* log; // relative to the test's directory
+    } cases[] = {
+        {"XDG_STATE_HOME set", true, false, "state/brimdisc/log.txt"},
+        {"XDG_STATE_HOME unset", false, false, "home/.local/state/brimdisc/log.txt"},
+        {"HOME a link", true, true, "state/brimdisc/log.txt"},
+    };
+    for (const home_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir outside;
+        fs::create_directory(outside.file("home"));
+        fs::create_directory_symlink(outside.file("home"), outside.file("link"));
+        const driver_places driver = {outside.file(c.home_link ? "link" : "home"),
+                                      c.state_set ? outside.file("state") : ""};
+        const int status = run_log_driver(outside.file("home"), "exit", driver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(fs::exists(outside.file("home/log.txt")));
+        ASSERT_TRUE(fs::is_regular_file(outside.file(c.log)));
+        EXPECT_EQ(one_run_problem(outside.read(c.log), "exit"), "");
+    }
+}
+
 // The state folder takes the same cut as the working directory's log, and a run that finds no
 // place at all for its log still runs as usual and leaves nothing behind.
 TEST(log_process, the_state_folder_log_is_cut_and_no_place_at_all_silences_the_log)

@@ -225,7 +225,8 @@ std::vector<std::string> error_lines(const std::string& log)
 
 std::string error_line(const std::string& text)
 {
-    return text + " - FILE:" + std::filesystem::path(BRIMDISC_SOURCE_DIR "/common/gfx/tb_res_image_jpeg.cpp").string();
+    // The build maps its source directory out of file names: the log names the file from there.
+    return text + " - FILE:common/gfx/tb_res_image_jpeg.cpp";
 }
 
 TEST_F(res_image, jpeg_decodes_to_the_encoded_picture)
