@@ -26,6 +26,7 @@ if(BRIMDISC_DISTRO_FLAGS AND BRIMDISC_DPKG_BUILDFLAGS AND NOT (BRIMDISC_SANITIZE
   brimdisc_buildflag(CXXFLAGS cxxflags)
   brimdisc_buildflag(CFLAGS cflags)
   brimdisc_buildflag(LDFLAGS ldflags)
+  set(BRIMDISC_HARDENED ON)
   foreach(type RELEASE RELWITHDEBINFO MINSIZEREL)
     string(APPEND CMAKE_CXX_FLAGS_${type} " ${cppflags} ${cxxflags}")
     string(APPEND CMAKE_C_FLAGS_${type} " ${cppflags} ${cflags}")

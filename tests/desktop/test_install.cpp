@@ -112,6 +112,9 @@ TEST_F(installed, the_programs_name_no_path_of_the_build)
 {
     // Built with the source and build directories mapped away, so not even the debug
     // information or a log line's file name tells where the package was built.
+#ifdef BRIMDISC_SANITIZED
+    GTEST_SKIP() << "the sanitizers keep each source file's path for their reports";
+#endif
     for (const char* program : programs) {
         const std::string bytes = read_file(install.file(std::string("bin/") + program));
         ASSERT_FALSE(bytes.empty()) << program;
@@ -231,12 +234,19 @@ TEST_F(installed, the_debian_package_holds_exactly_the_install_names_its_librari
                                 "libfltk1.3", "libjpeg62-turbo", "libminizip1", "libfreetype6", "fonts-dejavu-core"})
         EXPECT_NE(depends.out.find(package), std::string::npos) << package << " missing in " << depends.out;
 
-    // What a distribution's checker says: no error, no warning, even when pedantic.
-    run_result lint = run({"lintian", "--pedantic", deb}, dir);
+    // What a distribution's checker says: no error, no warning, even when pedantic; and, built
+    // with the hardening flags, none of the notes that tell of missing hardening or stripping.
+    run_result lint = run({"lintian", "--pedantic", "--display-info", deb}, dir);
     EXPECT_EQ(lint.code, 0) << lint.out << lint.err;
     std::istringstream tags(lint.out);
-    for (std::string line; std::getline(tags, line);)
+    for (std::string line; std::getline(tags, line);) {
         EXPECT_TRUE(line.rfind("E: ", 0) != 0 && line.rfind("W: ", 0) != 0) << line;
+#ifdef BRIMDISC_HARDENED
+        for (const char* note :
+             {"hardening-no-bindnow", "hardening-no-fortify-functions", "binary-has-unneeded-section"})
+            EXPECT_EQ(line.find(note), std::string::npos) << line;
+#endif
+    }
 }
 
 } // namespace
