@@ -38,6 +38,7 @@ std::set<std::string> expected_files()
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);
         files.insert("share/icons/hicolor/" + dim + "/apps/" + app_id + ".png");
     }
+    files.insert(std::string("share/icons/hicolor/scalable/apps/") + app_id + ".svg");
     return files;
 }
 
