@@ -197,11 +197,13 @@ TEST(new_user, installs_plays_from_each_menu_entry_writes_only_its_xdg_folders_a
             << out;
 
         const std::string close_window = test_paths::binary_dir() + "/tests/helpers/close_window";
+        // The launcher's entry starts the player through its Start button (the button that has
+        // the focus, pressed with the space bar); the player's entry starts the player at once.
         const struct {
             const char* entry;
-            const char* title;
+            const char* first_window;
         } entries[] = {{"io.github.brimdisc.Brimdisc.desktop", "Brimdisc launcher"},
-                       {"io.github.brimdisc.Brimdisc.Player.desktop", "Brimdisc"}};
+                       {"io.github.brimdisc.Brimdisc.Player.desktop", nullptr}};
         for (const auto& e : entries) {
             SCOPED_TRACE(e.entry);
             ASSERT_EQ(run_and_capture(
@@ -209,9 +211,17 @@ TEST(new_user, installs_plays_from_each_menu_entry_writes_only_its_xdg_folders_a
                           as_user, out, 30000),
                       0)
                 << out;
-            const std::string window = x.find_window(e.title, 20000);
-            ASSERT_FALSE(window.empty()) << "no window \"" << e.title << "\"";
-            // It shows something: the dialog's picture or the disc's first screen.
+            if (e.first_window) {
+                const std::string launcher = x.find_window(e.first_window, 20000);
+                ASSERT_FALSE(launcher.empty()) << "no window \"" << e.first_window << "\"";
+                x.keys(launcher, {"space"});
+            }
+            const std::string window = x.find_window("Brimdisc", 20000);
+            ASSERT_FALSE(window.empty()) << "no player window";
+            std::string props;
+            run_and_capture({"xprop", "-id", window, "WM_CLASS"}, x.env(), props);
+            EXPECT_NE(props.find("\"io.github.brimdisc.Brimdisc.Player\""), std::string::npos) << props;
+            // It plays: the disc's first screen is no black window.
             bool drawn = false;
             for (int tries = 0; tries < 100 && !drawn; ++tries) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
