@@ -174,6 +174,16 @@ TEST_F(installed, metainfo_validates_alone_and_with_its_desktop_entry_and_icons)
     for (const char* program : programs)
         EXPECT_NE(text.find(std::string("<binary>") + program + "</binary>"), std::string::npos) << program;
     EXPECT_NE(text.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos) << text;
+    // Each screenshot it shows is in the repository, where its address points.
+    const std::string repository = "https://raw.githubusercontent.com/brimdisc/brimdisc/main/";
+    int screenshots = 0;
+    for (size_t at = text.find(repository); at != std::string::npos; at = text.find(repository, at + 1)) {
+        const size_t start = at + repository.size();
+        const std::string file = text.substr(start, text.find('<', start) - start);
+        EXPECT_EQ(read_file(test_paths::source_dir() + "/" + file).rfind("\x89PNG", 0), 0u) << file;
+        ++screenshots;
+    }
+    EXPECT_GE(screenshots, 1);
 }
 
 TEST_F(installed, every_manual_page_renders_without_a_warning)
