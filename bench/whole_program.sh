@@ -16,6 +16,11 @@
 #   every thread, from /proc/PID/task/*/status): at most 5 beside the frame pacing, that is the
 #   other threads' and what the main thread does beyond one wake-up a frame at 60 Hz; the main
 #   thread's own figure is printed on its own line;
+# - the still screen at its limit, on the still data sheet and on the exit screen with the
+#   pointer still: at most 0.1 % of a core and 2 wake-ups a second across all threads (the
+#   frame loop sleeps until an input comes); and the time from a mouse move onto a button of the
+#   still data sheet to the next picture on the screen (median of five), at most one frame
+#   (16.7 ms at 60 Hz) over what a loop that draws every frame needs, which is never less than 0;
 # - peak RSS (VmHWM) after every screen, and after the walk against 1.2 x ffplay's peak RSS on
 #   the intro + the bytes of the surfaces the player then holds (as bench_screens counts them).
 #
@@ -130,6 +135,22 @@ centre() {
     split(p, q, " "); split(b, r, " "); printf "%d %d\n", q[1] + (r[1] + r[3]) / 2 + dx, q[2] + (r[2] + r[4]) / 2 }'
 }
 rest() { xdotool mousemove $((width / 2)) $((height / 2)); }
+# Milliseconds from a move of the still pointer onto a button of the screen to the next picture
+# on the screen: the median of five, each from the resting place after the screen came to rest.
+hover_ms() {
+  local target times=() seconds
+  target=$(centre "$1" "$2")
+  for _ in 1 2 3 4 5; do
+    rest
+    sleep 0.5
+    # shellcheck disable=SC2086
+    seconds=$("$probe" --change "$work/fb/Xvfb_screen0" 1000 xdotool mousemove $target | awk '{ print $2 }')
+    times+=("$(awk -v s="$seconds" 'BEGIN { printf "%.1f", s < 0 ? 9999 : 1000 * s }')")
+  done
+  rest
+  sleep 0.5
+  echo "${times[*]}" | median
+}
 click() { xdotool mousemove "$1" "$2" click 1; rest; }
 click_button() { click $(centre "$@"); }
 
@@ -193,6 +214,9 @@ run_setting() {
   report "wake-ups/s still data sheet, beside pacing" "<= 5" \
     "$(awk -v o="$others" -v m="$main" 'BEGIN { e = m - 60; printf "%.1f", o + (e > 0 ? e : 0) }')" "<=" 5
   info "wake-ups/s of the main thread (frame pacing)" "$main"
+  report "CPU % still data sheet, at its limit" "<= 0.1 % of a core" "$cpu" "<=" 0.1
+  report "wake-ups/s still data sheet, all threads" "<= 2" "$(awk -v o="$others" -v m="$main" 'BEGIN { printf "%.1f", o + m }')" "<=" 2
+  report "move to new picture, still data sheet (ms)" "<= 1 frame (16.7 ms)" "$(hover_ms dsvel01 but_movie1)" "<=" 16.7
   info "peak RSS after the data sheet (MB)" "$(peak_mb "$pid")"
 
   click_button dsvel01 but_movie1
@@ -224,6 +248,9 @@ run_setting() {
   sleep 1
   click_button tm01 but_ex01 "$right_end"
   sleep 1.5
+  read -r cpu others main < <(sample "$pid" "$measure_seconds")
+  report "CPU % exit screen, pointer still" "<= 0.1 % of a core" "$cpu" "<=" 0.1
+  report "wake-ups/s exit screen, all threads" "<= 2" "$(awk -v o="$others" -v m="$main" 'BEGIN { printf "%.1f", o + m }')" "<=" 2
   local peak surfaces
   peak=$(peak_mb "$pid")
   info "peak RSS after the exit screen (MB)" "$peak"

@@ -9,6 +9,11 @@
 // start to the first frame with a pixel that is not black, or -1 when none came within the
 // timeout. The top-left 64 x 64 pixels are left out: the script parks the X pointer there.
 // Then it waits for the program to end. Exit code 0 once the program was started, 1 otherwise.
+//
+//   whole_program_probe --change FRAMEBUFFER TIMEOUT_MS PROGRAM [ARGUMENTS...]
+//
+// The same, but SECONDS run until the screen differs from what it showed when the program was
+// started (say, xdotool moving the pointer): the time to the first new picture on the screen.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -79,12 +84,22 @@ bool shows_something(const std::vector<uint8_t>& image)
 
 int main(int argc, char** argv)
 {
+    const bool change = argc > 1 && std::string(argv[1]) == "--change";
+    if (change) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: whole_program_probe FRAMEBUFFER TIMEOUT_MS PROGRAM [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: whole_program_probe [--change] FRAMEBUFFER TIMEOUT_MS PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     const char* framebuffer = argv[1];
     const auto timeout = std::chrono::milliseconds(std::atoi(argv[2]));
+    std::vector<uint8_t> before;
+    if (change && !read_file(argv[1], before)) {
+        std::fprintf(stderr, "whole_program_probe: cannot read %s\n", argv[1]);
+        return 1;
+    }
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[3], nullptr, nullptr, argv + 3, environ) != 0) {
@@ -94,7 +109,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> image;
     double seconds = -1;
     while (std::chrono::steady_clock::now() - started < timeout) {
-        if (read_file(framebuffer, image) && shows_something(image)) {
+        if (read_file(framebuffer, image) && (change ? image != before : shows_something(image))) {
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             break;
         }

@@ -62,6 +62,11 @@ void tbd_buttonnode::update(float)
     }
 }
 
+bool tbd_buttonnode::needs_every_frame()
+{
+    return dirty;
+}
+
 bool tbd_buttonnode::on_press(int code)
 {
     if (code != int(key_code::left_button))

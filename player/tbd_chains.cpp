@@ -54,6 +54,21 @@ void tbd_update_chain(tbd_node* node, float dt)
         tbd_update_chain(node->children()[i].get(), dt);
 }
 
+bool tbd_needs_every_frame_chain(tbd_node* node)
+{
+    if (!node->enabled)
+        return false;
+    if (tbd_node* target = link_target(node))
+        if (tbd_needs_every_frame_chain(target))
+            return true;
+    if (node->needs_every_frame())
+        return true;
+    for (const auto& child : node->children())
+        if (tbd_needs_every_frame_chain(child.get()))
+            return true;
+    return false;
+}
+
 void tbd_draw_chain(tbd_node* node, tb_point at)
 {
     if (!node->enabled)

@@ -11,6 +11,8 @@ bool tbd_pointer_chain(tbd_node* node);
 bool tbd_drag_chain(tbd_node* node, tb_point by);
 // A link's target first, then the node, then its children first to last.
 void tbd_update_chain(tbd_node* node, float dt);
+// Whether any enabled node of the subtree, or of a link's target, needs every frame.
+bool tbd_needs_every_frame_chain(tbd_node* node);
 // Visible nodes add their position and draw; links draw their target in place.
 void tbd_draw_chain(tbd_node* node, tb_point at);
 // The node first, then its children first to last.

@@ -90,8 +90,15 @@ void tbd_engine::run()
         if (interface->check_inactive()) {
             interface->sleep(100);
             interface->frame_time();
+            still_ = false;
         } else if (interface->filesystem().has_missing()) {
             show_missing_file_warning();
+            interface->frame_time();
+            still_ = false;
+        } else if (still_ && interface->input().count() == 0 && interface->wait_events()) {
+            // What woke the loop is pumped at the top. No node counted the time asleep, so it is
+            // nobody's frame time: the next frame is timed from the waking.
+            still_ = false;
             interface->frame_time();
         } else {
             run_frame();
@@ -112,6 +119,7 @@ void tbd_engine::run_frame()
     if (current_screen)
         tbd_update_chain(current_screen, dt);
     draw_frame();
+    still_ = !pointer_dirty && !(current_screen && tbd_needs_every_frame_chain(current_screen));
 }
 
 void tbd_engine::input_phase()

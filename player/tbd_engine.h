@@ -32,6 +32,8 @@ public:
     tbd_engine& operator=(const tbd_engine&) = delete;
     ~tbd_engine();
 
+    // Runs frames while something on the screen changes with time; once nothing does, the frame
+    // on screen stays as it is and the loop sleeps until the window has an event.
     void run();
     void set_screen(tbd_node* node);
     tbd_node* find_node(const std::string& path, tbd_node* start) const;
@@ -74,6 +76,9 @@ private:
                       int requested_depth);
     void register_builtin_files();
     void input_phase();
+
+    // The last frame left nothing to change with time: the next one waits for an event.
+    bool still_ = false;
 };
 
 // The text of the missing-file warning, drawn at (30, 30).

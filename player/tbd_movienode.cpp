@@ -67,6 +67,11 @@ void tbd_movienode::update(float)
     }
 }
 
+bool tbd_movienode::needs_every_frame()
+{
+    return clip && playing;
+}
+
 void tbd_movienode::draw(tb_point at)
 {
     if (!clip)

@@ -20,6 +20,8 @@ public:
     void stop();
     bool is_playing();
     void update(float dt) override;
+    // While it plays: each frame may show a new picture, and its end is found by looking.
+    bool needs_every_frame() override;
     void draw(tb_point at) override;
     // Called once when a started movie is found finished.
     virtual void on_movie_end();

@@ -62,6 +62,11 @@ void tbd_node::remove(tbd_node* child)
 }
 
 void tbd_node::update(float) {}
+
+bool tbd_node::needs_every_frame()
+{
+    return false;
+}
 bool tbd_node::on_press(int)
 {
     return false;

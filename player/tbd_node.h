@@ -60,6 +60,9 @@ public:
     void remove(tbd_node* child);
 
     virtual void update(float dt);
+    // Whether the node changes with time on its own (a movie or sound playing, an animation, a
+    // countdown): the frame loop then runs every frame; otherwise it sleeps until an input comes.
+    virtual bool needs_every_frame();
     virtual bool on_press(int code);
     virtual bool on_release(int code);
     virtual bool on_pointer();

@@ -57,4 +57,9 @@ void tbd_soundnode::update(float)
     }
 }
 
+bool tbd_soundnode::needs_every_frame()
+{
+    return clip && playing;
+}
+
 void tbd_soundnode::on_sound_end() {}

@@ -19,6 +19,8 @@ public:
     void play(float start);
     void stop();
     void update(float dt) override;
+    // While it plays: its end is found only by looking.
+    bool needs_every_frame() override;
     // Called once when a started sound is found finished.
     virtual void on_sound_end();
 

@@ -15,6 +15,11 @@ void mousehandnode::update(float dt)
     hover_time += dt;
 }
 
+bool mousehandnode::needs_every_frame()
+{
+    return engine()->cursor_state == 2;
+}
+
 void mousehandnode::draw(tb_point at)
 {
     auto sheet = dynamic_cast<tbd_texnode*>(texture_link.resolve());

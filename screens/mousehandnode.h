@@ -10,6 +10,8 @@ public:
     mousehandnode(tbd_engine* engine, const std::string& name);
 
     void update(float dt) override;
+    // While the hand is over a button it cycles through its cells.
+    bool needs_every_frame() override;
     void draw(tb_point at) override;
 
     // The tbd_texnode with the cursor sheet: 24 columns by 8 rows of cells.

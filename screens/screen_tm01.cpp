@@ -120,6 +120,11 @@ void screen_tm01::update(float dt)
     pick_movies(dt);
 }
 
+bool screen_tm01::needs_every_frame()
+{
+    return true;
+}
+
 void screen_tm01::scroll(float dt)
 {
     if (scroll_speed == 0)

@@ -35,6 +35,8 @@ public:
     void build(const tbd_config& config);
 
     void update(float dt) override;
+    // Always: the pause between its small movies counts frame time, and so does edge scrolling.
+    bool needs_every_frame() override;
     bool on_pointer() override;
     // A finger drags the picture along, within its ends.
     bool on_drag(tb_point by) override;

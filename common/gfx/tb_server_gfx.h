@@ -26,6 +26,9 @@ public:
 
     virtual bool is_valid() = 0;
     virtual void pump_messages() = 0;
+    // Sleeps until the window has a message, unless one came since the last call; true if it
+    // slept. A back end without a window to wait on returns false at once.
+    virtual bool wait_messages() { return false; }
     virtual bool is_running() = 0;
     virtual bool is_inactive() = 0;
     virtual void present() = 0;

@@ -169,6 +169,11 @@ void tb_server_gfx_ddraw::pump_messages()
     pump(true);
 }
 
+bool tb_server_gfx_ddraw::wait_messages()
+{
+    return running && window_object_ && window_object_->wait_event();
+}
+
 void tb_server_gfx_ddraw::pump(bool input)
 {
     if (!running || !window_object_)

@@ -27,6 +27,7 @@ public:
 
     bool is_valid() override { return valid_; }
     void pump_messages() override;
+    bool wait_messages() override;
     bool is_running() override;
     bool is_inactive() override;
     void present() override;

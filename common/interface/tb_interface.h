@@ -53,6 +53,10 @@ public:
     // Seconds since the previous call, never more than 0.2; the first call gives 0.
     virtual float frame_time() = 0;
     virtual void update() = 0;
+    // Sleeps until the window has an event (input, an expose, a resize, a focus change, a pad),
+    // unless one came since the last call. True if it slept. Without a window to wait on it
+    // returns false at once, and the frame loop runs every frame.
+    virtual bool wait_events() { return false; }
 
     void add_path_loader(const std::string& directory);
     void add_pack_loader(const std::string& base);

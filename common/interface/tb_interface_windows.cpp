@@ -259,6 +259,11 @@ void tb_interface_windows::update()
         gfx_->pump_messages();
 }
 
+bool tb_interface_windows::wait_events()
+{
+    return gfx_ && gfx_->wait_messages();
+}
+
 std::unique_ptr<tb_interface> create_platform_interface(const interface_settings& settings)
 {
     return std::make_unique<tb_interface_windows>(settings);

@@ -37,6 +37,7 @@ public:
     void sleep(uint32_t milliseconds) override;
     float frame_time() override;
     void update() override;
+    bool wait_events() override;
 
     tb_server_gfx_ddraw* ddraw() const { return gfx_.get(); }
     tb_server_av_video_qt* quicktime() const { return quicktime_.get(); }

@@ -27,8 +27,10 @@ public:
     void activate() override { log_.push_back(name() + " activate"); }
     void deactivate() override { log_.push_back(name() + " deactivate"); }
     void draw(tb_point at) override;
+    bool needs_every_frame() override { return every_frame; }
 
     bool handles = false;
+    bool every_frame = false;
     bool dirty_on_update = false;
     float last_dt = -1;
 

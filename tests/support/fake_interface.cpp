@@ -71,6 +71,16 @@ void fake_interface::update()
         on_pump(*this, pumps);
 }
 
+bool fake_interface::wait_events()
+{
+    if (!can_wait)
+        return false;
+    ++waits;
+    if (on_wait)
+        on_wait(*this, waits);
+    return true;
+}
+
 bool fake_sfx_clip::play(float start)
 {
     if (start >= 0)

@@ -129,6 +129,10 @@ public:
     void sleep(uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
     float frame_time() override;
     void update() override;
+    // Stands for the window's wait: counts it and runs the test's script for it, which queues
+    // what woke the loop (or closes the window). With waiting off it returns at once, as an
+    // interface without a window does.
+    bool wait_events() override;
 
     void press(uint32_t code) { input().push({input_event::press, code, 0, 0}); }
     void release(uint32_t code) { input().push({input_event::release, code, 0, 0}); }
@@ -145,6 +149,10 @@ public:
     std::vector<bool> pause_calls;
     std::vector<uint32_t> sleeps;
     int pumps = 0;
+    bool can_wait = false;
+    int waits = 0;
+    // Run on every wait, with the number of waits so far.
+    std::function<void(fake_interface&, int wait)> on_wait;
     // Set by the destructor, for tests that watch an interface go.
     std::function<void(fake_interface&)> on_destroy;
 

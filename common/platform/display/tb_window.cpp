@@ -497,6 +497,7 @@ void tb_window::to_frame(int32_t& x, int32_t& y) const
 void tb_window::queue(uint32_t message, uint32_t wparam, int32_t lparam)
 {
     queue_.push_back({this, message, wparam, lparam});
+    news_ = true;
 }
 
 // A move to (x, y) in window coordinates.
@@ -759,6 +760,31 @@ int32_t tb_window::dispatch_message(const tb_message& message)
 void tb_window::post_quit_message(int32_t exit_code)
 {
     queue_.push_back({nullptr, WM_QUIT, uint32_t(exit_code), 0});
+    news_ = true;
+}
+
+// SDL reads pads only when it pumps, and its own wait turns into a poll every millisecond while
+// a pad is open. So the wait sleeps on the display's events alone, with the joystick events
+// off (SDL then leaves the pads unread, losing nothing), and looks at the pads between slices.
+bool tb_window::wait_event()
+{
+    if (!video_ || !window_)
+        return false;
+    take_events();
+    if (news_) {
+        news_ = false;
+        return false;
+    }
+    while (!news_) {
+        if (pads_)
+            SDL_JoystickEventState(SDL_IGNORE);
+        SDL_WaitEventTimeout(nullptr, pads_ ? pad_look_ms : -1);
+        if (pads_)
+            SDL_JoystickEventState(SDL_ENABLE);
+        take_events();
+    }
+    news_ = false;
+    return true;
 }
 
 // --- the window keys and the view mode ---

@@ -155,6 +155,10 @@ public:
     // order, for a pump made once the program listens to it.
     bool peek_message_but_input(tb_message& out);
     static int32_t dispatch_message(const tb_message& message);
+    // Sleeps until a message is queued for the window, unless one was since the last call; true
+    // if it slept. A pad is looked at every pad_look_ms while it sleeps.
+    bool wait_event();
+    static constexpr int pad_look_ms = 600;
     // Queues WM_QUIT (without a window) on this window's queue.
     void post_quit_message(int32_t exit_code);
 
@@ -208,6 +212,8 @@ private:
     tb_view_mode view_;
     std::vector<int> held_view_keys_; // scancodes of window keys that are down
     bool video_ = false;
+    bool pads_ = false;
+    bool news_ = false; // a message was queued since the last wait_event
     bool cursor_visible_ = true;
     bool shown_once_ = false;
     uint32_t buttons_ = 0;
