@@ -56,15 +56,10 @@ void tbd_buttonnode::update(float)
     for (int s = state_normal; s <= state_pressed; ++s) {
         tbd_node* image = refs[s]->resolve();
         if (!image)
-            dirty = true;
+            dirty = true; // looked for again next frame; while none runs, nothing could bring it
         else if (s == state)
             image->enabled = true;
     }
-}
-
-bool tbd_buttonnode::needs_every_frame()
-{
-    return dirty;
 }
 
 bool tbd_buttonnode::on_press(int code)

@@ -17,8 +17,6 @@ public:
     void set_pressed_image(const std::string& path);
 
     void update(float dt) override;
-    // Until its new state is shown (or while one of its pictures is not there yet).
-    bool needs_every_frame() override;
     bool on_press(int code) override;
     bool on_release(int code) override;
     void on_enter() override;

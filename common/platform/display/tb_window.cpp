@@ -768,7 +768,7 @@ void tb_window::post_quit_message(int32_t exit_code)
 // off (SDL then leaves the pads unread, losing nothing), and looks at the pads between slices.
 bool tb_window::wait_event()
 {
-    if (!video_ || !window_)
+    if (!video_ || !window_ || !options_.pacing)
         return false;
     take_events();
     if (news_) {

@@ -106,7 +106,8 @@ using tb_window_procedure =
 
 class tb_window {
 public:
-    // Pacing to the refresh rate and keeping a copy of each frame shown (settings for tests), and
+    // Pacing to the refresh rate and sleeping while nothing happens (off: frames as fast as they
+    // are asked for) and keeping a copy of each frame shown (settings for tests), and
     // the view this run asks for over the stored one (the player's command line).
     struct options_t {
         bool pacing = true;
@@ -156,7 +157,8 @@ public:
     bool peek_message_but_input(tb_message& out);
     static int32_t dispatch_message(const tb_message& message);
     // Sleeps until a message is queued for the window, unless one was since the last call; true
-    // if it slept. A pad is looked at every pad_look_ms while it sleeps.
+    // if it slept. A pad is looked at every pad_look_ms while it sleeps. Without pacing it
+    // returns false at once.
     bool wait_event();
     static constexpr int pad_look_ms = 600;
     // Queues WM_QUIT (without a window) on this window's queue.
