@@ -3,6 +3,7 @@
 // character movies, and the mask screen.
 #include "screens/screen_datasheet.h"
 #include "screens/screen_map.h"
+#include "player/tbd_chains.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
@@ -133,6 +134,39 @@ TEST_F(data_sheet, the_cursor_is_drawn_above_the_movie_buttons)
     run_frames(1);
     EXPECT_EQ(pixel(340, 330), movie_button_colour(1));
     EXPECT_EQ(pixel(320 - 3 + 5, 310 - 2 + 5), hand_colour(0));
+}
+
+TEST_F(data_sheet, at_rest_the_sheet_needs_no_frames_but_the_hand_over_a_part_and_a_movie_do)
+{
+    add_sheet(0);
+    start_tree();
+    engine().set_screen(node(screen_path(screen_id::dsvel01)));
+    auto moving = [this] { return tbd_needs_every_frame_chain(engine().current_screen); };
+    const int off_x = 600, off_y = 20; // over no button
+    move(off_x, off_y);
+    run_frames(2);
+    EXPECT_FALSE(moving());
+    move(130, 130); // the body: the hand cycles
+    run_frames(1);
+    EXPECT_TRUE(moving());
+    move(off_x, off_y);
+    run_frames(1);
+    EXPECT_FALSE(moving());
+    press_part(0); // the text panel changes at once and then stays
+    move(off_x, off_y);
+    run_frames(1);
+    EXPECT_EQ(panel(), text_colour(0, 0));
+    EXPECT_FALSE(moving());
+
+    click(250 + 60 + 20, 320);
+    run_frames(1);
+    ASSERT_EQ(current(), screen_path(character_screens[0]));
+    EXPECT_TRUE(moving()); // the movie plays, and its end is found by looking
+    run_frames(6, 0.1f);
+    ASSERT_EQ(current(), screen_path(screen_id::dsvel01));
+    move(off_x, off_y);
+    run_frames(1);
+    EXPECT_FALSE(moving());
 }
 
 TEST_F(data_sheet, a_character_movie_returns_to_the_sheet_when_clicked_or_over)

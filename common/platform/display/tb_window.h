@@ -214,7 +214,6 @@ private:
     tb_view_mode view_;
     std::vector<int> held_view_keys_; // scancodes of window keys that are down
     bool video_ = false;
-    bool pads_ = false;
     bool news_ = false; // a message was queued since the last wait_event
     bool cursor_visible_ = true;
     bool shown_once_ = false;
