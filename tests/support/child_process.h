@@ -23,6 +23,7 @@ public:
     child_process& operator=(const child_process&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // True once the program ended within timeout_ms, with its exit code (128 + N after signal N).
     bool wait(int timeout_ms, int& exit_code);
     bool running();
