@@ -28,8 +28,9 @@ TEST_F(still_screen, the_data_sheet_at_rest_shows_no_new_frames_and_a_move_shows
     const std::string& disc = shared_disc();
     ASSERT_FALSE(disc.empty());
     start_player(640, 480, disc);
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return !shows(f, "gfx/start/background.bmp") && !menu_position(f); }))
-        << log_text();
+    ASSERT_TRUE(wait_until([&](const x_frame& f) {
+        return !shows(f, "gfx/start/background.bmp") && !menu_position(f);
+    })) << log_text();
     click({width_ / 2, height_ / 2});
     ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
     // The click leaves the pointer where no button is.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The data sheets with their text panel and highlights, the vel sheet's movie buttons and
 // character movies, and the mask screen.
+#include "player/tbd_chains.h"
 #include "screens/screen_datasheet.h"
 #include "screens/screen_map.h"
-#include "player/tbd_chains.h"
 #include "tests/screens/screen_fixture.h"
 
 namespace {
