@@ -67,6 +67,7 @@ bool tbd_node::needs_every_frame()
 {
     return false;
 }
+
 bool tbd_node::on_press(int)
 {
     return false;

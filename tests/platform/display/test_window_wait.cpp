@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -51,14 +52,14 @@ protected:
         work_dir_test::TearDown();
     }
 
-    // Takes every message queued so far; whether one of them was a pointer move.
-    bool drain()
+    // Takes every message queued so far; whether one of them was the one given.
+    bool drain(uint32_t wanted = 0)
     {
-        bool moved = false;
+        bool seen = false;
         tb_message message;
         while (window_->peek_message(message))
-            moved = moved || message.message == win32::WM_MOUSEMOVE;
-        return moved;
+            seen = seen || message.message == wanted;
+        return seen;
     }
 
     x_session x_{320, 240};
@@ -67,35 +68,49 @@ protected:
     std::unique_ptr<tb_window> window_;
 };
 
-TEST_F(window_wait, asleep_it_wakes_seldom_with_a_pad_or_without_and_a_pointer_move_ends_it)
+TEST_F(window_wait, asleep_it_wakes_seldom_with_a_pad_or_without_and_a_move_or_a_resize_ends_it)
 {
-    constexpr auto asleep = std::chrono::milliseconds(1500);
-    int x = 150;
-    for (bool with_pad : {false, true}) {
-        SCOPED_TRACE(with_pad ? "with a pad" : "without a pad");
-        std::unique_ptr<tb_test_pad> pad;
-        if (with_pad) {
-            pad = std::make_unique<tb_test_pad>();
-            ASSERT_TRUE(pad->is_valid());
+    const std::string id = x_.find_window("wait");
+    ASSERT_FALSE(id.empty());
+    int step = 0;
+    // The window lies in the middle of the screen, from (80, 60) to (240, 180).
+    const struct {
+        const char* what;
+        std::function<void()> wake;
+        uint32_t message;
+    } wakers[] = {
+        {"a pointer move", [&] { x_.move(150 + 10 * step, 120); }, win32::WM_MOUSEMOVE},
+        {"a resize",
+         [&] {
+             x_.xdotool({"windowsize", id, std::to_string(170 + 10 * step), "130"});
+         },
+         win32::WM_PAINT},
+    };
+    for (bool with_pad : {false, true})
+        for (const auto& waker : wakers) {
+            SCOPED_TRACE(std::string(waker.what) + (with_pad ? ", with a pad" : ", without a pad"));
+            ++step;
+            std::unique_ptr<tb_test_pad> pad;
+            if (with_pad) {
+                pad = std::make_unique<tb_test_pad>();
+                ASSERT_TRUE(pad->is_valid());
+            }
+            drain();
+            std::thread waking([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                waker.wake();
+            });
+            const long before = wake_ups();
+            // A message that came before is news once, then the wait sleeps.
+            const bool slept = window_->wait_event() || window_->wait_event();
+            const long woken = wake_ups() - before;
+            waking.join();
+            EXPECT_TRUE(slept);
+            EXPECT_TRUE(drain(waker.message));
+            // A look at the pads every 600 ms, and the waking; SDL's own wait polls every
+            // millisecond while a pad is open.
+            EXPECT_LE(woken, 10);
         }
-        drain();
-        // The window lies in the middle of the screen, from (80, 60) to (240, 180).
-        x += 10;
-        std::thread mover([&] {
-            std::this_thread::sleep_for(asleep);
-            x_.move(x, 120);
-        });
-        const long before = wake_ups();
-        // A message that came before is news once, then the wait sleeps.
-        const bool slept = window_->wait_event() || window_->wait_event();
-        const long woken = wake_ups() - before;
-        mover.join();
-        EXPECT_TRUE(slept);
-        EXPECT_TRUE(drain());
-        // A look at the pads every 600 ms, and the move; SDL's own wait polls every millisecond
-        // while a pad is open.
-        EXPECT_LE(woken, 10);
-    }
 }
 
 } // namespace
