@@ -248,6 +248,9 @@ run_setting() {
   sleep 1
   click_button tm01 but_ex01 "$right_end"
   sleep 1.5
+  # Off its buttons: over one, the hand cycles its cells and every frame is drawn.
+  xdotool mousemove $((width / 2)) $((height - 12))
+  sleep 0.5
   read -r cpu others main < <(sample "$pid" "$measure_seconds")
   report "CPU % exit screen, pointer still" "<= 0.1 % of a core" "$cpu" "<=" 0.1
   report "wake-ups/s exit screen, all threads" "<= 2" "$(awk -v o="$others" -v m="$main" 'BEGIN { printf "%.1f", o + m }')" "<=" 2
