@@ -119,7 +119,7 @@ launch() {
   [[ -n $cores ]] && pin=(taskset -c "$cores")
   (cd "$dir" && exec "${pin[@]}" "$probe" "$work/fb/Xvfb_screen0" 10000 "$@") >"$work/probe.out" &
   for _ in $(seq 1200); do
-    [[ $(wc -l <"$work/probe.out") -ge 1 ]] && break
+    [[ -f $work/probe.out && $(wc -l <"$work/probe.out") -ge 1 ]] && break
     sleep 0.01
   done
   read -r started_pid started_seconds <"$work/probe.out"
