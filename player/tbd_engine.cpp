@@ -119,7 +119,10 @@ void tbd_engine::run_frame()
     if (current_screen)
         tbd_update_chain(current_screen, dt);
     draw_frame();
-    still_ = !pointer_dirty && !(current_screen && tbd_needs_every_frame_chain(current_screen));
+    // The navigator needs frames while a stick is pushed, a tap waits for its hover or a place
+    // comes into view.
+    still_ = !pointer_dirty && !navigator->needs_frames() &&
+             !(current_screen && tbd_needs_every_frame_chain(current_screen));
 }
 
 void tbd_engine::input_phase()
