@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on a screen where nothing moves: it shows no new frames, so its thread sleeps, and
 // a move of the pointer brings the next picture at once.
 #include "tests/e2e/player_walk.h"

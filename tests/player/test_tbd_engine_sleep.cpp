@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame loop on a still screen: once nothing changes with time it waits for an event and
 // runs one frame for it, and the time it slept is handed to no node.
 #include "tests/support/engine_fixture.h"

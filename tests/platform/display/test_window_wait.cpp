@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's wait on a private X server: asleep, its thread wakes only to look at the pads
 // now and then, with a pad plugged in as without one, and a pointer move over the window ends
 // the wait with the move queued.
