@@ -8,6 +8,10 @@ find_package(PNG REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# The window asks a Wayland desktop for its seat before SDL starts on it.
+if(NOT WIN32)
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+endif()
 # Disc images: the ISO 9660 reader and the cue-sheet reader of libcdio.
 pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libiso9660 libcdio)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET

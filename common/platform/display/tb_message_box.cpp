@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_message_box.h"
 
+#include "platform/display/tb_video_start.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -12,6 +14,8 @@ namespace {
 // SDL's headless drivers have no message box, but SDL would still try the window system's.
 bool display_available()
 {
+    if (!tb_video_usable())
+        return false;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
         return false;

@@ -32,8 +32,11 @@ SDL_Renderer* make_renderer(SDL_Window* window, uint32_t flags)
 // SDL's software renderer, drawing into the window's own pixels.
 SDL_Renderer* make_software_renderer(SDL_Window* window)
 {
-    // Else SDL shows the window's pixels through an OpenGL texture after all.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    // Else SDL shows the window's pixels through an OpenGL texture after all. Its Wayland driver
+    // has no other way to show them, and with the hint it has none at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || SDL_strcasecmp(driver, "wayland") != 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     return make_renderer(window, SDL_RENDERER_SOFTWARE);
 }
 
@@ -137,6 +140,7 @@ SDL_Renderer* tb_make_renderer(SDL_Window* window, bool graphics_device)
             log_renderer(facts.requested.empty() ? "Renderer: software (no graphics device)" : "Renderer: software");
             return renderer;
         }
+        TB_LOG_WARNING(std::string("tb_window, the software renderer cannot be made: ") + SDL_GetError());
     }
     return make_after_looking(window, facts);
 }

@@ -5,6 +5,7 @@
 #include "platform/display/tb_pixel_convert.h"
 #include "platform/display/tb_renderer_choice.h"
 #include "platform/display/tb_screenshot.h"
+#include "platform/display/tb_video_start.h"
 #include "platform/system/tb_app_identity.h"
 
 #include <SDL.h>
@@ -239,7 +240,11 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     : procedure_(std::move(procedure)), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
 {
     name_the_window_class();
-    if (width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (width <= 0 || height <= 0)
+        return;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !tb_prepare_video_driver())
+        return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
     if (unasked_headless_driver()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
