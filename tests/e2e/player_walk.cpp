@@ -58,6 +58,8 @@ void player_walk::TearDown()
 void player_walk::stop_player()
 {
     player_.reset();
+    compositor_.reset();
+    compositor_window_.clear();
     x_.reset();
     store_.reset();
 }
@@ -81,7 +83,8 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     view_ = std::make_unique<disc_view>(view.empty() ? disc : view, resolution_tag(width), "lang_english", "res_small");
     build_menu_picture();
 
-    x_ = std::make_unique<x_session>(desktop_width_ ? desktop_width_ : width,
+    // Weston's window leaves a column of the X screen free, for the pointer to enter it from.
+    x_ = std::make_unique<x_session>((desktop_width_ ? desktop_width_ : width) + (on_wayland_ ? 1 : 0),
                                      desktop_height_ ? desktop_height_ : height);
     ASSERT_TRUE(x_->is_valid());
     child_options options = x_->env();
@@ -99,13 +102,57 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     options.working_dir = work_dir_.empty() ? dir_.path() : dir_.file(work_dir_);
     options.set_env.insert(options.set_env.end(), env_.begin(), env_.end());
     options.output_file = dir_.file("player.out");
+    if (on_wayland_)
+        start_compositor(options);
     const std::string program = program_.empty() ? test_paths::binary_dir() + "/brimdisc/brimdisc" : program_;
     std::vector<std::string> args = {"brimdisc"};
     args.insert(args.end(), player_args_.begin(), player_args_.end());
     player_ = std::make_unique<child_process>(program, args, options);
     ASSERT_TRUE(player_->started());
-    window_ = x_->find_window("Brimdisc");
+    window_ = on_wayland_ ? compositor_window_ : x_->find_window("Brimdisc");
     ASSERT_FALSE(window_.empty()) << log_text();
+    if (on_wayland_)
+        enter_compositor();
+}
+
+// Weston learns where the pointer is when it enters its window: once the player's window is
+// there, the pointer goes out to the free column, and the next move brings it in.
+void player_walk::enter_compositor()
+{
+    for (int tries = 0; tries < 200 && log_text().find("LOG_FLOW: Renderer:") == std::string::npos; ++tries)
+        sleep_ms(25);
+    sleep_ms(200);
+    const int w = desktop_width_ ? desktop_width_ : width_;
+    x_->xdotool({"mousemove", std::to_string(w), "0"});
+}
+
+void player_walk::start_compositor(child_options& player_options)
+{
+    const std::string socket = "wayland-brimdisc";
+    child_options options = x_->env();
+    options.set_env.push_back("XDG_RUNTIME_DIR=" + dir_.path());
+    options.output_file = dir_.file("weston.out");
+    const int w = desktop_width_ ? desktop_width_ : width_, h = desktop_height_ ? desktop_height_ : height_;
+    compositor_ = std::make_unique<child_process>(
+        "/usr/bin/weston",
+        std::vector<std::string>{"weston", "--no-config", "--backend=x11-backend.so", "--use-pixman",
+                                 "--width=" + std::to_string(w), "--height=" + std::to_string(h),
+                                 "--socket=" + socket, "--idle-time=0"},
+        options);
+    ASSERT_TRUE(compositor_->started());
+    // Weston is ready for clients once its window is on the X server (named by its class alone).
+    for (int tries = 0; tries < 200 && compositor_window_.empty(); ++tries) {
+        const std::string found = x_->xdotool({"search", "--onlyvisible", "--class", "^Weston Compositor$"});
+        compositor_window_ = found.substr(0, found.find('\n'));
+        if (compositor_window_.empty())
+            sleep_ms(25);
+    }
+    ASSERT_FALSE(compositor_window_.empty()) << dir_.read("weston.out");
+    auto& env = player_options.set_env;
+    env.erase(std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("DISPLAY=", 0) == 0; }),
+              env.end());
+    player_options.unset_env.push_back("DISPLAY");
+    env.push_back("WAYLAND_DISPLAY=" + socket);
 }
 
 std::optional<int> player_walk::wait_for_exit(int timeout_ms)

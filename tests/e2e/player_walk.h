@@ -108,6 +108,10 @@ protected:
     int desktop_width_ = 0;
     int desktop_height_ = 0;
     std::vector<std::string> env_;
+    // A test may set this too: the player as a Wayland client of weston, whose output is a
+    // window on the X server, so that the X server's screenshots and xdotool's input reach the
+    // player through the compositor; window_ is then weston's window.
+    bool on_wayland_ = false;
     // Where the picture is on the screen, for a player that scales it (width 0: the whole screen,
     // pixel for pixel). Screenshots are sampled back to the picture's pixels at the middle of each
     // one's place, and the pointer goes to the middle of the picture pixel it is aimed at.
@@ -119,6 +123,8 @@ protected:
     x_frame picture_frame();
     temp_dir dir_;
     std::unique_ptr<x_session> x_;
+    std::unique_ptr<child_process> compositor_;
+    std::string compositor_window_;
     std::unique_ptr<child_process> player_;
     std::string window_;
     x_frame frame_;
@@ -126,6 +132,10 @@ protected:
 
 private:
     void build_menu_picture();
+    // Starts weston on the X server with its socket in dir_; the player's environment then names
+    // it in place of the X display.
+    void start_compositor(child_options& player_options);
+    void enter_compositor();
     // Saves frame_ under the build tree for a person to look at.
     void keep_frame();
     int kept_frames_ = 0;

@@ -12,10 +12,10 @@ enum class tb_video_driver {
 };
 
 struct tb_video_facts {
-    std::string asked;            // SDL_VIDEODRIVER, empty when unset
-    bool wayland = false;         // a Wayland compositor is there (WAYLAND_DISPLAY)
-    bool wayland_seat = false;    // and it announces a seat
-    bool x_display = false;       // DISPLAY is set
+    std::string asked;         // SDL_VIDEODRIVER, empty when unset
+    bool wayland = false;      // a Wayland compositor is there (WAYLAND_DISPLAY)
+    bool wayland_seat = false; // and it announces a seat
+    bool x_display = false;    // DISPLAY is set
 };
 
 tb_video_driver tb_choose_video_driver(const tb_video_facts& facts);

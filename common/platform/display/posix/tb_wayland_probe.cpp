@@ -46,8 +46,8 @@ bool answered(wl_display* display, probe_state& state, std::chrono::steady_clock
             break;
         }
         wl_display_flush(display);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd fd{wl_display_get_fd(display), POLLIN, 0};
         if (left.count() <= 0 || poll(&fd, 1, int(left.count())) <= 0) {
             wl_display_cancel_read(display);
