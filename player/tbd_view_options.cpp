@@ -57,7 +57,7 @@ bool tbd_take_view_options(std::vector<char*>& args, tb_view_request& out, int& 
             return refuse("option " + option + " needs a value", exit_code);
         if (!set_value(option, value, out))
             return refuse("invalid value '" + value + "' for " + option + " (" +
-                              (option == "--scale" ? "aspect, integer or stretch" : "linear or nearest") + ")",
+                              (option == "--scale" ? "aspect, integer or stretch" : "linear, nearest or sharp") + ")",
                           exit_code);
     }
     args = rest;

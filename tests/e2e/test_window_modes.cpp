@@ -269,7 +269,7 @@ TEST_F(window_modes, the_window_keys_never_reach_the_screens)
     ASSERT_FALSE(shows_background(frame_, "hc01"));
 
     // ...the window keys do not.
-    x_->keys(window_, {first, "F12", "Print", "F11", "F11", "F9", "F9", "F9", "F8", "F8", second});
+    x_->keys(window_, {first, "F12", "Print", "F11", "F11", "F9", "F9", "F9", "F8", "F8", "F8", second});
     // The window is full screen before the keys as after them: wait for the last key's log line,
     // so that the click goes to the window the keys have left.
     ASSERT_TRUE(log_shows("LOG_FLOW: Window filter: nearest")) << log_text();
@@ -297,7 +297,7 @@ TEST(player_view_options, a_wrong_value_is_refused_before_anything_starts)
         std::string line;
     } cases[] = {
         {{"--scale", "zoom"}, "brimdisc: invalid value 'zoom' for --scale (aspect, integer or stretch)"},
-        {{"--filter=bicubic"}, "brimdisc: invalid value 'bicubic' for --filter (linear or nearest)"},
+        {{"--filter=bicubic"}, "brimdisc: invalid value 'bicubic' for --filter (linear, nearest or sharp)"},
         {{"--windowed", "--scale"}, "brimdisc: option --scale needs a value"},
         {{"--window"}, "brimdisc: unknown option --window"},
     };

@@ -4,6 +4,7 @@
 #include "platform/system/tb_registry.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -47,9 +48,21 @@ const char* tb_scale_name(tb_scale scale)
     }
 }
 
+namespace {
+
+constexpr tb_filter filters[] = {tb_filter::linear, tb_filter::nearest, tb_filter::sharp};
+constexpr const char* filter_names[] = {"linear", "nearest", "sharp"};
+
+} // namespace
+
 const char* tb_filter_name(tb_filter filter)
 {
-    return filter == tb_filter::nearest ? "nearest" : "linear";
+    return filter_names[size_t(filter)];
+}
+
+tb_filter tb_next_filter(tb_filter filter)
+{
+    return filters[(size_t(filter) + 1) % std::size(filters)];
 }
 
 std::optional<tb_scale> tb_scale_named(const std::string& name)
@@ -62,7 +75,7 @@ std::optional<tb_scale> tb_scale_named(const std::string& name)
 
 std::optional<tb_filter> tb_filter_named(const std::string& name)
 {
-    for (tb_filter filter : {tb_filter::linear, tb_filter::nearest})
+    for (tb_filter filter : filters)
         if (name == tb_filter_name(filter))
             return filter;
     return std::nullopt;

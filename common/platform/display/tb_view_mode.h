@@ -11,7 +11,10 @@
 #include <string>
 
 enum class tb_scale { aspect, integer, stretch };
-enum class tb_filter { linear, nearest };
+// sharp: each pixel made a whole number of pixels by nearest, to the next whole multiple of the
+// picture at or above the size shown, then scaled linearly to that size; every picture pixel is
+// as wide as the next within one pixel of the screen, with at most one blended pixel at its edges.
+enum class tb_filter { linear, nearest, sharp };
 
 struct tb_view_mode {
     bool windowed = false;
@@ -28,11 +31,13 @@ struct tb_view_request {
 };
 
 // The names used on the command line and in the option store: "aspect", "integer", "stretch",
-// "linear", "nearest".
+// "linear", "nearest", "sharp".
 const char* tb_scale_name(tb_scale scale);
 const char* tb_filter_name(tb_filter filter);
 std::optional<tb_scale> tb_scale_named(const std::string& name);
 std::optional<tb_filter> tb_filter_named(const std::string& name);
+// The next filter, as F8 goes through them: linear, nearest, sharp, linear.
+tb_filter tb_next_filter(tb_filter filter);
 
 // The option store's values of the view: "window_mode" ("fullscreen" or "windowed"),
 // "window_scale" and "window_filter", under the player's key. Missing or unknown values give

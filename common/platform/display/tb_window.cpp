@@ -255,7 +255,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (fullscreen)
         view_ = tb_start_view_mode(options_.view);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::nearest ? "nearest" : "linear");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::linear ? "linear" : "nearest");
     // Full screen covers the desktop from the start, so that it does so even where no window
     // manager carries out the full-screen request.
     SDL_Rect place{int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), width, height};
@@ -319,9 +319,12 @@ void tb_window::destroy()
     if (!cursor_visible_)
         SDL_ShowCursor(SDL_ENABLE);
     cursor_visible_ = true;
+    if (sharp_)
+        SDL_DestroyTexture(sharp_);
     if (texture_)
         SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
+    sharp_ = nullptr;
     SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
@@ -391,22 +394,66 @@ tb_rect tb_window::output_rect() const
     return tb_scaled_rect(view_.scale, width_, height_, w, h);
 }
 
-bool tb_window::show_texture()
+// The frame made a whole multiple of its size by nearest, at or above the size shown, in a
+// texture that is then scaled linearly; null where the frame's place is a whole multiple already
+// (nearest alone is exact there) or the texture cannot be made.
+SDL_Texture* tb_window::sharp_texture(const tb_rect& out)
+{
+    const int times_x = (out.width() + width_ - 1) / width_, times_y = (out.height() + height_ - 1) / height_;
+    if (out.width() == times_x * width_ && out.height() == times_y * height_)
+        return nullptr;
+    const int w = times_x * width_, h = times_y * height_;
+    if (sharp_ && (sharp_w_ != w || sharp_h_ != h)) {
+        SDL_DestroyTexture(sharp_);
+        sharp_ = nullptr;
+    }
+    if (!sharp_) {
+        sharp_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!sharp_)
+            return nullptr;
+        SDL_SetTextureScaleMode(sharp_, SDL_ScaleModeLinear);
+        sharp_w_ = w, sharp_h_ = h;
+    }
+    if (SDL_SetRenderTarget(renderer_, sharp_) != 0)
+        return nullptr;
+    const bool drawn = SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return drawn ? sharp_ : nullptr;
+}
+
+bool tb_window::draw_frame()
 {
     const tb_rect out = output_rect();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // Bars only where the frame does not cover the window.
-    if (out.left > 0 || out.top > 0 || out.right < w || out.bottom < h) {
+    SDL_Texture* source = view_.filter == tb_filter::sharp ? sharp_texture(out) : nullptr;
+    // Bars only where the frame does not cover the window (a change of target loses them too).
+    if (source || out.left > 0 || out.top > 0 || out.right < w || out.bottom < h) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
     const SDL_Rect dest{out.left, out.top, out.width(), out.height()};
-    if (SDL_RenderCopy(renderer_, texture_, nullptr, &dest) != 0)
+    return SDL_RenderCopy(renderer_, source ? source : texture_, nullptr, &dest) == 0;
+}
+
+bool tb_window::show_texture()
+{
+    if (!draw_frame())
         return false;
     SDL_RenderPresent(renderer_);
     shown_once_ = true;
     return true;
+}
+
+bool tb_window::read_output(std::vector<uint32_t>& out, int32_t& width, int32_t& height)
+{
+    if (!window_ || !texture_ || !shown_once_ || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+        return false;
+    out.assign(size_t(width) * size_t(height), 0);
+    const bool read =
+        draw_frame() && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), width * 4) == 0;
+    SDL_RenderPresent(renderer_);
+    return read;
 }
 
 void tb_window::keep_frame(const void* pixels, int pitch)
@@ -875,7 +922,7 @@ bool tb_window::run_view_key(const SDL_Keysym& key)
         store_view([this](tb_view_mode& m) { m.scale = view_.scale; });
         return true;
     case view_key::switch_filter:
-        set_filter(view_.filter == tb_filter::linear ? tb_filter::nearest : tb_filter::linear);
+        set_filter(tb_next_filter(view_.filter));
         store_view([this](tb_view_mode& m) { m.filter = view_.filter; });
         return true;
     case view_key::screenshot:
@@ -921,7 +968,7 @@ void tb_window::apply_filter()
 {
     if (texture_)
         SDL_SetTextureScaleMode(texture_,
-                                view_.filter == tb_filter::nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                                view_.filter == tb_filter::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 // The frame is shown again in its new place, and the program learns where the pointer now is

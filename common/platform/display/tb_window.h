@@ -5,9 +5,9 @@
 // and frames are shown through one streaming texture, scaled to the window as the view mode says
 // (tb_view_mode.h). "Full screen" is a borderless window over the whole desktop, never a mode
 // change. The player's window answers keys of its own that never reach the program: Alt+Enter
-// and F11 switch between full screen and a window, F9 to the next scaling, F8 between smooth and
-// sharp pixels, F12 and Print save a screenshot of the frame (tb_screenshot.h). Game pads, plugged
-// in before or during the run, come out as the tb_pad messages.
+// and F11 switch between full screen and a window, F9 to the next scaling, F8 to the next
+// filter, F12 and Print save a screenshot of the frame (tb_screenshot.h). Game pads, plugged in
+// before or during the run, come out as the tb_pad messages.
 #include "core/tb_rect.h"
 #include "platform/display/tb_view_mode.h"
 
@@ -176,6 +176,8 @@ public:
     void set_filter(tb_filter filter);
     // The frame on screen as 0xFFRRGGBB pixels at its own size, read back from the texture shown.
     bool read_shown_frame(std::vector<uint32_t>& out);
+    // The whole output as it is shown, 0xAARRGGBB, in the renderer's pixels.
+    bool read_output(std::vector<uint32_t>& out, int32_t& width, int32_t& height);
     // Saves the frame on screen as a screenshot and logs where; empty when none was saved.
     std::string save_screenshot();
 
@@ -183,6 +185,8 @@ private:
     bool create_renderer();
     bool ensure_texture();
     tb_rect output_rect() const;
+    SDL_Texture* sharp_texture(const tb_rect& out);
+    bool draw_frame();
     bool show_texture();
     bool convert_into_texture(const SDL_Surface* frame);
     void keep_frame(const void* pixels, int pitch);
@@ -206,6 +210,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* sharp_ = nullptr; // the frame at a whole multiple of its size, for the sharp filter
+    int sharp_w_ = 0, sharp_h_ = 0;
     tb_window_procedure procedure_;
     const options_t& options_;
     int32_t width_;

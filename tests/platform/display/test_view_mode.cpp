@@ -57,11 +57,16 @@ TEST(view_names, every_name_reads_back_and_nothing_else_is_taken)
 {
     for (tb_scale s : {tb_scale::aspect, tb_scale::integer, tb_scale::stretch})
         EXPECT_EQ(tb_scale_named(tb_scale_name(s)), s);
-    for (tb_filter f : {tb_filter::linear, tb_filter::nearest})
+    for (tb_filter f : {tb_filter::linear, tb_filter::nearest, tb_filter::sharp})
         EXPECT_EQ(tb_filter_named(tb_filter_name(f)), f);
+    EXPECT_EQ(tb_filter_named("sharp"), tb_filter::sharp);
+    // F8 goes through all three and comes back.
+    EXPECT_EQ(tb_next_filter(tb_filter::linear), tb_filter::nearest);
+    EXPECT_EQ(tb_next_filter(tb_filter::nearest), tb_filter::sharp);
+    EXPECT_EQ(tb_next_filter(tb_filter::sharp), tb_filter::linear);
     for (const char* wrong : {"", "Aspect", "integer ", "fit", "linear"})
         EXPECT_FALSE(tb_scale_named(wrong)) << wrong;
-    for (const char* wrong : {"", "Nearest", "bilinear", "aspect"})
+    for (const char* wrong : {"", "Nearest", "bilinear", "aspect", "Sharp"})
         EXPECT_FALSE(tb_filter_named(wrong)) << wrong;
 }
 
