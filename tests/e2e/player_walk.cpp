@@ -84,8 +84,9 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     build_menu_picture();
 
     // Weston's window leaves a column of the X screen free, for the pointer to enter it from.
-    x_ = std::make_unique<x_session>((desktop_width_ ? desktop_width_ : width) + (on_wayland_ ? 1 : 0),
-                                     desktop_height_ ? desktop_height_ : height);
+    const int scale = on_wayland_ ? compositor_scale_ : 1;
+    x_ = std::make_unique<x_session>((desktop_width_ ? desktop_width_ : width) * scale + (on_wayland_ ? 1 : 0),
+                                     (desktop_height_ ? desktop_height_ : height) * scale);
     ASSERT_TRUE(x_->is_valid());
     child_options options = x_->env();
     options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));
@@ -123,7 +124,7 @@ void player_walk::enter_compositor()
         sleep_ms(25);
     sleep_ms(200);
     const int w = desktop_width_ ? desktop_width_ : width_;
-    x_->xdotool({"mousemove", std::to_string(w), "0"});
+    x_->xdotool({"mousemove", std::to_string(w * compositor_scale_), "0"});
 }
 
 void player_walk::start_compositor(child_options& player_options)
@@ -137,7 +138,7 @@ void player_walk::start_compositor(child_options& player_options)
         "/usr/bin/weston",
         std::vector<std::string>{"weston", "--no-config", "--backend=x11-backend.so", "--use-pixman",
                                  "--width=" + std::to_string(w), "--height=" + std::to_string(h),
-                                 "--socket=" + socket, "--idle-time=0"},
+                                 "--scale=" + std::to_string(compositor_scale_), "--socket=" + socket, "--idle-time=0"},
         options);
     ASSERT_TRUE(compositor_->started());
     // Weston is ready for clients once its window is on the X server (named by its class alone).

@@ -78,6 +78,30 @@ TEST_F(player_wayland, plays_full_screen_switches_to_a_window_and_back_and_ends_
     EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
 }
 
+// Weston's output scaled by 2: the player draws the desktop's pixels, not its points, and a
+// click still lands on its zone.
+TEST_F(player_wayland, draws_every_pixel_of_a_desktop_scaled_by_2_and_clicks_land)
+{
+    ASSERT_FALSE(shared_disc().empty());
+    on_wayland_ = true;
+    compositor_scale_ = 2;
+    desktop_width_ = desk_w;
+    desktop_height_ = desk_h;
+    player_args_ = {"--fullscreen", "--filter", "nearest"};
+    // SDL's software renderer draws at the window's points on Wayland; OpenGL has its pixels.
+    env_ = {"HOME=" + dir_.file("home"), "XDG_CONFIG_HOME=" + dir_.file("config"), "SDL_RENDER_DRIVER=opengl"};
+    place_ = {0, 0, desk_w * 2, desk_h * 2};
+    start_player(640, 480, shared_disc());
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window: 1024x768 points, 2048x1536 pixels")) << log_text();
+    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 20000)) << log_text();
+    click_menu_zone("but_ex01");
+    ASSERT_TRUE(shows_screen("ex01")) << log_text();
+    click_button("ex01", "but_esc");
+    const std::optional<int> code = wait_for_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "the click missed the escape button";
+    EXPECT_EQ(*code, 0) << player_output();
+}
+
 TEST(player_wayland_without_seat, ends_with_the_fatal_message_and_code_1)
 {
     temp_dir dir;

@@ -273,7 +273,10 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
         if (SDL_GetDisplayBounds(0, &desktop) == 0)
             place = desktop;
     }
-    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h, flags | SDL_WINDOW_HIDDEN);
+    // On a high-density desktop the output has the desktop's pixels, not its points: every size
+    // shown is taken from the renderer's output.
+    window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
+                               flags | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_)
         return;
     SDL_SetWindowData(window_, "tb_window", this);
@@ -292,6 +295,25 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     }
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    log_window_size();
+}
+
+void tb_window::log_window_size()
+{
+    int w = 0, h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
+    log_flow("Window: " + std::to_string(w) + "x" + std::to_string(h) + " points, " + std::to_string(pixels_w) + "x" +
+             std::to_string(pixels_h) + " pixels");
+}
+
+// Pixels of the output per point of the window's size: 2 on a desktop scaled by 2.
+double tb_window::pixels_per_point() const
+{
+    int w = 0, h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
+    return w > 0 && pixels_w > 0 ? double(pixels_w) / w : 1.0;
 }
 
 tb_window::~tb_window()
@@ -943,7 +965,10 @@ void tb_window::place_windowed()
 {
     SDL_Rect usable{0, 0, width_, height_};
     SDL_GetDisplayUsableBounds(display_index(), &usable);
-    const tb_window_size size = tb_windowed_size(width_, height_, usable.w, usable.h);
+    // Twice the frame in the desktop's pixels, when that fits; the window is sized in points.
+    const double ratio = pixels_per_point();
+    tb_window_size size = tb_windowed_size(width_, height_, int32_t(usable.w * ratio), int32_t(usable.h * ratio));
+    size = {int32_t(size.width / ratio), int32_t(size.height / ratio)};
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowResizable(window_, SDL_TRUE);

@@ -202,6 +202,8 @@ private:
     bool take_view_key(const SDL_Event& event);
     bool run_view_key(const SDL_Keysym& key);
     int display_index() const;
+    void log_window_size();
+    double pixels_per_point() const;
     void place_windowed();
     void place_full_screen();
     void apply_filter();
