@@ -10,7 +10,7 @@ namespace {
 // "--scale" or "--filter" when the word is one of them, bare or with "=VALUE"; else empty.
 std::string valued_option(const std::string& word)
 {
-    for (const std::string option : {"--scale", "--filter"})
+    for (const std::string option : {"--scale", "--filter", "--display"})
         if (word == option || word.rfind(option + "=", 0) == 0)
             return option;
     return {};
@@ -21,6 +21,13 @@ bool set_value(const std::string& option, const std::string& value, tb_view_requ
     if (option == "--scale") {
         out.scale = tb_scale_named(value);
         return out.scale.has_value();
+    }
+    if (option == "--display") {
+        // A number of displays, 0 the first, in plain digits.
+        if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out.display = std::stoi(value);
+        return true;
     }
     out.filter = tb_filter_named(value);
     return out.filter.has_value();
@@ -57,7 +64,10 @@ bool tbd_take_view_options(std::vector<char*>& args, tb_view_request& out, int& 
             return refuse("option " + option + " needs a value", exit_code);
         if (!set_value(option, value, out))
             return refuse("invalid value '" + value + "' for " + option + " (" +
-                              (option == "--scale" ? "aspect, integer or stretch" : "linear, nearest or sharp") + ")",
+                              (option == "--scale"    ? "aspect, integer or stretch"
+                               : option == "--filter" ? "linear, nearest or sharp"
+                                                      : "a display's number, 0 the first") +
+                              ")",
                           exit_code);
     }
     args = rest;

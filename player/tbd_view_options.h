@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's options for how this run shows its picture: --windowed, --fullscreen,
-// --scale aspect|integer|stretch and --filter linear|nearest|sharp (a value also as --scale=VALUE).
+// --scale aspect|integer|stretch, --filter linear|nearest|sharp and --display N (a value also as
+// --scale=VALUE).
 #include "platform/display/tb_view_mode.h"
 
 #include <vector>

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -85,8 +86,10 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
 
     // Weston's window leaves a column of the X screen free, for the pointer to enter it from.
     const int scale = on_wayland_ ? compositor_scale_ : 1;
-    x_ = std::make_unique<x_session>((desktop_width_ ? desktop_width_ : width) * scale + (on_wayland_ ? 1 : 0),
-                                     (desktop_height_ ? desktop_height_ : height) * scale);
+    const int outputs = on_wayland_ ? compositor_outputs_ : 1;
+    x_ =
+        std::make_unique<x_session>((desktop_width_ ? desktop_width_ : width) * scale * outputs + (on_wayland_ ? 1 : 0),
+                                    (desktop_height_ ? desktop_height_ : height) * scale);
     ASSERT_TRUE(x_->is_valid());
     child_options options = x_->env();
     options.set_env.push_back("BRIMDISC_REGISTRY=" + dir_.file("brimdisc.reg"));
@@ -124,7 +127,7 @@ void player_walk::enter_compositor()
         sleep_ms(25);
     sleep_ms(200);
     const int w = desktop_width_ ? desktop_width_ : width_;
-    x_->xdotool({"mousemove", std::to_string(w * compositor_scale_), "0"});
+    x_->xdotool({"mousemove", std::to_string(w * compositor_scale_ * compositor_outputs_), "0"});
 }
 
 void player_walk::start_compositor(child_options& player_options)
@@ -136,19 +139,33 @@ void player_walk::start_compositor(child_options& player_options)
     const int w = desktop_width_ ? desktop_width_ : width_, h = desktop_height_ ? desktop_height_ : height_;
     compositor_ = std::make_unique<child_process>(
         "/usr/bin/weston",
-        std::vector<std::string>{"weston", "--no-config", "--backend=x11-backend.so", "--use-pixman",
-                                 "--width=" + std::to_string(w), "--height=" + std::to_string(h),
-                                 "--scale=" + std::to_string(compositor_scale_), "--socket=" + socket, "--idle-time=0"},
+        std::vector<std::string>{
+            "weston", "--no-config", "--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(w),
+            "--height=" + std::to_string(h), "--scale=" + std::to_string(compositor_scale_),
+            "--output-count=" + std::to_string(compositor_outputs_), "--socket=" + socket, "--idle-time=0"},
         options);
     ASSERT_TRUE(compositor_->started());
     // Weston is ready for clients once its window is on the X server (named by its class alone).
-    for (int tries = 0; tries < 200 && compositor_window_.empty(); ++tries) {
-        const std::string found = x_->xdotool({"search", "--onlyvisible", "--class", "^Weston Compositor$"});
-        compositor_window_ = found.substr(0, found.find('\n'));
-        if (compositor_window_.empty())
+    std::vector<std::string> windows;
+    for (int tries = 0; tries < 200 && int(windows.size()) < compositor_outputs_; ++tries) {
+        windows.clear();
+        std::istringstream found(x_->xdotool({"search", "--onlyvisible", "--class", "^Weston Compositor$"}));
+        for (std::string line; std::getline(found, line);)
+            if (!line.empty())
+                windows.push_back(line);
+        if (int(windows.size()) < compositor_outputs_)
             sleep_ms(25);
     }
-    ASSERT_FALSE(compositor_window_.empty()) << dir_.read("weston.out");
+    ASSERT_EQ(int(windows.size()), compositor_outputs_) << dir_.read("weston.out");
+    // Weston's windows all start at the corner: each goes where its output lies on the desktop.
+    for (int i = 0; i < compositor_outputs_; ++i) {
+        const std::string name = x_->xdotool({"getwindowname", windows[size_t(i)]});
+        const int output = name.empty() ? 0 : name[name.find_last_not_of("\n")] - '0';
+        if (output > 0)
+            x_->xdotool({"windowmove", windows[size_t(i)], std::to_string(output * w * compositor_scale_), "0"});
+        if (output == 0)
+            compositor_window_ = windows[size_t(i)];
+    }
     auto& env = player_options.set_env;
     env.erase(std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("DISPLAY=", 0) == 0; }),
               env.end());

@@ -114,6 +114,8 @@ protected:
     bool on_wayland_ = false;
     // Weston's output scale: the desktop's size is in points, the X screen has its pixels.
     int compositor_scale_ = 1;
+    // And its outputs, each of the desktop's size, side by side from left to right.
+    int compositor_outputs_ = 1;
     // Where the picture is on the screen, for a player that scales it (width 0: the whole screen,
     // pixel for pixel). Screenshots are sampled back to the picture's pixels at the middle of each
     // one's place, and the pointer goes to the middle of the picture pixel it is aimed at.

@@ -102,6 +102,33 @@ TEST_F(player_wayland, draws_every_pixel_of_a_desktop_scaled_by_2_and_clicks_lan
     EXPECT_EQ(*code, 0) << player_output();
 }
 
+// Two outputs side by side: --display 1 puts the picture on the second, F11 to a window and back
+// keeps it there, and clicks land on it.
+TEST_F(player_wayland, goes_full_screen_on_the_display_asked_for)
+{
+    ASSERT_FALSE(shared_disc().empty());
+    on_wayland_ = true;
+    compositor_outputs_ = 2;
+    desktop_width_ = 640;
+    desktop_height_ = 480;
+    player_args_ = {"--fullscreen", "--display", "1"};
+    env_ = {"HOME=" + dir_.file("home"), "XDG_CONFIG_HOME=" + dir_.file("config")};
+    place_ = {640, 0, 640, 480};
+    start_player(640, 480, shared_disc());
+    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 20000)) << log_text();
+    EXPECT_NE(log_text().find("LOG_FLOW: Display: 1 of 2"), std::string::npos) << log_text();
+    x_->keys(window_, {"F11"});
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: windowed")) << log_text();
+    x_->keys(window_, {"F11"});
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: full screen")) << log_text();
+    click_menu_zone("but_ex01");
+    ASSERT_TRUE(shows_screen("ex01")) << log_text();
+    click_button("ex01", "but_esc");
+    const std::optional<int> code = wait_for_exit(10000);
+    ASSERT_TRUE(code.has_value()) << "the click missed the escape button";
+    EXPECT_EQ(*code, 0) << player_output();
+}
+
 TEST(player_wayland_without_seat, ends_with_the_fatal_message_and_code_1)
 {
     temp_dir dir;

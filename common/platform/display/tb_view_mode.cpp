@@ -116,6 +116,42 @@ tb_view_mode tb_start_view_mode(const tb_view_request& request)
     return mode;
 }
 
+namespace {
+
+std::string display_mode_value(int display)
+{
+    return std::string(mode_value) + "_" + std::to_string(display);
+}
+
+} // namespace
+
+tb_view_mode tb_start_view_mode(const tb_view_request& request, int display)
+{
+    tb_view_mode mode = tb_start_view_mode(request);
+    const std::string kept = stored_text(display_mode_value(display).c_str());
+    if (!request.windowed && (kept == "windowed" || kept == "fullscreen"))
+        mode.windowed = kept == "windowed";
+    return mode;
+}
+
+bool tb_store_windowed(int display, bool windowed)
+{
+    const char* text = windowed ? "windowed" : "fullscreen";
+    return write_registry_value(brimdisc_registry_key, display_mode_value(display).c_str(), text) &&
+           write_registry_value(brimdisc_registry_key, mode_value, text);
+}
+
+int tb_start_display(std::optional<int> asked, const std::vector<tb_rect>& bounds, int pointer_x, int pointer_y)
+{
+    if (asked && *asked >= 0 && size_t(*asked) < bounds.size())
+        return *asked;
+    for (size_t i = 0; i < bounds.size(); ++i)
+        if (pointer_x >= bounds[i].left && pointer_x < bounds[i].right && pointer_y >= bounds[i].top &&
+            pointer_y < bounds[i].bottom)
+            return int(i);
+    return 0;
+}
+
 tb_rect tb_scaled_rect(tb_scale scale, int32_t frame_w, int32_t frame_h, int32_t out_w, int32_t out_h)
 {
     if (frame_w <= 0 || frame_h <= 0 || out_w <= 0 || out_h <= 0)

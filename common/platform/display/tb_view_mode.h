@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class tb_scale { aspect, integer, stretch };
 // sharp: each pixel made a whole number of pixels by nearest, to the next whole multiple of the
@@ -28,6 +29,7 @@ struct tb_view_request {
     std::optional<bool> windowed;
     std::optional<tb_scale> scale;
     std::optional<tb_filter> filter;
+    std::optional<int> display; // the display to start full screen on, 0 the first
 };
 
 // The names used on the command line and in the option store: "aspect", "integer", "stretch",
@@ -53,6 +55,15 @@ bool tb_store_outlines(bool shown);
 
 // The stored mode with the run's request laid over it.
 tb_view_mode tb_start_view_mode(const tb_view_request& request);
+// The same for a start on that display: a full screen or window chosen with the window keys on
+// it ("window_mode_N", kept beside "window_mode") comes before the one chosen last anywhere.
+tb_view_mode tb_start_view_mode(const tb_view_request& request, int display);
+// Keeps the full screen or window chosen on that display, as the choice for it and the last one.
+bool tb_store_windowed(int display, bool windowed);
+
+// The display a window starts on: the one asked for when there is such a display, else the one
+// with the pointer on it, else the first. bounds are the displays' places on the desktop.
+int tb_start_display(std::optional<int> asked, const std::vector<tb_rect>& bounds, int pointer_x, int pointer_y);
 
 // Where a frame of frame_w x frame_h goes in an output of out_w x out_h pixels: aspect, the
 // largest rectangle of the frame's shape, centred; integer, the largest whole multiple of the

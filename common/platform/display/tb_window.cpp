@@ -253,8 +253,9 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     video_ = true;
     // A pad that appears later (plugged in, paired, virtual) is seen without a restart.
     pads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    const int display = start_display();
     if (fullscreen)
-        view_ = tb_start_view_mode(options_.view);
+        view_ = tb_start_view_mode(options_.view, display);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, view_.filter == tb_filter::linear ? "linear" : "nearest");
     // Full screen covers the desktop from the start, so that it does so even where no window
     // manager carries out the full-screen request.
@@ -262,7 +263,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     uint32_t flags = 0;
     if (fullscreen && view_.windowed) {
         SDL_Rect usable{0, 0, width, height};
-        SDL_GetDisplayUsableBounds(0, &usable);
+        SDL_GetDisplayUsableBounds(display, &usable);
         const tb_window_size size = tb_windowed_size(width, height, usable.w, usable.h);
         place = {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2, size.width,
                  size.height};
@@ -270,7 +271,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     } else if (fullscreen) {
         flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
         SDL_Rect desktop;
-        if (SDL_GetDisplayBounds(0, &desktop) == 0)
+        if (SDL_GetDisplayBounds(display, &desktop) == 0)
             place = desktop;
     }
     // On a high-density desktop the output has the desktop's pixels, not its points: every size
@@ -314,6 +315,26 @@ double tb_window::pixels_per_point() const
     SDL_GetWindowSize(window_, &w, &h);
     SDL_GetRendererOutputSize(renderer_, &pixels_w, &pixels_h);
     return w > 0 && pixels_w > 0 ? double(pixels_w) / w : 1.0;
+}
+
+// The display asked for on the command line, else the one with the pointer.
+int tb_window::start_display() const
+{
+    std::vector<tb_rect> bounds;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{0, 0, 0, 0};
+        SDL_GetDisplayBounds(i, &r);
+        bounds.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    if (options_.view.display && size_t(*options_.view.display) >= bounds.size())
+        TB_LOG_WARNING("tb_window, there is no display " + std::to_string(*options_.view.display) + " (" +
+                       std::to_string(bounds.size()) + " displays)");
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    const int display = tb_start_display(options_.view.display, bounds, x, y);
+    if (bounds.size() > 1)
+        log_flow("Display: " + std::to_string(display) + " of " + std::to_string(bounds.size()));
+    return display;
 }
 
 tb_window::~tb_window()
@@ -937,7 +958,8 @@ bool tb_window::run_view_key(const SDL_Keysym& key)
     switch (view_key_of(key, fullscreen_)) {
     case view_key::switch_window:
         set_windowed(!view_.windowed);
-        store_view([this](tb_view_mode& m) { m.windowed = view_.windowed; });
+        if (!tb_store_windowed(display_index(), view_.windowed))
+            TB_LOG_WARNING("tb_window, the view mode could not be kept in the option store");
         return true;
     case view_key::next_scale:
         set_scale(next_scale(view_.scale));

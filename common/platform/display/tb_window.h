@@ -202,6 +202,7 @@ private:
     bool take_view_key(const SDL_Event& event);
     bool run_view_key(const SDL_Keysym& key);
     int display_index() const;
+    int start_display() const;
     void log_window_size();
     double pixels_per_point() const;
     void place_windowed();

@@ -107,4 +107,40 @@ TEST_F(stored_view, the_request_of_the_run_lies_over_the_store)
     EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{true, tb_scale::stretch, tb_filter::nearest}));
 }
 
+TEST_F(stored_view, the_window_keys_choice_is_kept_for_the_display_it_was_made_on)
+{
+    // Windowed on the second display, then full screen on the first, which was chosen last.
+    ASSERT_TRUE(tb_store_windowed(1, true));
+    ASSERT_TRUE(tb_store_windowed(0, false));
+    EXPECT_TRUE(tb_start_view_mode({}, 1).windowed);
+    EXPECT_FALSE(tb_start_view_mode({}, 0).windowed);
+    // A display without a choice of its own takes the last one; the command line comes first.
+    EXPECT_FALSE(tb_start_view_mode({}, 2).windowed);
+    tb_view_request request;
+    request.windowed = false;
+    EXPECT_FALSE(tb_start_view_mode(request, 1).windowed);
+}
+
+TEST(start_display, the_one_asked_for_else_the_pointers_else_the_first)
+{
+    const std::vector<tb_rect> two = {{0, 0, 1920, 1080}, {1920, 0, 3840, 2160}};
+    const struct {
+        std::optional<int> asked;
+        int x, y, expected;
+    } cases[] = {
+        {std::nullopt, 100, 100, 0},
+        {std::nullopt, 2000, 1500, 1},
+        {std::nullopt, 1920, 0, 1},
+        {std::nullopt, -5, 5000, 0}, // nowhere: the first
+        {1, 100, 100, 1},
+        {0, 2000, 100, 0},
+        {2, 2000, 100, 1}, // no such display: where the pointer is
+        {-1, 100, 100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tb_start_display(c.asked, two, c.x, c.y), c.expected)
+            << c.asked.value_or(-9) << " at " << c.x << "," << c.y;
+    EXPECT_EQ(tb_start_display(std::nullopt, {}, 0, 0), 0);
+}
+
 } // namespace
