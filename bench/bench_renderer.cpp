@@ -6,7 +6,8 @@
 // this process (all threads, the rasteriser's too) and of the X server, in the same run.
 // Targets: the renderer the player chooses on this machine costs at most as much as the other
 // (ratio of the other over the chosen at least 1); with it a 16-bit frame costs at most 1.2 x a
-// 32-bit frame. Each line ends in "ok" or "MISSED".
+// 32-bit frame, and the sharp filter at most as much as the linear one. Each line ends in "ok" or
+// "MISSED".
 #include "platform/display/tb_renderer_choice.h"
 #include "platform/display/tb_window.h"
 #include "platform/testing/tb_test_frame.h"
@@ -80,11 +81,12 @@ struct cost {
 std::map<std::string, cost> costs;
 
 void show_frames(benchmark::State& state, const char* name, const char* renderer, int w, int h,
-                 tb_test_frame_format format)
+                 tb_test_frame_format format, tb_filter filter = tb_filter::linear)
 {
     setenv("SDL_RENDER_DRIVER", renderer, 1);
     tb_window::options_t options;
     options.pacing = false;
+    options.view.filter = filter;
     auto window = std::make_unique<tb_window>("bench", w, h, true, ignore_messages, options);
     if (!window->exists()) {
         state.SkipWithError("no window");
@@ -129,6 +131,18 @@ void register_benchmarks()
                     ->MeasureProcessCPUTime()
                     ->UseRealTime();
             }
+    // The sharp filter against the linear one, 640 x 480 scaled by 1.6.
+    for (const char* renderer : {"software", "opengl"}) {
+        const std::string name = std::string("BM_") + renderer + "_640_32_sharp";
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [=](benchmark::State& s) {
+                                         show_frames(s, name.c_str(), renderer, 640, 480,
+                                                     tb_test_frame_format::xrgb8888, tb_filter::sharp);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
+    }
 }
 
 // "name a over b: ratio <= or >= target ok|MISSED" from the measured costs; nothing when either is missing.
@@ -178,5 +192,10 @@ int main(int argc, char** argv)
                     std::string("BM_") + chosen + "_" + size + "_16", std::string("BM_") + chosen + "_" + size + "_32",
                     1.2, false);
     }
+    std::printf("\nthe sharp filter over the linear one (the default for new users where it costs no more)\n");
+    for (const char* renderer : {"software", "opengl"})
+        print_ratio(std::string("sharp over linear, ") + renderer + ", 32-bit 640x480 on 1024x768",
+                    std::string("BM_") + renderer + "_640_32_sharp", std::string("BM_") + renderer + "_640_32", 1.0,
+                    false);
     return 0;
 }
