@@ -18,7 +18,7 @@
 namespace {
 
 const tb_program_usage usage = {
-    "brimdisc", "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version",
+    "brimdisc", "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version",
     "Plays the Brimdisc disc full screen: the intro movie, the main menu and every screen it leads\n"
     "to. The disc's data directories and the options chosen in the launcher are read from the\n"
     "option store (the file BRIMDISC_REGISTRY names, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg);\n"
@@ -32,9 +32,10 @@ const tb_program_usage usage = {
     "and below /media, /run/media and /mnt, and plays it when exactly one is found.\n"
     "\n"
     "Keys: Alt+Enter and F11 switch between full screen and a window, F9 to the next scaling,\n"
-    "F8 between smooth and sharp pixels (each choice is kept for the next start); F12 and Print\n"
-    "save the picture as a PNG file in $XDG_PICTURES_DIR/Brimdisc/ (~/Pictures/Brimdisc/); F7\n"
-    "outlines every place a click reaches (kept for the next start too).\n"
+    "F8 to the next filter (each choice is kept for the next start, full screen or window for\n"
+    "each display too); F12 and Print save the picture as a PNG file in\n"
+    "$XDG_PICTURES_DIR/Brimdisc/ (~/Pictures/Brimdisc/); F7 outlines every place a click reaches\n"
+    "(kept for the next start too).\n"
     "\n"
     "Without a mouse: the arrows move the focus to the nearest place in their direction (it stays\n"
     "at the last one), Tab and Shift+Tab to the next and previous place (wrapping round), Return,\n"
@@ -49,8 +50,10 @@ const tb_program_usage usage = {
     "  --scale aspect|integer|stretch\n"
     "               how the picture fills the screen: as large as its shape allows (the\n"
     "               default), its largest whole multiple inside a black border, or all of it\n"
-    "  --filter linear|nearest\n"
-    "               smooth or sharp pixels when the picture is scaled\n"
+    "  --filter linear|nearest|sharp\n"
+    "               when the picture is scaled: smooth pixels (the default), sharp ones of\n"
+    "               unequal sizes, or sharp ones of equal sizes with blended edges\n"
+    "  --display N  full screen on display N (0 the first); else on the pointer's display\n"
     "\n"
     "Exit codes: 0 after a run, 1 when the player did not start (another one runs, or no display\n"
     "could be used), 2 for a wrong command line.\n"};
