@@ -19,7 +19,7 @@ struct program {
 
 const program programs[] = {
     {"brimdisc", "brimdisc/brimdisc",
-     "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] | --help | --version\n"},
+     "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version\n"},
     {"brimdisc-launcher", "launcher/launcher", "usage: brimdisc-launcher [--help | --version]\n"},
     {"brimdisc-cdstart", "cdstart/cdstart", "usage: brimdisc-cdstart [--help | --version]\n"},
     {"brimdisc-dxprep", "dxprep/dxprep", "usage: brimdisc-dxprep [--help | --version]\n"},

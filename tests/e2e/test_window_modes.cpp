@@ -299,6 +299,9 @@ TEST(player_view_options, a_wrong_value_is_refused_before_anything_starts)
         {{"--scale", "zoom"}, "brimdisc: invalid value 'zoom' for --scale (aspect, integer or stretch)"},
         {{"--filter=bicubic"}, "brimdisc: invalid value 'bicubic' for --filter (linear, nearest or sharp)"},
         {{"--windowed", "--scale"}, "brimdisc: option --scale needs a value"},
+        {{"--display", "second"}, "brimdisc: invalid value 'second' for --display (a display's number, 0 the first)"},
+        {{"--display=-1"}, "brimdisc: invalid value '-1' for --display (a display's number, 0 the first)"},
+        {{"--display"}, "brimdisc: option --display needs a value"},
         {{"--window"}, "brimdisc: unknown option --window"},
     };
     for (const auto& c : cases) {
