@@ -24,6 +24,14 @@
 # - peak RSS (VmHWM) after every screen, and after the walk against 1.2 x ffplay's peak RSS on
 #   the intro + the bytes of the surfaces the player then holds (as bench_screens counts them).
 #
+# Then, on desktops of 1920x1080 and 3840x2160, for both picture sizes and with the renderer each
+# program chooses, then with each renderer forced (SDL_RENDER_DRIVER) for both: the CPU % of the
+# full-screen intro movie against ffplay -fs on the same movie with the same renderer (at most
+# 0.9 x), and the frames presented per second (changes of the screen where the movie's frame
+# number and progress bar are) against the movie's rate (at least 0.95 x), so that dropped or
+# late frames show as MISSED; ffplay's own figure is printed beside it.
+# LARGE_ONLY=1 runs only these; LARGE_DESKTOPS=0 leaves them out.
+#
 # Both programs get the same SDL drivers and hints: SDL_AUDIODRIVER (dummy by default), and
 # SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION when they are set; unset, each program
 # picks its renderer itself. (SDL's software renderer still shows its frames through an OpenGL
@@ -39,7 +47,7 @@ screens_bench=$build/bench/bench_screens
 for program in "$player" "$tool" "$generator" "$probe" "$screens_bench"; do
   [[ -x $program ]] || { echo "whole_program: $program is missing; build first (scripts/setup.sh)" >&2; exit 1; }
 done
-for program in Xvfb xdotool ffplay taskset; do
+for program in Xvfb xdotool ffplay ffprobe taskset; do
   command -v "$program" >/dev/null || { echo "whole_program: $program is missing (scripts/packages.txt lists it)" >&2; exit 1; }
 done
 
@@ -264,13 +272,66 @@ run_setting() {
     "$(awk -v f="$ff_peak" -v s="$surfaces" 'BEGIN { printf "%.1f", 1.2 * f + s }')"
 }
 
+# Over the next seconds, as "cpu frames-per-second": the CPU % of the process and the frames
+# presented on the screen meanwhile.
+cpu_and_frames() {
+  local pid=$1 seconds=$2 cpu fps
+  "$probe" --frames "$work/fb/Xvfb_screen0" "$seconds" >"$work/fps" &
+  local counter=$!
+  read -r cpu _ _ < <(sample "$pid" "$seconds")
+  wait "$counter" || true
+  fps=$(cat "$work/fps")
+  echo "$cpu ${fps:--1}"
+}
+
+# The intro movie on a large desktop, the player beside ffplay, with the renderer given (empty:
+# each program's own choice).
+large_setting() {
+  local renderer=$1 label intro=$disc/movies/res_large/mov_intro.avi rate
+  label="${width}x${height}, ${resolution} picture, renderer ${renderer:-chosen}"
+  rate=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 "$intro" |
+    awk -F/ '{ printf "%.2f", $1 / ($2 ? $2 : 1) }')
+  local with=(env)
+  [[ -n $renderer ]] && with=(env "SDL_RENDER_DRIVER=$renderer")
+  echo
+  echo "== $label =="
+  launch "$work" "" "${with[@]}" ffplay -fs -loop 0 -loglevel quiet -nostats "$intro"
+  sleep 0.5
+  local ff_cpu ff_fps cpu fps
+  read -r ff_cpu ff_fps < <(cpu_and_frames "$started_pid" 2)
+  end "$started_pid"
+  sleep 0.3
+  launch "$disc" "" "${with[@]}" "$player"
+  sleep 0.5 # the start picture, then the intro
+  read -r cpu fps < <(cpu_and_frames "$started_pid" 2)
+  end "$started_pid"
+  report "CPU % intro movie" "<= 0.9 x ffplay ($ff_cpu %)" "$cpu" "<=" \
+    "$(awk -v f="$ff_cpu" 'BEGIN { printf "%.2f", 0.9 * f }')"
+  report "frames/s presented, intro movie" ">= 0.95 x its rate ($rate)" "$fps" ">=" \
+    "$(awk -v r="$rate" 'BEGIN { printf "%.2f", 0.95 * r }')"
+  info "frames/s presented by ffplay" "$ff_fps"
+}
+
 echo "whole_program: $(nproc) cores; SDL_AUDIODRIVER=$SDL_AUDIODRIVER;" \
   "SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}; SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-unset}"
-for resolution in 640 1024; do
-  if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
-  "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
-  start_xvfb "$width" "$height"
-  run_setting ""
-  run_setting "0,1"
-  stop_xvfb
-done
+if [[ ${LARGE_ONLY:-0} != 1 ]]; then
+  for resolution in 640 1024; do
+    if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
+    "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
+    start_xvfb "$width" "$height"
+    run_setting ""
+    run_setting "0,1"
+    stop_xvfb
+  done
+fi
+if [[ ${LARGE_DESKTOPS:-1} != 0 ]]; then
+  for desktop in 1920x1080 3840x2160; do
+    width=${desktop%x*} height=${desktop#*x}
+    start_xvfb "$width" "$height"
+    for resolution in 640 1024; do
+      "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
+      for renderer in "" software opengl; do large_setting "$renderer"; done
+    done
+    stop_xvfb
+  done
+fi

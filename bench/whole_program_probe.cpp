@@ -14,12 +14,19 @@
 //
 // The same, but SECONDS run until the screen differs from what it showed when the program was
 // started (say, xdotool moving the pointer): the time to the first new picture on the screen.
+//
+//   whole_program_probe --frames FRAMEBUFFER SECONDS
+//
+// counts the frames presented: every 4 ms for SECONDS it reads two rows of the screen file, at
+// 60 % and at 90 % of its height (where the demo disc's movies show their frame number and their
+// progress bar, scaled to any size), and prints how often per second they changed.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -80,10 +87,66 @@ bool shows_something(const std::vector<uint8_t>& image)
     return false;
 }
 
+// Where an XWD image's pixels start, its row length and its height; false for anything else.
+bool pixel_layout(const std::vector<uint8_t>& image, size_t& start, size_t& line, uint32_t& height)
+{
+    if (image.size() < 100)
+        return false;
+    start = size_t(big_endian(image, 0)) + size_t(big_endian(image, 76)) * 12;
+    line = big_endian(image, 48);
+    height = big_endian(image, 20);
+    return big_endian(image, 44) == 32 && line > 0 && height > 0;
+}
+
+uint64_t hash_rows(int fd, size_t start, size_t line, uint32_t height, std::vector<uint8_t>& row)
+{
+    uint64_t hash = 1469598103934665603ull;
+    row.resize(line);
+    for (const double at : {0.6, 0.9}) {
+        const size_t y = size_t(at * height);
+        if (pread(fd, row.data(), line, off_t(start + y * line)) != ssize_t(line))
+            return 0;
+        for (uint8_t b : row)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return hash;
+}
+
+int count_frames(const char* framebuffer, double seconds)
+{
+    std::vector<uint8_t> header(8192);
+    const int fd = open(framebuffer, O_RDONLY);
+    if (fd < 0)
+        return 1;
+    header.resize(size_t(std::max<ssize_t>(pread(fd, header.data(), header.size(), 0), 0)));
+    size_t start = 0, line = 0;
+    uint32_t height = 0;
+    if (!pixel_layout(header, start, line, height)) {
+        close(fd);
+        return 1;
+    }
+    std::vector<uint8_t> row;
+    uint64_t last = hash_rows(fd, start, line, height, row);
+    int changes = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const auto until = started + std::chrono::duration<double>(seconds);
+    for (auto next = started; next < until; next += std::chrono::milliseconds(4)) {
+        std::this_thread::sleep_until(next);
+        const uint64_t now = hash_rows(fd, start, line, height, row);
+        changes += now != last;
+        last = now;
+    }
+    close(fd);
+    std::printf("%.2f\n", changes / seconds);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--frames")
+        return count_frames(argv[2], std::atof(argv[3]));
     const bool change = argc > 1 && std::string(argv[1]) == "--change";
     if (change) {
         --argc;
