@@ -18,7 +18,8 @@
 namespace {
 
 const tb_program_usage usage = {
-    "brimdisc", "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version",
+    "brimdisc",
+    "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version",
     "Plays the Brimdisc disc full screen: the intro movie, the main menu and every screen it leads\n"
     "to. The disc's data directories and the options chosen in the launcher are read from the\n"
     "option store (the file BRIMDISC_REGISTRY names, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg);\n"
