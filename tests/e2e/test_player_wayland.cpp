@@ -61,9 +61,13 @@ TEST_F(player_wayland, plays_full_screen_switches_to_a_window_and_back_and_ends_
     ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: full screen")) << log_text();
     EXPECT_TRUE(shows_screen("ex01")) << "not full screen again";
 
-    x_->keys(window_, {"F12"});
-    for (int tries = 0; tries < 100 && first_screenshot().empty(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A key pressed at once after the switch back can be lost between weston and SDL while the
+    // full-screen surface is configured; one pressed again a second later is not.
+    for (int presses = 0; presses < 3 && first_screenshot().empty(); ++presses) {
+        x_->keys(window_, {"F12"});
+        for (int tries = 0; tries < 20 && first_screenshot().empty(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     png_picture saved;
     ASSERT_TRUE(read_png(first_screenshot().string(), saved)) << log_text();
     EXPECT_EQ(saved.width, 640);

@@ -128,7 +128,7 @@ std::string display_mode_value(int display)
 tb_view_mode tb_start_view_mode(const tb_view_request& request, int display)
 {
     tb_view_mode mode = tb_start_view_mode(request);
-    const std::string kept = stored_text(display_mode_value(display).c_str());
+    const std::string kept = display > 0 ? stored_text(display_mode_value(display).c_str()) : "";
     if (!request.windowed && (kept == "windowed" || kept == "fullscreen"))
         mode.windowed = kept == "windowed";
     return mode;
@@ -136,9 +136,13 @@ tb_view_mode tb_start_view_mode(const tb_view_request& request, int display)
 
 bool tb_store_windowed(int display, bool windowed)
 {
-    const char* text = windowed ? "windowed" : "fullscreen";
-    return write_registry_value(brimdisc_registry_key, display_mode_value(display).c_str(), text) &&
-           write_registry_value(brimdisc_registry_key, mode_value, text);
+    // The other values are written back as stored, so that each stands on one line.
+    tb_view_mode stored = tb_stored_view_mode();
+    stored.windowed = windowed;
+    if (!tb_store_view_mode(stored))
+        return false;
+    return display <= 0 || write_registry_value(brimdisc_registry_key, display_mode_value(display).c_str(),
+                                                windowed ? "windowed" : "fullscreen");
 }
 
 int tb_start_display(std::optional<int> asked, const std::vector<tb_rect>& bounds, int pointer_x, int pointer_y)

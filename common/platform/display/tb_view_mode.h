@@ -55,10 +55,12 @@ bool tb_store_outlines(bool shown);
 
 // The stored mode with the run's request laid over it.
 tb_view_mode tb_start_view_mode(const tb_view_request& request);
-// The same for a start on that display: a full screen or window chosen with the window keys on
-// it ("window_mode_N", kept beside "window_mode") comes before the one chosen last anywhere.
+// The same for a start on that display: on a display other than the first, a full screen or
+// window chosen with the window keys on it ("window_mode_N", kept beside "window_mode") comes
+// before the one chosen last anywhere; the first display has "window_mode" alone.
 tb_view_mode tb_start_view_mode(const tb_view_request& request, int display);
-// Keeps the full screen or window chosen on that display, as the choice for it and the last one.
+// Keeps the full screen or window chosen on that display: as the last choice ("window_mode", the
+// other stored values written back as they were) and, on another display than the first, as its own.
 bool tb_store_windowed(int display, bool windowed);
 
 // The display a window starts on: the one asked for when there is such a display, else the one

@@ -111,9 +111,12 @@ TEST_F(stored_view, the_window_keys_choice_is_kept_for_the_display_it_was_made_o
 {
     // Windowed on the second display, then full screen on the first, which was chosen last.
     ASSERT_TRUE(tb_store_windowed(1, true));
+    EXPECT_EQ(tb_stored_view_mode(), (tb_view_mode{true, tb_scale::aspect, tb_filter::linear}));
     ASSERT_TRUE(tb_store_windowed(0, false));
     EXPECT_TRUE(tb_start_view_mode({}, 1).windowed);
     EXPECT_FALSE(tb_start_view_mode({}, 0).windowed);
+    std::string text;
+    EXPECT_FALSE(read_registry_value(brimdisc_registry_key, "window_mode_0", text, 32));
     // A display without a choice of its own takes the last one; the command line comes first.
     EXPECT_FALSE(tb_start_view_mode({}, 2).windowed);
     tb_view_request request;
