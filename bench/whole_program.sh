@@ -305,8 +305,13 @@ large_setting() {
   sleep 0.5 # the start picture, then the intro
   read -r cpu fps < <(cpu_and_frames "$started_pid" 2)
   end "$started_pid"
-  report "CPU % intro movie" "<= 0.9 x ffplay ($ff_cpu %)" "$cpu" "<=" \
-    "$(awk -v f="$ff_cpu" 'BEGIN { printf "%.2f", 0.9 * f }')"
+  # ffplay's CPU is a reference only while it presents the movie.
+  if awk -v f="$ff_fps" -v r="$rate" 'BEGIN { exit !(f >= 0.95 * r) }'; then
+    report "CPU % intro movie" "<= 0.9 x ffplay ($ff_cpu %)" "$cpu" "<=" \
+      "$(awk -v f="$ff_cpu" 'BEGIN { printf "%.2f", 0.9 * f }')"
+  else
+    report "CPU % intro movie" "ffplay presented $ff_fps frames/s" "$cpu" "<=" "-1"
+  fi
   report "frames/s presented, intro movie" ">= 0.95 x its rate ($rate)" "$fps" ">=" \
     "$(awk -v r="$rate" 'BEGIN { printf "%.2f", 0.95 * r }')"
   info "frames/s presented by ffplay" "$ff_fps"

@@ -166,6 +166,9 @@ void player_walk::start_compositor(child_options& player_options)
         if (output == 0)
             compositor_window_ = windows[size_t(i)];
     }
+    // The X keyboard focus goes to weston before its client comes: given later, with the first
+    // key, weston takes its keyboard away from the client and back, and the key can fall between.
+    x_->xdotool({"windowfocus", compositor_window_});
     auto& env = player_options.set_env;
     env.erase(std::remove_if(env.begin(), env.end(), [](const std::string& e) { return e.rfind("DISPLAY=", 0) == 0; }),
               env.end());

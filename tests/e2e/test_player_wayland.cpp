@@ -35,6 +35,8 @@ protected:
                 return entry.path();
         return {};
     }
+    // Weston has the X keyboard focus from its start (player_walk); the keys go there as they are.
+    void press(const std::string& key) { x_->xdotool({"key", key}); }
 };
 
 TEST_F(player_wayland, plays_full_screen_switches_to_a_window_and_back_and_ends_on_sigterm)
@@ -53,25 +55,21 @@ TEST_F(player_wayland, plays_full_screen_switches_to_a_window_and_back_and_ends_
     click_menu_zone("but_ex01");
     ASSERT_TRUE(shows_screen("ex01")) << log_text();
 
-    // F11: a window, so the picture no longer covers the output; F11 again: full screen again.
-    x_->keys(window_, {"F11"});
-    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: windowed")) << log_text();
-    EXPECT_TRUE(wait_until([&](const x_frame& f) { return !shows_background(f, "ex01"); })) << "still full screen";
-    x_->keys(window_, {"F11"});
-    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: full screen")) << log_text();
-    EXPECT_TRUE(shows_screen("ex01")) << "not full screen again";
-
-    // A key pressed at once after the switch back can be lost between weston and SDL while the
-    // full-screen surface is configured; one pressed again a second later is not.
-    for (int presses = 0; presses < 3 && first_screenshot().empty(); ++presses) {
-        x_->keys(window_, {"F12"});
-        for (int tries = 0; tries < 20 && first_screenshot().empty(); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    press("F12");
+    for (int tries = 0; tries < 100 && first_screenshot().empty(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     png_picture saved;
     ASSERT_TRUE(read_png(first_screenshot().string(), saved)) << log_text();
     EXPECT_EQ(saved.width, 640);
     EXPECT_EQ(saved.height, 480);
+
+    // F11: a window, so the picture no longer covers the output; F11 again: full screen again.
+    press("F11");
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: windowed")) << log_text();
+    EXPECT_TRUE(wait_until([&](const x_frame& f) { return !shows_background(f, "ex01"); })) << "still full screen";
+    press("F11");
+    ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: full screen")) << log_text();
+    EXPECT_TRUE(shows_screen("ex01")) << "not full screen again";
 
     ASSERT_TRUE(player_->signal(SIGTERM));
     const std::optional<int> code = wait_for_exit(10000);
@@ -121,9 +119,9 @@ TEST_F(player_wayland, goes_full_screen_on_the_display_asked_for)
     start_player(640, 480, shared_disc());
     ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); }, 20000)) << log_text();
     EXPECT_NE(log_text().find("LOG_FLOW: Display: 1 of 2"), std::string::npos) << log_text();
-    x_->keys(window_, {"F11"});
+    press("F11");
     ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: windowed")) << log_text();
-    x_->keys(window_, {"F11"});
+    press("F11");
     ASSERT_TRUE(log_shows("LOG_FLOW: Window mode: full screen")) << log_text();
     click_menu_zone("but_ex01");
     ASSERT_TRUE(shows_screen("ex01")) << log_text();
