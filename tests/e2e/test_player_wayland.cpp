@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player as a Wayland client of weston (its X backend on the test's X server gives it a
 // seat): full screen at the start, a click changes the screen, F11 goes to a window and back,
 // F12 saves the picture, SIGTERM ends the run with code 0, and the software renderer asked for

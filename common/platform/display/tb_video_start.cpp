@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_video_start.h"
 
 #include "core/tb_log.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which of SDL's video drivers the window starts on, chosen before SDL's video starts. SDL's
 // Wayland driver faults inside its start when the compositor announces no seat (no keyboard and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filters on frames read back from the renderer's output: a picture of alternating black
 // and white one-pixel columns, scaled by 1.6 and by 2.29 to the headless driver's 1024 x 768.
 // Sharp gives every white column the width of the scale within a quarter of a pixel, with at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which video driver the window starts on: a Wayland desktop without a seat is never started on,
 // and X takes its place only where there is an X display.
 #include "platform/display/tb_video_start.h"

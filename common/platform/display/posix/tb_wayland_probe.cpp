@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compositor is asked for its globals once, through a connection of its own that is closed
 // again before SDL makes its own: a seat among them is what SDL's Wayland start relies on.
 #include "platform/display/tb_video_start.h"
