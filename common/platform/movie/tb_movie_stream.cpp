@@ -120,6 +120,12 @@ struct tb_movie_stream::decoder {
     bool quit = false;
     bool seek_pending = false;
     bool sound_playing = false; // the sound output is not paused: what is queued drains
+    // Stream times of the first and the end of the sound written since the last clear.
+    int64_t sound_origin = 0;
+    int64_t sound_written_end = 0;
+    int64_t sound_written_end_frames = 0; // frames written since the last clear
+    bool sound_written = false;
+    int64_t end_time = 0; // once at the end: when the last frame and the last sound are over
     int64_t seek_target = 0;
     uint64_t generation = 0;
 
@@ -159,6 +165,25 @@ struct tb_movie_stream::decoder {
         if (!running)
             return base;
         return base + (clock_ns() - started) / 100;
+    }
+
+    // Under the lock, on the caller's side: a movie whose sound plays follows the sound the
+    // listener has heard. When the two drift apart by more than a frame (the sound server
+    // stalled, or the output started late) the pictures wait for the sound or skip to it. An
+    // output without a clock, or with nothing left to play, leaves the monotonic clock alone.
+    void follow_sound()
+    {
+        double frames = 0;
+        if (!running || !sound || !sound_written || !sound->heard_frames(frames))
+            return;
+        const int64_t heard = sound_origin + int64_t(frames * double(units_per_second) / sound_rate);
+        if (heard >= sound_written_end)
+            return;
+        const int64_t drift = now() - heard;
+        if (drift > frame_duration || drift < -frame_duration) {
+            base = heard;
+            started = clock_ns();
+        }
     }
 
     // Waits until the stream time reaches time (a later one than now, at most longest_wait
@@ -283,6 +308,8 @@ struct tb_movie_stream::decoder {
             guard.lock();
             if (!more && reading == generation && !seek_pending) {
                 end = true;
+                // The last frame is shown for its own duration, and the sound plays out.
+                end_time = limited_time(std::max(next_video_time, sound_written ? sound_written_end : 0));
                 to_caller.notify_all();
             }
         }
@@ -389,6 +416,10 @@ struct tb_movie_stream::decoder {
         std::lock_guard<std::mutex> guard(lock);
         if (reading != generation || skip >= count)
             return;
+        if (!sound_written)
+            sound_origin = start + skip * units_per_second / sound_rate;
+        sound_written = true;
+        sound_written_end = sound_origin + (sound_written_end_frames += count - skip) * units_per_second / sound_rate;
         sound->write(pcm.data() + skip * sound_channels, static_cast<size_t>(count - skip));
     }
 
@@ -579,6 +610,8 @@ uint32_t tb_movie_stream::seek(int64_t time)
         d_->seek_target = time;
         if (d_->sound)
             d_->sound->clear();
+        d_->sound_written = false;
+        d_->sound_written_end_frames = 0;
     }
     d_->to_thread.notify_all();
     d_->start_thread();
@@ -595,18 +628,20 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
     std::unique_lock<std::mutex> guard(d.lock);
     const int64_t give_up = d.now() + longest_wait;
     for (;;) {
+        d.follow_sound();
         if (d.frames.empty() && !d.wait_for_frame(guard, give_up))
             return MS_S_PENDING;
-        if (d.frames.empty())
-            return MS_S_ENDOFSTREAM;
         d.drop_late(d.now());
-        int64_t due = d.frames.front().start;
+        // No frame left: the end is due once the last one and the sound are over.
+        const int64_t due = d.frames.empty() ? d.end_time : d.frames.front().start;
         if (due <= d.now())
             break;
         if (d.now() >= give_up)
             return MS_S_PENDING;
         d.wait_for_time(guard, std::min(due, give_up));
     }
+    if (d.frames.empty())
+        return MS_S_ENDOFSTREAM;
     d.show_front(guard, target);
     return S_OK;
 }
@@ -615,8 +650,12 @@ uint32_t tb_movie_stream::poll(tb_movie_target& target)
 {
     decoder& d = *d_;
     std::unique_lock<std::mutex> guard(d.lock);
-    if (d.frames.empty())
-        return d.end ? MS_S_ENDOFSTREAM : MS_S_PENDING;
+    d.follow_sound();
+    if (d.frames.empty()) {
+        if (!d.end || (d.running && d.now() < d.end_time))
+            return MS_S_PENDING;
+        return MS_S_ENDOFSTREAM;
+    }
     if (!d.running)
         return MS_S_PENDING;
     d.drop_late(d.now());

@@ -6,7 +6,10 @@
 // the next frame is due and in the surface (or after a quarter of a second without one), an
 // asynchronous one that is started and then polled, seeking by time in units of 100 ns, the
 // running and stopped states with the stream time, end of stream, and the sound track played in
-// step with the pictures.
+// step with the pictures: a movie with sound times its pictures by what the sound output has
+// really played; one without, or whose output gives no clock, by the monotonic clock. A movie
+// ends, or starts again, once its last frame has been shown for its own duration and its sound
+// has played to the last sample.
 //
 // One decoding thread per stream, started by the first seek or run, keeps the next frames ready
 // and feeds the sound; it sleeps until a call gives it work (or, while the sound plays, until
@@ -54,6 +57,15 @@ public:
     virtual void set_paused(bool paused) = 0;
     // Drops what was written and not yet played.
     virtual void clear() = 0;
+    // Frames of what was written since the last clear that the listener has heard by now, the
+    // output's latency allowed for: the clock the pictures follow. False when there is no such
+    // clock (an output that is closed, or plays only as far as it is read); the pictures then
+    // keep to the monotonic clock.
+    virtual bool heard_frames(double& frames)
+    {
+        (void)frames;
+        return false;
+    }
 };
 
 class tb_movie_stream;

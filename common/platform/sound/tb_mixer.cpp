@@ -2,6 +2,7 @@
 #include "platform/sound/tb_mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 namespace {
@@ -20,6 +21,12 @@ uint64_t fixed_position(uint64_t frame, uint32_t from_rate, uint32_t to_rate)
 uint64_t source_frame(uint64_t position, uint32_t from_rate, uint32_t to_rate)
 {
     return uint64_t((unsigned __int128)position * from_rate / ((unsigned __int128)to_rate << fraction_bits));
+}
+
+int64_t monotonic_ns()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 template <typename T> void remove_from(std::vector<T*>& list, T* item)
@@ -47,6 +54,7 @@ bool tb_mixer::render(int16_t* out, uint32_t frames)
         out += 2 * count;
         frames -= count;
     }
+    rendered_ns_ = monotonic_ns();
     return playing;
 }
 
@@ -72,6 +80,19 @@ void tb_mixer::wake() const
     }
     if (wake)
         wake();
+}
+
+void tb_mixer::set_output_latency(double seconds)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    latency_ = std::max(seconds, 0.0);
+    rendered_ns_ = monotonic_ns();
+}
+
+void tb_mixer::clear_output_latency()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    latency_ = -1;
 }
 
 size_t tb_mixer::sample_memory() const
@@ -333,6 +354,19 @@ double tb_mixer_stream::position() const
 {
     std::lock_guard<std::mutex> hold(mixer_->lock_);
     return start_ + double(played_) / mixer_->rate();
+}
+
+bool tb_mixer_stream::heard(double& seconds) const
+{
+    std::lock_guard<std::mutex> hold(mixer_->lock_);
+    if (mixer_->latency_ < 0 || !playing_)
+        return false;
+    const double rate = mixer_->rate();
+    const double since_render = double(monotonic_ns() - mixer_->rendered_ns_) / 1e9;
+    const double played = double(played_) / rate;
+    const double moved_on = std::clamp(since_render, 0.0, tb_mixer::chunk_frames / rate);
+    seconds = start_ + std::max(played - mixer_->latency_ + moved_on, 0.0);
+    return true;
 }
 
 double tb_mixer_stream::queued() const

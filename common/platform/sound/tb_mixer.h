@@ -40,6 +40,11 @@ public:
     size_t sample_memory() const;
     // The output was taken away: every sound stops and loses its samples until restored.
     void lose_sounds();
+    // A sound card's output tells the mixer, when it opens, how long a frame takes from the end
+    // of the chunk it was rendered in to the listener's ear; closed, it clears that again. While it
+    // is set, streams can tell what has really been heard (tb_mixer_stream::heard).
+    void set_output_latency(double seconds);
+    void clear_output_latency();
 
 private:
     friend class tb_mixer_sound;
@@ -53,6 +58,8 @@ private:
     std::vector<tb_mixer_sound*> sounds_;
     std::vector<tb_mixer_stream*> streams_;
     std::vector<int32_t> sum_;
+    double latency_ = -1;     // negative: no sound card's clock to follow
+    int64_t rendered_ns_ = 0; // on the monotonic clock, when the last chunk was rendered
 };
 
 // Sample memory that a sound and its duplicates share: the bytes in the sound's own format (what a
@@ -134,6 +141,10 @@ public:
     bool is_playing() const;
     // Stream seconds played so far.
     double position() const;
+    // Stream seconds the listener has heard by now: the position less the output's latency,
+    // moving on with the clock between chunks, never further than a chunk past the last one (an
+    // output that stalls stops it). False without a sound card's clock or while paused.
+    bool heard(double& seconds) const;
     // Seconds written but not played yet.
     double queued() const;
     // Finished and played to the end.

@@ -49,3 +49,12 @@ void tb_mixer_movie_sound::clear()
     if (stream_)
         stream_->reset(0);
 }
+
+bool tb_mixer_movie_sound::heard_frames(double& frames)
+{
+    double seconds = 0;
+    if (!stream_ || !stream_->heard(seconds))
+        return false;
+    frames = seconds * stream_->format().rate;
+    return true;
+}

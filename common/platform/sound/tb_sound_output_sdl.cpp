@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/tb_sound_output_sdl.h"
 
+#include "core/tb_log.h"
+
 #include <SDL.h>
+
+#include <chrono>
+
+namespace {
+// How often the watcher looks whether the device is still there, and tries again to open one
+// that went away.
+constexpr auto watch_period = std::chrono::milliseconds(200);
+} // namespace
 
 tb_sound_output_sdl::tb_sound_output_sdl(uint32_t preferred_rate, uint32_t chunk_frames) : chunk_frames_(chunk_frames)
 {
@@ -17,13 +27,13 @@ tb_sound_output_sdl::tb_sound_output_sdl(uint32_t preferred_rate, uint32_t chunk
 
 tb_sound_output_sdl::~tb_sound_output_sdl()
 {
-    if (closer_.joinable()) {
+    if (watcher_.joinable()) {
         {
             std::lock_guard<std::mutex> hold(lock_);
             quit_ = true;
         }
         idle_.release();
-        closer_.join();
+        watcher_.join();
     }
     if (mixer_)
         mixer_->set_wake(nullptr);
@@ -53,19 +63,37 @@ bool tb_sound_output_sdl::open_device(int flags, std::string* why)
         if (why)
             *why = "the output's rate of " + std::to_string(have.freq) + " Hz is beyond the mixer's";
     }
-    if (device_ && flags)
+    if (!device_)
+        return false;
+    if (flags)
         rate_ = uint32_t(have.freq);
-    return device_ != 0;
+    // A chunk is heard after the one SDL hands the device and the one the device's buffer
+    // holds, and after whatever SDL itself still queues.
+    if (mixer_ && rate_) {
+        const double queued = double(SDL_GetQueuedAudioSize(device_)) / 4;
+        mixer_->set_output_latency((queued + 2.0 * have.samples) / rate_);
+    }
+    latency_frames_ = have.samples;
+    return true;
+}
+
+void tb_sound_output_sdl::close_device()
+{
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    mixer_->clear_output_latency();
 }
 
 void tb_sound_output_sdl::start(std::shared_ptr<tb_mixer> mixer)
 {
     mixer_ = std::move(mixer);
     mixer_->set_wake([this] { wake(); });
-    closer_ = std::thread([this] { close_when_idle(); });
+    watcher_ = std::thread([this] { watch(); });
     std::lock_guard<std::mutex> hold(lock_);
-    if (device_)
+    if (device_) {
+        mixer_->set_output_latency(2.0 * latency_frames_ / rate_);
         SDL_PauseAudioDevice(device_, 0);
+    }
 }
 
 bool tb_sound_output_sdl::is_open()
@@ -86,31 +114,64 @@ void tb_sound_output_sdl::fill(void* self, uint8_t* stream, int length)
         out.idle_.release();
 }
 
+// Opens the output again at the mixer's rate, under the lock; a device that had gone away is
+// logged as back.
+bool tb_sound_output_sdl::reopen()
+{
+    silent_frames_ = 0;
+    idle_told_ = false;
+    if (!open_device(0)) {
+        // The sound system may still hold on to the server that went away: it starts anew.
+        if (!lost_)
+            return false;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !open_device(0))
+            return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    if (lost_)
+        log_flow("The sound output has its device again");
+    lost_ = false;
+    return true;
+}
+
 // A sound or a stream starts: the output opens again, at the mixer's rate, if it was closed.
 void tb_sound_output_sdl::wake()
 {
     std::lock_guard<std::mutex> hold(lock_);
     if (device_ || quit_)
         return;
-    silent_frames_ = 0;
-    idle_told_ = false;
-    if (open_device(0))
-        SDL_PauseAudioDevice(device_, 0);
+    reopen();
 }
 
-// The closer sleeps until the audio thread reports a silent second; then, unless something
-// started meanwhile, it closes the output, which ends the audio thread.
-void tb_sound_output_sdl::close_when_idle()
+// Under the lock: a device that SDL stopped by itself went away (the server ended). It is closed,
+// and opened again by the watcher while something plays, or by the next sound that starts.
+void tb_sound_output_sdl::check_device()
+{
+    if (device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+        TB_LOG_WARNING("The sound output lost its device: " + std::string(SDL_GetError()));
+        close_device();
+        lost_ = true;
+    }
+    if (!device_ && lost_ && !mixer_->is_idle())
+        reopen();
+}
+
+// The watcher sleeps until the audio thread reports a silent second, or a watch period passes.
+// A silent second closes the output, unless something started meanwhile, which ends the audio
+// thread; every period it checks that the device is still there.
+void tb_sound_output_sdl::watch()
 {
     for (;;) {
-        idle_.acquire();
+        const bool told = idle_.try_acquire_for(watch_period);
         std::lock_guard<std::mutex> hold(lock_);
         if (quit_)
             return;
-        if (device_ && mixer_->is_idle()) {
-            SDL_CloseAudioDevice(device_);
-            device_ = 0;
-        }
+        check_device();
+        if (!told)
+            continue;
+        if (device_ && mixer_->is_idle())
+            close_device();
         silent_frames_ = 0;
         idle_told_ = false;
     }

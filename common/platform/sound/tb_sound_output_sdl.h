@@ -3,7 +3,9 @@
 // The sound card's side of the mixer: SDL's audio output, open only while something may sound.
 // SDL's audio thread wakes for every chunk it plays, silent or paused, so after a second in
 // which the mixer played nothing the output is closed, and the next sound or stream that starts
-// opens it again at the mixer's rate.
+// opens it again at the mixer's rate. An output whose device goes away (the sound server ends)
+// notices within a watch period, says so in the log, and opens again as soon as it can while
+// something plays; its return is logged too.
 #include "platform/sound/tb_mixer.h"
 #include "platform/sound/tb_sound_output.h"
 
@@ -36,7 +38,10 @@ private:
     static void fill(void* self, uint8_t* stream, int length);
     bool open_device(int flags, std::string* why = nullptr);
     void wake();
-    void close_when_idle();
+    void watch();
+    void close_device();
+    bool reopen();
+    void check_device();
 
     std::shared_ptr<tb_mixer> mixer_;
     uint32_t rate_ = 0;
@@ -44,11 +49,13 @@ private:
     uint32_t chunk_frames_ = 0;
     std::mutex lock_; // the device, opened and closed under it
     uint32_t device_ = 0;
+    uint32_t latency_frames_ = 0; // the frames of the device's buffer
     bool quit_ = false;
     bool initialised_ = false;
-    // The audio thread's count of silent frames, and whether it told the closer.
+    bool lost_ = false; // the device went away and has not come back yet
+    // The audio thread's count of silent frames, and whether it told the watcher.
     std::atomic<uint32_t> silent_frames_{0};
     std::atomic<bool> idle_told_{false};
     std::binary_semaphore idle_{0};
-    std::thread closer_;
+    std::thread watcher_;
 };
