@@ -125,7 +125,10 @@ struct tb_movie_stream::decoder {
     int64_t sound_written_end = 0;
     int64_t sound_written_end_frames = 0; // frames written since the last clear
     bool sound_written = false;
-    int64_t end_time = 0; // once at the end: when the last frame and the last sound are over
+    int64_t end_time = 0;           // once at the end: when the last frame and the last sound are over
+    bool following_sound = false;   // the stream time was set to the sound's since it ran or sought
+    bool sound_stood_still = false; // the sound was found standing still when last followed
+    int64_t last_heard = 0;         // the time of the sound when last looked at
     int64_t seek_target = 0;
     uint64_t generation = 0;
 
@@ -168,9 +171,10 @@ struct tb_movie_stream::decoder {
     }
 
     // Under the lock, on the caller's side: a movie whose sound plays follows the sound the
-    // listener has heard. When the two drift apart by more than a frame (the sound server
-    // stalled, or the output started late) the pictures wait for the sound or skip to it. An
-    // output without a clock, or with nothing left to play, leaves the monotonic clock alone.
+    // listener has heard. The pictures start in step with it (the output's latency allowed
+    // for); when the two drift apart by more than a frame later on (the sound server stalled,
+    // or the output started late) the pictures wait for the sound or skip to it. An output
+    // without a clock, or with nothing left to play, leaves the monotonic clock alone.
     void follow_sound()
     {
         double frames = 0;
@@ -180,17 +184,21 @@ struct tb_movie_stream::decoder {
         if (heard >= sound_written_end)
             return;
         const int64_t drift = now() - heard;
-        if (drift > frame_duration || drift < -frame_duration) {
+        if (!following_sound || sound_stood_still || drift > frame_duration || drift < -frame_duration) {
+            // A sound that stands still is followed closely until it moves on, so that the
+            // pictures go on in step with it, not a frame apart.
+            sound_stood_still = following_sound && heard == last_heard;
+            following_sound = true;
             base = heard;
             started = clock_ns();
         }
+        last_heard = heard;
     }
 
-    // Waits until the stream time reaches time (a later one than now, at most longest_wait
-    // away), or the decoder has news.
-    void wait_for_time(std::unique_lock<std::mutex>& guard, int64_t time)
+    // Waits for so long on the stream's clock (at most longest_wait), or until the decoder has
+    // news.
+    void wait_on_clock(std::unique_lock<std::mutex>& guard, int64_t wait_ns)
     {
-        const int64_t wait_ns = (time - now()) * 100;
         if (test_clock) {
             // The tests' clock: waiting for a frame is moving the clock to it.
             test_clock->advance(wait_ns);
@@ -199,17 +207,17 @@ struct tb_movie_stream::decoder {
         to_caller.wait_for(guard, std::chrono::nanoseconds(wait_ns));
     }
 
-    // Waits until a frame is decoded or the stream ended; false when the stream time reached
-    // give_up first.
-    bool wait_for_frame(std::unique_lock<std::mutex>& guard, int64_t give_up)
+    // Waits until a frame is decoded or the stream ended; false when the clock reached
+    // give_up_ns first.
+    bool wait_for_frame(std::unique_lock<std::mutex>& guard, int64_t give_up_ns)
     {
         auto ready = [&] { return !frames.empty() || end; };
         if (ready())
             return true;
         if (test_clock)
             return to_caller.wait_for(guard, longest_decoder_wait_on_test_clock, ready);
-        const int64_t left = give_up - now();
-        return left > 0 && to_caller.wait_for(guard, std::chrono::nanoseconds(left * 100), ready);
+        const int64_t left_ns = give_up_ns - clock_ns();
+        return left_ns > 0 && to_caller.wait_for(guard, std::chrono::nanoseconds(left_ns), ready);
     }
 
     // Frames that a later, already due frame replaces are never shown: the pictures keep up
@@ -564,6 +572,7 @@ uint32_t tb_movie_stream::set_running(bool running)
     if (running) {
         d_->started = d_->clock_ns();
         d_->running = true;
+        d_->following_sound = false;
     } else {
         d_->base = d_->now();
         d_->running = false;
@@ -611,6 +620,7 @@ uint32_t tb_movie_stream::seek(int64_t time)
         if (d_->sound)
             d_->sound->clear();
         d_->sound_written = false;
+        d_->following_sound = false;
         d_->sound_written_end_frames = 0;
     }
     d_->to_thread.notify_all();
@@ -626,19 +636,21 @@ uint32_t tb_movie_stream::update_now(tb_movie_target& target)
     if (!d.running)
         return MS_E_NOTRUNNING;
     std::unique_lock<std::mutex> guard(d.lock);
-    const int64_t give_up = d.now() + longest_wait;
+    // Bounded by the clock, not the stream time, which waits for a sound that stalls.
+    const int64_t give_up_ns = d.clock_ns() + longest_wait * 100;
     for (;;) {
         d.follow_sound();
-        if (d.frames.empty() && !d.wait_for_frame(guard, give_up))
+        if (d.frames.empty() && !d.wait_for_frame(guard, give_up_ns))
             return MS_S_PENDING;
         d.drop_late(d.now());
         // No frame left: the end is due once the last one and the sound are over.
         const int64_t due = d.frames.empty() ? d.end_time : d.frames.front().start;
         if (due <= d.now())
             break;
-        if (d.now() >= give_up)
+        const int64_t left_ns = give_up_ns - d.clock_ns();
+        if (left_ns <= 0)
             return MS_S_PENDING;
-        d.wait_for_time(guard, std::min(due, give_up));
+        d.wait_on_clock(guard, std::min((due - d.now()) * 100, left_ns));
     }
     if (d.frames.empty())
         return MS_S_ENDOFSTREAM;

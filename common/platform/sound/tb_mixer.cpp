@@ -365,7 +365,8 @@ bool tb_mixer_stream::heard(double& seconds) const
     const double since_render = double(monotonic_ns() - mixer_->rendered_ns_) / 1e9;
     const double played = double(played_) / rate;
     const double moved_on = std::clamp(since_render, 0.0, tb_mixer::chunk_frames / rate);
-    seconds = start_ + std::max(played - mixer_->latency_ + moved_on, 0.0);
+    // Before the first chunk is heard this is less than where the stream starts.
+    seconds = start_ + played - mixer_->latency_ + moved_on;
     return true;
 }
 

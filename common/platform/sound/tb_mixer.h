@@ -143,7 +143,8 @@ public:
     double position() const;
     // Stream seconds the listener has heard by now: the position less the output's latency,
     // moving on with the clock between chunks, never further than a chunk past the last one (an
-    // output that stalls stops it). False without a sound card's clock or while paused.
+    // output that stalls stops it). Less than where the stream starts until its first frame is
+    // heard. False without a sound card's clock or while paused.
     bool heard(double& seconds) const;
     // Seconds written but not played yet.
     double queued() const;

@@ -302,6 +302,9 @@ TEST(movie_stream, polled_updates_never_wait_and_report_the_end)
     EXPECT_TRUE(ended);
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GT(pending, 0);
+    // The last frame stays for its own 40 ms before the end is reported.
+    EXPECT_GE(now_ms, frames * frame_ms);
+    EXPECT_LT(now_ms, frames * frame_ms + 10);
 }
 
 struct sound_case {
