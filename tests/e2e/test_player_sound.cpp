@@ -3,6 +3,7 @@
 // track, a quiet stretch of the intro, then the main menu's looping ambient sound.
 #include "platform/system/tb_registry.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pulse_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -11,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,17 +44,21 @@ double first_louder_than(const std::vector<int16_t>& stereo, int level)
     return -1;
 }
 
+// The registry of a run on the shared demo disc, in the test's folder.
+void write_disc_registry(temp_dir& dir, const std::string& disc)
+{
+    scoped_env store("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", disc + "/lang_none/"));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", disc + "/lang_english/"));
+    ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
+}
+
 TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
 {
     const std::string& disc = shared_disc();
     ASSERT_FALSE(disc.empty());
     temp_dir dir;
-    {
-        scoped_env store("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", disc + "/lang_none/"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", disc + "/lang_english/"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
-    }
+    write_disc_registry(dir, disc);
     child_options options;
     options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")};
@@ -77,6 +85,92 @@ TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
     EXPECT_EQ(dir.read("log.txt").find("LOG_WARNING"), std::string::npos) << dir.read("log.txt");
 }
 
+// Waits up to timeout_ms for the condition, looking every 50 ms.
+template <typename Condition> bool wait_until(int timeout_ms, Condition condition)
+{
+    for (int waited = 0; !condition(); waited += 50) {
+        if (waited >= timeout_ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The loudest half second of a recording is this loud: the menu's ambient sound is heard.
+bool ambient_heard(const std::string& file)
+{
+    const std::vector<int16_t> heard = read_recording(file);
+    const double length = double(heard.size() / 2) / frame_rate;
+    for (double from = 0; from + 0.5 <= length; from += 0.25)
+        if (peak_between(heard, from, from + 0.5) > 1500)
+            return true;
+    return false;
+}
+
+size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A real sound server, recorded: it is killed while the main menu's ambient sound plays and
+// started again. The output notices the loss, opens again on the new server while the menu goes
+// on, and the log says both once.
+TEST(player_sound, the_sound_comes_back_when_the_sound_server_starts_again)
+{
+    if (const std::string missing = pulse_server::missing_program(); !missing.empty())
+        GTEST_SKIP() << "needs the PulseAudio server's programs (pulseaudio, pulseaudio-utils); " << missing
+                     << " is not installed";
+    const std::string& disc = shared_disc();
+    ASSERT_FALSE(disc.empty());
+    temp_dir dir;
+    write_disc_registry(dir, disc);
+    pulse_server server(dir.path());
+    ASSERT_TRUE(server.start()) << dir.read("server.log");
+    ASSERT_TRUE(server.record(dir.file("before.raw")));
+    child_options options;
+    options.set_env = server.client_env();
+    options.set_env.push_back("BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"));
+    options.set_env.push_back("SDL_VIDEODRIVER=dummy");
+    options.working_dir = dir.path();
+    options.output_file = dir.file("player.out");
+    child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
+    ASSERT_TRUE(player.started());
+    // The intro runs 4 s, its sound is quiet after its first half second; the menu's is not.
+    ASSERT_TRUE(wait_until(12000,
+                           [&] {
+                               const std::vector<int16_t> heard = read_recording(dir.file("before.raw"));
+                               const double intro = first_louder_than(heard, 3000);
+                               const double length = double(heard.size() / 2) / frame_rate;
+                               return intro >= 0 && length > intro + 4.5 &&
+                                      peak_between(heard, intro + 4.0, length) > 1500;
+                           }))
+        << "the menu's ambient sound is not heard\n"
+        << dir.read("log.txt");
+
+    server.kill();
+    const std::string lost = "The sound output lost its device";
+    EXPECT_TRUE(wait_until(3000, [&] { return dir.read("log.txt").find(lost) != std::string::npos; }))
+        << dir.read("log.txt");
+    ASSERT_TRUE(server.start()) << dir.read("server.log");
+    ASSERT_TRUE(server.record(dir.file("after.raw")));
+    const std::string back = "The sound output has its device again";
+    EXPECT_TRUE(wait_until(5000, [&] { return dir.read("log.txt").find(back) != std::string::npos; }))
+        << dir.read("log.txt");
+    EXPECT_TRUE(wait_until(5000, [&] { return ambient_heard(dir.file("after.raw")); }))
+        << "no sound after the server started again";
+    EXPECT_TRUE(player.running());
+    EXPECT_TRUE(player.signal(SIGTERM));
+    int code = -1;
+    EXPECT_TRUE(player.wait(5000, code));
+    EXPECT_EQ(code, 0);
+    const std::string log = dir.read("log.txt");
+    EXPECT_EQ(count_of(log, lost), 1u) << log;
+    EXPECT_EQ(count_of(log, back), 1u) << log;
+}
+
 // With no sound device the player runs silently, and its log says once why the movies have no
 // sound, with the sound system's own reason (which names the driver it could not use).
 TEST(player_sound, without_a_sound_device_the_log_tells_why_once)
@@ -84,12 +178,7 @@ TEST(player_sound, without_a_sound_device_the_log_tells_why_once)
     const std::string& disc = shared_disc();
     ASSERT_FALSE(disc.empty());
     temp_dir dir;
-    {
-        scoped_env store("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_none", disc + "/lang_none/"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_lang_specific", disc + "/lang_english/"));
-        ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
-    }
+    write_disc_registry(dir, disc);
     child_options options;
     options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
                        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_driver"};
