@@ -53,8 +53,8 @@ std::string pulse_server::missing_program()
 std::vector<std::string> pulse_server::client_env() const
 {
     return {"XDG_RUNTIME_DIR=" + runtime_dir_, "HOME=" + runtime_dir_,
-            "PULSE_SERVER=unix:" + runtime_dir_ + "/pulse/native", "PULSE_CLIENTCONFIG=" + runtime_dir_ + "/client.conf",
-            "SDL_AUDIODRIVER=pulseaudio"};
+            "PULSE_SERVER=unix:" + runtime_dir_ + "/pulse/native",
+            "PULSE_CLIENTCONFIG=" + runtime_dir_ + "/client.conf", "SDL_AUDIODRIVER=pulseaudio"};
 }
 
 bool pulse_server::start()
@@ -102,11 +102,11 @@ bool pulse_server::record(const std::string& file)
     options.set_env = client_env();
     options.output_file = file;
     options.error_file = runtime_dir_ + "/recorder.log";
-    recorder_ = std::make_unique<child_process>(
-        "parec",
-        std::vector<std::string>{"parec", "--raw", "-d", "rec.monitor", "--format=s16le", "--rate=48000",
-                                 "--channels=2", "--latency-msec=20"},
-        options);
+    recorder_ = std::make_unique<child_process>("parec",
+                                                std::vector<std::string>{"parec", "--raw", "-d", "rec.monitor",
+                                                                         "--format=s16le", "--rate=48000",
+                                                                         "--channels=2", "--latency-msec=20"},
+                                                options);
     return recorder_->started();
 }
 

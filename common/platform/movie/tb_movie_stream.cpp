@@ -174,11 +174,12 @@ struct tb_movie_stream::decoder {
     // listener has heard. The pictures start in step with it (the output's latency allowed
     // for); when the two drift apart by more than a frame later on (the sound server stalled,
     // or the output started late) the pictures wait for the sound or skip to it. An output
-    // without a clock, or with nothing left to play, leaves the monotonic clock alone.
+    // without a clock, or with nothing left to play, leaves the monotonic clock alone, and the
+    // tests' clock is never overruled.
     void follow_sound()
     {
         double frames = 0;
-        if (!running || !sound || !sound_written || !sound->heard_frames(frames))
+        if (test_clock || !running || !sound || !sound_written || !sound->heard_frames(frames))
             return;
         const int64_t heard = sound_origin + int64_t(frames * double(units_per_second) / sound_rate);
         if (heard >= sound_written_end)

@@ -506,3 +506,36 @@ TEST(mixer_movie_sound, plays_the_track_written_by_the_movie)
 }
 
 } // namespace
+
+// What the listener has heard of a stream: only through a sound card's output that gave its
+// latency, the position less that latency, moving on by at most a chunk after the last render
+// (so a stalled output stops it), and nothing while paused.
+TEST(mixer, a_stream_is_heard_its_outputs_latency_after_it_is_played)
+{
+    const uint32_t rate = 48000;
+    auto mixer = std::make_shared<tb_mixer>(rate);
+    tb_mixer_stream stream(mixer, format_of(pcm{rate, 2, 16}));
+    ASSERT_TRUE(stream.write(test_sounds::tone(pcm{rate, 2, 16}, 440, 12000, rate).data(), 4 * rate));
+    stream.play();
+    double heard = 0;
+    EXPECT_FALSE(stream.heard(heard)) << "no sound card's clock";
+    mixer->set_output_latency(0.040);
+    render(*mixer, rate / 2);
+    ASSERT_TRUE(stream.heard(heard));
+    const double chunk = double(tb_mixer::chunk_frames) / rate;
+    EXPECT_GE(heard, 0.5 - 0.040);
+    EXPECT_LE(heard, 0.5 - 0.040 + chunk);
+    // No render for longer than a chunk: the output stalled, and what is heard stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    double stalled = 0, later = 0;
+    ASSERT_TRUE(stream.heard(stalled));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stream.heard(later));
+    EXPECT_NEAR(stalled, 0.5 - 0.040 + chunk, 1e-9);
+    EXPECT_EQ(later, stalled);
+    stream.pause();
+    EXPECT_FALSE(stream.heard(heard)) << "paused";
+    stream.play();
+    mixer->clear_output_latency();
+    EXPECT_FALSE(stream.heard(heard)) << "the output closed";
+}
