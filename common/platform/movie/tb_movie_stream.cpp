@@ -182,7 +182,8 @@ struct tb_movie_stream::decoder {
         if (test_clock || !running || !sound || !sound_written || !sound->heard_frames(frames))
             return;
         const int64_t heard = sound_origin + int64_t(frames * double(units_per_second) / sound_rate);
-        if (heard >= sound_written_end)
+        // Everything handed to the card: it plays out on the monotonic clock from here.
+        if (heard >= sound_written_end || sound->queued_frames() == 0)
             return;
         const int64_t drift = now() - heard;
         if (!following_sound || sound_stood_still || drift > frame_duration || drift < -frame_duration) {
@@ -317,6 +318,8 @@ struct tb_movie_stream::decoder {
             guard.lock();
             if (!more && reading == generation && !seek_pending) {
                 end = true;
+                if (sound)
+                    sound->finish();
                 // The last frame is shown for its own duration, and the sound plays out.
                 end_time = limited_time(std::max(next_video_time, sound_written ? sound_written_end : 0));
                 to_caller.notify_all();

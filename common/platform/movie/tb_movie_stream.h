@@ -57,6 +57,8 @@ public:
     virtual void set_paused(bool paused) = 0;
     // Drops what was written and not yet played.
     virtual void clear() = 0;
+    // The end of the sound: what is held back for converting is queued too.
+    virtual void finish() {}
     // Frames of what was written since the last clear that the listener has heard by now, the
     // output's latency allowed for: the clock the pictures follow. False when there is no such
     // clock (an output that is closed, or plays only as far as it is read); the pictures then

@@ -50,6 +50,12 @@ void tb_mixer_movie_sound::clear()
         stream_->reset(0);
 }
 
+void tb_mixer_movie_sound::finish()
+{
+    if (stream_)
+        stream_->finish();
+}
+
 bool tb_mixer_movie_sound::heard_frames(double& frames)
 {
     double seconds = 0;

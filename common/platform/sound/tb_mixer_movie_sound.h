@@ -16,6 +16,7 @@ public:
     size_t queued_frames() override;
     void set_paused(bool paused) override;
     void clear() override;
+    void finish() override;
     bool heard_frames(double& frames) override;
 
     // The voice, once started: its position is the time of the sound heard so far.

@@ -54,8 +54,8 @@ struct shown_frame {
 // when asked to. Offsets are how much later the sound of each shown frame was heard than the
 // frame was seen: positive when the sound lags behind.
 struct av_run {
-    static constexpr int frames = 60; // fewer than the 64 colours frames have
-    static constexpr uint32_t rate = 22050;
+    static constexpr int frames = 60;       // fewer than the 64 colours frames have
+    static constexpr uint32_t rate = 48000; // the movie's 22050 Hz converted
     temp_dir dir;
     std::shared_ptr<tb_mixer> mixer = std::make_shared<tb_mixer>(rate);
     tb_test_sound_output output{rate, tb_mixer::chunk_frames, 0.030};
