@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <type_traits>
 
 namespace {
@@ -35,8 +36,11 @@ public:
         destination_.write_line(make_line(" - LOG_FLOW: ", "******************** LOG STARTED ********************"));
     }
 
+    // Lines come mostly from the program's thread, now and then from the sound output's.
     void write(const char* tag, const std::string& text)
     {
+        static std::mutex lock;
+        std::lock_guard<std::mutex> hold(lock);
         start();
         destination_.write_line(make_line(tag, text));
     }
@@ -72,11 +76,15 @@ std::string with_location(const std::string& text, const char* source_file, int 
 std::string log_timestamp()
 {
     std::time_t now = std::time(nullptr);
-    // Lines are written from the program's one thread. A clock outside the calendar's range gives
-    // no local time; the line then carries a placeholder time rather than the log failing.
+    // A clock outside the calendar's range gives no local time; the line then carries a
+    // placeholder time rather than the log failing. The conversion's result is shared by threads.
+    static std::mutex lock;
     std::tm local{};
-    if (const std::tm* converted = std::localtime(&now))
-        local = *converted;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (const std::tm* converted = std::localtime(&now))
+            local = *converted;
+    }
     char text[64];
     std::snprintf(text, sizeof text, "%04d:%02d:%02d-%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
