@@ -35,10 +35,13 @@ tb_sound_output_sdl::~tb_sound_output_sdl()
         idle_.release();
         watcher_.join();
     }
-    if (mixer_)
-        mixer_->set_wake(nullptr);
     if (device_)
         SDL_CloseAudioDevice(device_); // waits for the audio thread
+    // Sounds may outlive the output; they play nowhere now, and their movies keep to the clock.
+    if (mixer_) {
+        mixer_->set_wake(nullptr);
+        mixer_->clear_output_latency();
+    }
     if (initialised_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -149,7 +152,7 @@ void tb_sound_output_sdl::wake()
 void tb_sound_output_sdl::check_device()
 {
     if (device_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
-        TB_LOG_WARNING("The sound output lost its device: " + std::string(SDL_GetError()));
+        TB_LOG_WARNING("The sound output lost its device");
         close_device();
         lost_ = true;
     }
