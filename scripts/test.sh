@@ -4,8 +4,8 @@
 #   scripts/test.sh [--sanitize | --thread-sanitize] [CMAKE_OPTION...]
 # With --sanitize it does the same in build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer;
 # with --thread-sanitize it builds the test programs in build-tsan/ with ThreadSanitizer and runs
-# the tests of the threaded parts: the mixer, the movie streams and the video clips. A sanitizer's
-# report fails the run. Further arguments go to cmake's configure step (CI adds -DBRIMDISC_WERROR=ON).
+# the tests of the threaded parts: the mixer, the movie streams and their clock, and the video
+# clips. A sanitizer's report fails the run. Further arguments go to cmake's configure step (CI adds -DBRIMDISC_WERROR=ON).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -28,7 +28,7 @@ elif [[ "$mode" == "--thread-sanitize" ]]; then
   "$top/scripts/setup.sh" -DBRIMDISC_THREAD_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
   # The tests that count the process's threads are left out: the sanitizer starts a thread of its
   # own once the first one starts, which they would count as a decoder's.
-  selection=(-R 'mixer|movie_stream|video_clips' -E 'video_clips_reopen|stopped_quicktime_clip|the_decoding_thread_sleeps_without_work')
+  selection=(-R 'mixer|movie_stream|movie_clock|video_clips' -E 'video_clips_reopen|stopped_quicktime_clip|the_decoding_thread_sleeps_without_work')
 else
   export BUILD_DIR=$top/build
   "$top/scripts/setup.sh" "$@"
