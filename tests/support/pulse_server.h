@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PulseAudio server of a test's own: started in the test's runtime folder with one null sink,
 // "rec", whose monitor a recorder writes to a file as raw 48 kHz 16-bit stereo. It can be killed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/testing/tb_test_sound_output.h"
 
 #include <chrono>

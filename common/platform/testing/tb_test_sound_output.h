@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sound card for tests: it plays the mixer on a thread of its own at the pace of its rate,
 // with a latency of its own, and it can stall (as a sound server that was stopped) and go on.

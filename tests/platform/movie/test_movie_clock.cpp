@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which clock a movie's pictures keep to: the sound the listener has heard, through a sound card
 // that stalls and has a latency of its own, and the movie's end, which comes once its last
 // frame and its last sound are over.
