@@ -36,6 +36,9 @@ pulse_server::pulse_server(const std::string& runtime_dir) : runtime_dir_(runtim
 {
     // Clients never start a server of their own: the test decides when one runs.
     std::ofstream(runtime_dir_ + "/client.conf") << "autospawn = no\n";
+    // A home of its own below the runtime folder: the server keeps its cookie there, and a
+    // program started in the runtime folder does not count as started in its home.
+    std::filesystem::create_directories(runtime_dir_ + "/home");
 }
 
 pulse_server::~pulse_server()
@@ -53,7 +56,7 @@ std::string pulse_server::missing_program()
 
 std::vector<std::string> pulse_server::client_env() const
 {
-    return {"XDG_RUNTIME_DIR=" + runtime_dir_, "HOME=" + runtime_dir_,
+    return {"XDG_RUNTIME_DIR=" + runtime_dir_, "HOME=" + runtime_dir_ + "/home",
             "PULSE_SERVER=unix:" + runtime_dir_ + "/pulse/native",
             "PULSE_CLIENTCONFIG=" + runtime_dir_ + "/client.conf", "SDL_AUDIODRIVER=pulseaudio"};
 }
