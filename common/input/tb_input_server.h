@@ -14,7 +14,7 @@ struct input_event {
     uint32_t code = 0; // key code or 128 for the left mouse button; press and release only
     int32_t x = 0;     // pointer position in window client pixels; pointer move only
     int32_t y = 0;
-    tb_nav_request nav; // navigate only
+    tb_nav_request nav{}; // navigate only
 };
 
 // The program's own key codes.

@@ -211,8 +211,9 @@ TEST_F(interface_windows, a_pad_plugged_in_during_the_run_asks_for_navigation_on
         ASSERT_TRUE(pad->set_button(r.button, false));
         EXPECT_TRUE(drain().empty());
         ASSERT_EQ(nav.size(), r.up < 0 ? 0u : 1u) << r.button;
-        if (r.up >= 0)
+        if (r.up >= 0) {
             EXPECT_EQ(nav[0].kind, uint32_t(r.up));
+        }
     }
     const struct {
         int16_t x, y;

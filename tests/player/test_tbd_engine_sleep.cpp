@@ -88,8 +88,9 @@ TEST_F(still_loop, what_changes_with_time_keeps_every_frame_running)
         a->dirty_on_update = test.a_marks_pointer_dirty;
         run_until_wait(1, 6);
         EXPECT_EQ(fake().waits > 0, test.sleeps);
-        if (!test.sleeps)
+        if (!test.sleeps) {
             EXPECT_EQ(presents(), 6); // one frame a pump
+        }
         engine_.reset();
     }
 }

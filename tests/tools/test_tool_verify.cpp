@@ -89,8 +89,9 @@ TEST_F(tool_verify, the_demo_disc_checks_clean_as_a_directory_and_as_images_and_
         EXPECT_TRUE(says("DAT entry: Brimdisc Demo Disc\n")) << output;
         EXPECT_TRUE(says("track 1\t" + fs::path(track).filename().string() + "\tsize ")) << output;
         // The sheet's own checksums too, outside the DAT's comparison.
-        if (kind == image_kind::raw_cue)
+        if (kind == image_kind::raw_cue) {
             EXPECT_TRUE(says("cue sheet\traw.cue\tsize " + std::to_string(fs::file_size(image)) + "\t")) << output;
+        }
         const std::string report = dir.read("report.json");
         EXPECT_NE(report.find("\"dat_entry\": \"Brimdisc Demo Disc\""), std::string::npos) << report;
         EXPECT_NE(report.find("\"problems\": []"), std::string::npos) << report;

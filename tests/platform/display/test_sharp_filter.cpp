@@ -74,7 +74,7 @@ protected:
 
 TEST_F(sharp_filter, gives_every_pixel_the_width_of_the_scale_with_one_blended_pixel_at_each_edge)
 {
-    for (const auto [w, h] : {std::pair{640, 480}, std::pair{448, 336}}) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{448, 336}}) {
         const column_look sharp = look(w, h, tb_filter::sharp);
         EXPECT_LE(sharp.worst_width_error, 0.25) << w << " x " << h;
         EXPECT_LE(sharp.most_blended, 2) << w << " x " << h;
