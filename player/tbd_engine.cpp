@@ -179,6 +179,9 @@ void tbd_engine::set_screen(tbd_node* node)
         tbd_deactivate_chain(current_screen);
     current_screen = node;
     if (node) {
+        // Which screen is shown, for whoever reads the log (a walk by keys or a pad has no
+        // other trace of its way).
+        log_flow("Screen: " + node->get_path());
         tbd_activate_chain(node);
         tbd_pointer_chain(node);
     }

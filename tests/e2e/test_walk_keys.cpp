@@ -5,6 +5,7 @@
 // hidden screen, whose button ends the run. Each screen is recognised by the disc's pictures, as
 // in the mouse walk.
 #include "player/tbd_settings.h"
+#include "screens/screen_map.h"
 #include "tests/e2e/player_walk.h"
 
 #include <algorithm>
@@ -237,6 +238,10 @@ TEST_F(key_walk, the_whole_screen_map_with_keys_alone)
     const std::string log = log_text();
     EXPECT_EQ(log.find("LOG_WARNING"), std::string::npos) << log;
     EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
+    // The way went through every screen of the map.
+    for (const screen_row& row : screen_map)
+        if (row.kind != screen_kind::node)
+            EXPECT_NE(log.find("LOG_FLOW: Screen: " + screen_path(row.id) + "\n"), std::string::npos) << row.name;
 }
 
 } // namespace
