@@ -4,31 +4,14 @@
 // three options when they are given. The disc is a directory, a disc image, or the one disc found
 // on this machine.
 #include "platform/files/tb_disc_locator.h"
+#include "platform/files/tb_disc_setup.h"
 #include "platform/system/tb_registry.h"
 #include "tools/brimdisc_tool/tool_command.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// The player reads each value into 260 bytes, its terminating NUL included.
-constexpr size_t longest_value = 259;
-
-// The directory as an absolute path that ends in a separator: the player joins the next path
-// element to a prefix without one of its own.
-std::string prefix_of(const std::string& directory)
-{
-    std::error_code ec;
-    std::string text = fs::weakly_canonical(fs::absolute(directory, ec), ec).string();
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    return text;
-}
 
 // "--name VALUE" with VALUE one of the choices; true when absent. False with args.error set when
 // the value is not one of them.
@@ -88,37 +71,14 @@ int run_setup(tool_args& args)
     if (!choose_disc(named, disc, exit_code))
         return exit_code;
 
-    for (const std::string& set : {std::string("lang_none"), "lang_" + language, std::string("movies")})
-        if (!tb_disc_locator::holds_directory(disc, set))
-            return tool_fail(disc + " is not a disc: it has no " + set + "/ directory");
-
-    // An image cannot be the installation directory; the directory that holds it is.
-    const bool image = fs::is_regular_file(disc);
-    const std::string root = prefix_of(disc);
-    if (startdir.empty())
-        startdir = image ? fs::absolute(disc).parent_path().string() : disc;
-    std::vector<std::pair<std::string, std::string>> values = {
-        {"data_lang_none", root + "lang_none/"},
-        {"data_lang_specific", root + "lang_" + language + "/"},
-        {"data_movie", root + "movies/"},
-        {"startdir", prefix_of(startdir)},
-    };
-    for (const auto& [name, value] : {std::pair{"option_resolution", resolution},
-                                      {"option_colordepth", colordepth},
-                                      {"option_moviesize", moviesize}})
-        if (!value.empty())
-            values.emplace_back(name, value);
-    // Checked before anything is written, so a refused set-up leaves the store as it was.
-    for (const auto& [name, value] : values)
-        if (value.size() > longest_value)
-            return tool_fail(name + " would be " + std::to_string(value.size()) + " bytes; the player reads at most " +
-                             std::to_string(longest_value));
-
-    for (const auto& [name, value] : values) {
-        if (!write_registry_value(brimdisc_registry_key, name, value))
-            return tool_fail("cannot write " + name + " into " + registry_store_path());
+    tb_disc_setup setup{disc, language, startdir, resolution, colordepth, moviesize};
+    tb_store_values written;
+    std::string error;
+    const bool done = tb_set_up_disc(setup, written, error);
+    for (const auto& [name, value] : written)
         std::printf("%s = %s\n", name.c_str(), value.c_str());
-    }
+    if (!done)
+        return tool_fail(error);
     std::printf("written to %s\n", registry_store_path().c_str());
     return tool_ok;
 }
