@@ -19,7 +19,8 @@ namespace {
 
 const tb_program_usage usage = {
     "brimdisc",
-    "[--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version",
+    "[--disc PATH] [--windowed | --fullscreen] [--scale MODE]\n"
+    "                [--filter MODE] [--display N] | --help | --version",
     "Plays the Brimdisc disc full screen: the intro movie, the main menu and every screen it leads\n"
     "to. The disc's data directories and the options chosen in the launcher are read from the\n"
     "option store (the file BRIMDISC_REGISTRY names, else $XDG_CONFIG_HOME/keltavar/brimdisc.reg);\n"
@@ -49,12 +50,15 @@ const tb_program_usage usage = {
     "  --windowed   in a window\n"
     "  --fullscreen full screen\n"
     "  --scale aspect|integer|stretch\n"
-    "               how the picture fills the screen: as large as its shape allows (the\n"
-    "               default), its largest whole multiple inside a black border, or all of it\n"
+    "               how the picture fills the screen: as large as its shape allows\n"
+    "               (the default), its largest whole multiple inside a black border,\n"
+    "               or all of it\n"
     "  --filter linear|nearest|sharp\n"
-    "               when the picture is scaled: smooth pixels (the default), sharp ones of\n"
-    "               unequal sizes, or sharp ones of equal sizes with blended edges\n"
-    "  --display N  full screen on display N (0 the first); else on the pointer's display\n"
+    "               when the picture is scaled: smooth pixels (the default), sharp\n"
+    "               ones of unequal sizes, or sharp ones of equal sizes with blended\n"
+    "               edges\n"
+    "  --display N  full screen on display N (0 the first); else on the pointer's\n"
+    "               display\n"
     "\n"
     "Exit codes: 0 after a run, 1 when the player did not start (another one runs, or no display\n"
     "could be used), 2 for a wrong command line.\n"};
@@ -66,6 +70,8 @@ bool take_disc_option(std::vector<char*>& args, std::string& disc, int& exit_cod
     const std::string option = "--disc";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string word = args[i];
+        if (word == tb_end_of_options)
+            break;
         if (word != option && word.rfind(option + "=", 0) != 0)
             continue;
         const bool joined = word != option;

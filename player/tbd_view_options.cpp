@@ -44,9 +44,18 @@ bool refuse(const std::string& text, int& exit_code)
 bool tbd_take_view_options(std::vector<char*>& args, tb_view_request& out, int& exit_code)
 {
     std::vector<char*> rest(args.begin(), args.begin() + (args.empty() ? 0 : 1));
+    const char* mode = nullptr; // the first of --windowed and --fullscreen
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string word = args[i];
+        if (word == tb_end_of_options) {
+            // What follows is for the common command line, which refuses it.
+            rest.insert(rest.end(), args.begin() + long(i), args.end());
+            break;
+        }
         if (word == "--windowed" || word == "--fullscreen") {
+            if (mode && word != mode)
+                return refuse("--windowed and --fullscreen exclude each other", exit_code);
+            mode = args[i];
             out.windowed = word == "--windowed";
             continue;
         }

@@ -2,7 +2,7 @@
 #pragma once
 // The player's options for how this run shows its picture: --windowed, --fullscreen,
 // --scale aspect|integer|stretch, --filter linear|nearest|sharp and --display N (a value also as
-// --scale=VALUE).
+// --scale=VALUE); --windowed and --fullscreen together are refused. A "--" ends them.
 #include "platform/display/tb_view_mode.h"
 
 #include <vector>

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -19,13 +20,14 @@ struct program {
 
 const program programs[] = {
     {"brimdisc", "brimdisc/brimdisc",
-     "usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE] [--filter MODE] [--display N] | --help | --version\n"},
-    {"brimdisc-launcher", "launcher/launcher", "usage: brimdisc-launcher [--help | --version]\n"},
-    {"brimdisc-cdstart", "cdstart/cdstart", "usage: brimdisc-cdstart [--help | --version]\n"},
-    {"brimdisc-dxprep", "dxprep/dxprep", "usage: brimdisc-dxprep [--help | --version]\n"},
-    {"brimdisc-tool", "tools/brimdisc-tool", "usage: brimdisc-tool COMMAND [ARGUMENTS]\n"},
+     "Usage: brimdisc [--disc PATH] [--windowed | --fullscreen] [--scale MODE]\n"
+     "                [--filter MODE] [--display N] | --help | --version\n"},
+    {"brimdisc-launcher", "launcher/launcher", "Usage: brimdisc-launcher [--help | --version]\n"},
+    {"brimdisc-cdstart", "cdstart/cdstart", "Usage: brimdisc-cdstart [--help | --version]\n"},
+    {"brimdisc-dxprep", "dxprep/dxprep", "Usage: brimdisc-dxprep [--help | --version]\n"},
+    {"brimdisc-tool", "tools/brimdisc-tool", "Usage: brimdisc-tool COMMAND [ARGUMENTS]\n"},
     {"brimdisc-demodisc", "tools/demodisc/brimdisc-demodisc",
-     "usage: brimdisc-demodisc DIRECTORY | --help | --version\n"},
+     "Usage: brimdisc-demodisc DIRECTORY | --help | --version\n"},
 };
 
 // The second line of every --version.
@@ -113,15 +115,21 @@ TEST(command_lines, a_wrong_line_is_refused_with_code_2_and_starts_nothing)
     const std::vector<row> rows = {
         {{"--bogus"}, "unknown option --bogus", true},
         {{"-x"}, "unknown option -x", true},
-        {{"--"}, "unknown option --", true},
+        // After "--" every word is a plain one, which these programs do not take.
+        {{"--", "--help"}, "unexpected argument --help", false},
         // A wrong word anywhere wins over a right one.
-        {{"--help", "--windowd"}, "unknown option --windowd", false},
-        {{"--version", "-v"}, "unknown option -v", false},
+        {{"--help", "--windowd"}, "unknown option --windowd", true},
+        {{"--version", "-v"}, "unknown option -v", true},
+        {{"--version", "extra"}, "unexpected argument extra", true},
     };
     for (const program& p : programs) {
-        const bool tool = std::string(p.name) == "brimdisc-tool";
+        const std::string name = p.name;
+        const bool tool = name == "brimdisc-tool";
         for (const row& r : rows) {
             if (tool && !r.tool_too)
+                continue;
+            // The generator takes one plain word: a directory named "--help" would be written.
+            if (name == "brimdisc-demodisc" && r.words[0] == "--")
                 continue;
             temp_dir dir;
             run_result result = run(dir, p, r.words);
@@ -130,6 +138,65 @@ TEST(command_lines, a_wrong_line_is_refused_with_code_2_and_starts_nothing)
             EXPECT_EQ(result.err, refusal(p.name, r.refused)) << p.name;
             EXPECT_EQ(what_ran(dir), "") << p.name;
         }
+    }
+}
+
+// What a person reads: the usage first, then lines that fit a terminal of 80 columns, and at the
+// end where to report a bug; every command of the tool alike.
+TEST(command_lines, help_fits_79_columns_and_ends_with_where_to_report_bugs)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> helps;
+    for (const program& p : programs)
+        helps.push_back({p.name, {"--help"}});
+    for (const char* command : {"list", "cat", "decode-image", "decode-sound", "pack", "setup"})
+        helps.push_back({"brimdisc-tool", {"help", command}});
+    for (const auto& [name, words] : helps) {
+        temp_dir dir;
+        run_result r = run(dir, named(name), words);
+        const std::string what = name + " " + words.back();
+        EXPECT_EQ(r.code, 0) << what;
+        EXPECT_EQ(r.out.rfind("Usage: " + name + " ", 0), 0u) << what;
+        std::istringstream lines(r.out);
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            EXPECT_LE(line.size(), 79u) << what << ": " << line;
+            if (!line.empty())
+                last = line;
+        }
+        EXPECT_EQ(last, "Report bugs to: https://github.com/brimdisc/brimdisc/issues") << what;
+    }
+}
+
+// "--" ends the options: what follows is a plain word even when it looks like an option.
+TEST(command_lines, a_double_dash_ends_the_options)
+{
+    temp_dir dir;
+    run_result generator = run(dir, named("brimdisc-demodisc"), {"--", "-x", "extra"});
+    EXPECT_EQ(generator.code, 2);
+    EXPECT_EQ(generator.err, refusal("brimdisc-demodisc", "unexpected argument extra"));
+    EXPECT_EQ(what_ran(dir), "");
+    // The tool sets up the disc named "--help" rather than printing its help.
+    run_result tool = run(dir, named("brimdisc-tool"), {"setup", "--", "--help"});
+    EXPECT_EQ(tool.code, 1);
+    EXPECT_EQ(tool.out, "");
+    EXPECT_EQ(tool.err, "brimdisc-tool: --help is not a disc: it has no lang_none/ directory\n");
+    // The player's own options end there too.
+    run_result player = run(dir, named("brimdisc"), {"--", "--windowed"});
+    EXPECT_EQ(player.code, 2);
+    EXPECT_EQ(player.err, refusal("brimdisc", "unexpected argument --windowed"));
+    EXPECT_EQ(what_ran(dir), "");
+}
+
+TEST(command_lines, the_player_takes_one_of_windowed_and_fullscreen)
+{
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--windowed", "--fullscreen"}, {"--fullscreen", "--help", "--windowed"}}) {
+        temp_dir dir;
+        run_result r = run(dir, named("brimdisc"), words);
+        EXPECT_EQ(r.code, 2) << words[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, refusal("brimdisc", "--windowed and --fullscreen exclude each other"));
+        EXPECT_EQ(what_ran(dir), "");
     }
 }
 

@@ -92,7 +92,7 @@ TEST(brimdisc_tool, help_version_and_wrong_usage)
     EXPECT_EQ(version.out.substr(line_end + 1), licence) << version.out;
     run_result command_help = run_tool(dir, {"pack", "--help"});
     EXPECT_EQ(command_help.code, 0);
-    EXPECT_NE(command_help.out.find("usage: brimdisc-tool pack"), std::string::npos);
+    EXPECT_NE(command_help.out.find("Usage: brimdisc-tool pack"), std::string::npos);
 
     const std::vector<std::vector<std::string>> wrong = {
         {},

@@ -15,14 +15,22 @@ int main(int argc, char** argv)
         std::fputs(tool_help(nullptr).c_str(), stderr);
         return tool_usage;
     }
-    const std::string first = words[0];
+    std::string first = words[0];
     words.erase(words.begin());
-    if (first == "--help" || first == "-h") {
-        std::fputs(tool_help(nullptr).c_str(), stdout);
-        return tool_ok;
-    }
-    if (first == "--version") {
-        tb_print_version("brimdisc-tool");
+    // "brimdisc-tool -- COMMAND": the command cannot be an option anyway.
+    if (first == tb_end_of_options && !words.empty()) {
+        first = words[0];
+        words.erase(words.begin());
+    } else if (first == "--help" || first == "-h" || first == "--version") {
+        // They take nothing after them, as in the other programs.
+        if (!words.empty())
+            return tool_fail((words[0].size() > 1 && words[0][0] == '-' ? "unknown option " : "unexpected argument ") +
+                                 words[0],
+                             tool_usage);
+        if (first == "--version")
+            tb_print_version("brimdisc-tool");
+        else
+            std::fputs(tool_help(nullptr).c_str(), stdout);
         return tool_ok;
     }
     if (first == "help") {

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/brimdisc_tool/tool_args.h"
 
+#include "core/tb_command_line.h"
+
 #include <algorithm>
+
+tool_args::tool_args(std::vector<std::string> words)
+{
+    auto end = std::find(words.begin(), words.end(), tb_end_of_options);
+    words_.assign(words.begin(), end);
+    if (end != words.end())
+        after_end_.assign(end + 1, words.end());
+}
 
 bool tool_args::take_flag(const std::string& name)
 {
@@ -47,5 +57,6 @@ bool tool_args::positional(std::vector<std::string>& out)
             return false;
         }
     out = words_;
+    out.insert(out.end(), after_end_.begin(), after_end_.end());
     return error.empty();
 }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The words after the command name: options are taken out by name, what is left is positional.
+// Words after "--" are positional whatever they look like.
 #include <string>
 #include <utility>
 #include <vector>
 
 class tool_args {
 public:
-    explicit tool_args(std::vector<std::string> words) : words_(std::move(words)) {}
+    explicit tool_args(std::vector<std::string> words);
 
     // Takes "--name" wherever it stands.
     bool take_flag(const std::string& name);
@@ -23,4 +24,5 @@ public:
 
 private:
     std::vector<std::string> words_;
+    std::vector<std::string> after_end_; // the words after "--"
 };

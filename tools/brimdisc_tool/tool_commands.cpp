@@ -37,9 +37,10 @@ const std::vector<tool_command>& tool_commands()
          "installation directory (DIR, by default DISC, or the directory holding it when DISC is an\n"
          "image). DISC is the disc's root directory or a disc image (.iso, or .cue with its .bin).\n"
          "Without DISC the disc is looked for among the iso9660 and udf mounts and below /media,\n"
-         "/run/media and /mnt; it is set up when exactly one is found. The launcher's options \"option_resolution\",\n"
-         "\"option_colordepth\" and \"option_moviesize\" are written only when given. The store is the\n"
-         "file BRIMDISC_REGISTRY names, else the user's own (see the README).\n",
+         "/run/media and /mnt; it is set up when exactly one is found. The launcher's options\n"
+         "\"option_resolution\", \"option_colordepth\" and \"option_moviesize\" are written only when\n"
+         "given. The store is the file BRIMDISC_REGISTRY names, else the user's own (see the\n"
+         "README). The launcher's \"Choose the disc...\" does the same set-up.\n",
          run_setup},
         {"verify", "[DISC] [--dat FILE] [--report FILE]",
          "check that every file of a disc reads and decodes as the player needs it",
@@ -79,15 +80,15 @@ const tool_command* find_tool_command(const std::string& name)
 std::string tool_help(const tool_command* command)
 {
     if (command) {
-        std::string text = std::string("usage: brimdisc-tool ") + command->name + " " + command->synopsis + "\n\n" +
+        std::string text = std::string("Usage: brimdisc-tool ") + command->name + " " + command->synopsis + "\n\n" +
                            command->summary + ".\n";
         if (*command->details)
             text += std::string("\n") + command->details;
         if (std::string(command->synopsis).find("SOURCES") != std::string::npos)
             text += "\n" + tool_sources::help();
-        return text;
+        return tb_wrap_help(text + "\n" + tb_bug_report_line() + "\n");
     }
-    std::string text = "usage: brimdisc-tool COMMAND [ARGUMENTS]\n"
+    std::string text = "Usage: brimdisc-tool COMMAND [ARGUMENTS]\n"
                        "       brimdisc-tool --help | --version | help COMMAND\n\n"
                        "Checks and prepares the data of a disc for the player: the files its directories and\n"
                        "numbered .pak archives serve, in the order the player searches them.\n\ncommands:\n";
@@ -98,8 +99,10 @@ std::string tool_help(const tool_command* command)
     }
     text += "\n" + tool_sources::help() +
             "\nExit codes: 0 done, 1 the data is missing or invalid, 2 wrong usage. What the player would\n"
-            "write to its log the tool writes as messages to standard error; it keeps no log.\n";
-    return text;
+            "write to its log the tool writes as messages to standard error; it keeps no log. A \"--\"\n"
+            "ends the options: the words after it are plain arguments.\n\n" +
+            tb_bug_report_line() + "\n";
+    return tb_wrap_help(text);
 }
 
 int tool_fail(const std::string& text, int code)

@@ -14,16 +14,22 @@
 
 std::string tool_sources::help()
 {
-    return "sources (the last one given is searched first, as the player searches the last added first):\n"
-           "  --dir DIRECTORY   a data directory; names are looked up in it without regard to letter case\n"
-           "  --pack BASE       the archives BASE00.pak, BASE01.pak, ... up to the first one missing\n"
-           "  --disc            the disc's sources from the option store (" +
+    return "sources (the last one given is searched first, as the player searches the last\n"
+           "added first):\n"
+           "  --dir DIRECTORY   a data directory; names are looked up in it without regard\n"
+           "                    to letter case\n"
+           "  --pack BASE       the archives BASE00.pak, BASE01.pak, ... up to the first\n"
+           "                    one missing\n"
+           "  --disc            the disc's sources from the option store (the file\n"
+           "                    BRIMDISC_REGISTRY names, else\n"
+           "                    " +
            registry_store_path() +
-           ",\n"
-           "                    or the file BRIMDISC_REGISTRY names), registered before the others\n"
-           "                    exactly as the player registers them\n"
+           "),\n"
+           "                    registered before the others exactly as the player\n"
+           "                    registers them\n"
            "  --resolution 640|1024, --movie-size 1|2\n"
-           "                    the data and movie variants for --disc; by default the option store's\n"
+           "                    the data and movie variants for --disc; by default the\n"
+           "                    option store's\n"
            "  --no-builtin      leave out the files built into the player (its font)\n";
 }
 
