@@ -38,9 +38,9 @@ TEST(view_options, are_taken_out_and_the_rest_stays_in_order)
     EXPECT_EQ(o.request.scale, tb_scale::integer);
     EXPECT_EQ(o.request.filter, tb_filter::nearest);
 
-    const outcome last = take({"--windowed", "--fullscreen", "--scale=stretch", "--scale", "aspect"});
+    const outcome last = take({"--fullscreen", "--scale=stretch", "--fullscreen", "--scale", "aspect"});
     ASSERT_TRUE(last.ok);
-    EXPECT_EQ(last.request.windowed, false) << "the last word counts";
+    EXPECT_EQ(last.request.windowed, false);
     EXPECT_EQ(last.request.scale, tb_scale::aspect);
     EXPECT_FALSE(last.request.filter.has_value());
 
@@ -53,8 +53,17 @@ TEST(view_options, are_taken_out_and_the_rest_stays_in_order)
 TEST(view_options, a_wrong_or_missing_value_ends_with_exit_code_2)
 {
     const std::vector<std::vector<std::string>> wrong = {
-        {"--scale", "huge"}, {"--scale=Integer"}, {"--scale"},  {"--filter", "cubic"},
-        {"--filter="},       {"--scale="},        {"--filter"}, {"--windowed", "--scale", "nearest"},
+        {"--scale", "huge"},
+        {"--scale=Integer"},
+        {"--scale"},
+        {"--filter", "cubic"},
+        {"--filter="},
+        {"--scale="},
+        {"--filter"},
+        {"--windowed", "--scale", "nearest"},
+        // A run is either in a window or full screen.
+        {"--windowed", "--fullscreen"},
+        {"--fullscreen", "--scale", "aspect", "--windowed"},
     };
     for (const auto& words : wrong) {
         testing::internal::CaptureStderr();
