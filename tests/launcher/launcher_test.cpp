@@ -279,9 +279,10 @@ TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
     geometry g = window_geometry(id);
     EXPECT_EQ(g.x, 1024 / 2 - g.width / 2);
     EXPECT_EQ(g.y, 768 / 2 - g.height / 2);
-    // 202 x 172 units at a dialog font of 5 to 8 pixels across and 11 to 16 down.
-    EXPECT_TRUE(g.width >= 202 * 5 / 4 && g.width <= 202 * 8 / 4) << g.width;
-    EXPECT_TRUE(g.height >= 172 * 11 / 8 && g.height <= 172 * 16 / 8) << g.height;
+    // 202 x 172 units at a dialog font of at least 14 pixels (this server has 100 dpi): 7 to 10
+    // pixels across and 15 to 20 down.
+    EXPECT_TRUE(g.width >= 202 * 7 / 4 && g.width <= 202 * 10 / 4) << g.width;
+    EXPECT_TRUE(g.height >= 172 * 15 / 8 && g.height <= 172 * 20 / 8) << g.height;
 
     std::string picture_ppm;
     run_and_capture({"convert", test_paths::source_dir() + "/launcher/launcher_picture.png", "-depth", "8", "ppm:-"},
@@ -290,11 +291,13 @@ TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
     ASSERT_TRUE(parse_ppm(picture_ppm, picture));
     ASSERT_EQ(picture.width, 280);
     ASSERT_EQ(picture.height, 120);
-    // The picture sits 7 units in from the top left corner, at its own size, pixel for pixel.
-    int ex = g.x + 7 * g.width / 202, ey = g.y + 7 * g.height / 172;
+    // The picture sits in the middle of its box (7, 7, 187 x 74 units), at its own size, pixel
+    // for pixel.
+    int ex = g.x + (7 * 2 + 187) * g.width / (202 * 2) - picture.width / 2;
+    int ey = g.y + (7 * 2 + 74) * g.height / (172 * 2) - picture.height / 2;
     auto shown_near = [&](const rgb_image& shot) {
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
                 bool same = true;
                 for (int y = 0; y < picture.height && same; ++y)
                     for (int x = 0; x < picture.width && same; ++x)
@@ -306,6 +309,34 @@ TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
     };
     bool found = eventually([&] { return shown_near(screenshot()); });
     EXPECT_TRUE(found) << "the picture is not where the dialog places it";
+}
+
+// The desktop's scale (Xft.dpi, as xrdb sets it in the root window's resources) sizes the
+// dialog's text and with it the whole layout: twice the resolution, about twice the dialog.
+TEST_F(launcher_session, the_dialog_grows_with_the_desktops_resolution)
+{
+    auto main_geometry = [&] {
+        start_launcher();
+        std::string id = find_window(main_title);
+        EXPECT_FALSE(id.empty()) << diagnosis();
+        geometry g = window_geometry(id);
+        press_key(main_title, "Escape");
+        EXPECT_EQ(launcher_exit_code(), 0);
+        return g;
+    };
+    const geometry plain = main_geometry();
+    std::string out;
+    ASSERT_EQ(run_and_capture({"xprop", "-root", "-format", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                               "Xft.dpi:\t192\n"},
+                              env, out),
+              0);
+    const geometry scaled = main_geometry();
+    // This server reports 100 dpi (15-pixel text); at 192 the text is 28 pixels.
+    EXPECT_GE(scaled.width * 100, plain.width * 170) << plain.width << " -> " << scaled.width;
+    EXPECT_LE(scaled.width * 100, plain.width * 205) << plain.width << " -> " << scaled.width;
+    EXPECT_GE(scaled.height * 100, plain.height * 170) << plain.height << " -> " << scaled.height;
+    EXPECT_LE(scaled.height * 100, plain.height * 205) << plain.height << " -> " << scaled.height;
+    EXPECT_EQ(scaled.x, 1024 / 2 - scaled.width / 2);
 }
 
 TEST_F(launcher_session, options_show_the_stored_choices_and_write_nothing_until_a_click)

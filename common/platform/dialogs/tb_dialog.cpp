@@ -25,9 +25,13 @@
 
 namespace {
 
-// A sans-serif face at the size whose metrics match the classic 8-point dialog font.
+// A sans-serif face, at the size the screen's resolution asks for.
 constexpr Fl_Font dialog_font = FL_HELVETICA;
-constexpr int dialog_font_size = 10;
+
+int dialog_font_size()
+{
+    return tb_dialog_text_size();
+}
 
 // The toolkit reads its global options (visible focus, tooltips and a few more) from preference
 // files of the system and of the user the first time a widget asks for one, and writes those
@@ -81,7 +85,7 @@ const base_units& dialog_base_units()
 {
     static const base_units units = [] {
         fl_open_display();
-        fl_font(dialog_font, dialog_font_size);
+        fl_font(dialog_font, dialog_font_size());
         base_units measured;
         int width = static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5);
         measured.cx = std::max(1, (width / 26 + 1) / 2);
@@ -153,7 +157,9 @@ protected:
     void draw() override
     {
         draw_box(FL_FLAT_BOX, color());
-        int d = std::min(h(), 12);
+        // The circle and its dot grow with the text.
+        int d = std::min(h(), labelsize() + 2);
+        int dot = std::max(5, (d * 5 + 6) / 12) | 1;
         int cx = x() + 1, cy = y() + (h() - d) / 2;
         fl_color(FL_WHITE);
         fl_pie(cx, cy, d, d, 0, 360);
@@ -161,7 +167,7 @@ protected:
         fl_arc(cx, cy, d, d, 0, 360);
         if (value()) {
             fl_color(FL_FOREGROUND_COLOR);
-            fl_pie(cx + d / 2 - 2, cy + d / 2 - 2, 5, 5, 0, 360);
+            fl_pie(cx + (d - dot) / 2, cy + (d - dot) / 2, dot, dot, 0, 360);
         }
         int label_x = cx + d + 4;
         draw_label(label_x, y(), w() - (label_x - x()), h(), FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
@@ -205,7 +211,7 @@ struct tb_dialog::impl {
     tb_dialog_handler& handler;
     std::map<int, Fl_Widget*> widgets; // owned by the window
     std::vector<std::unique_ptr<binding>> bindings;
-    std::vector<std::unique_ptr<Fl_PNG_Image>> images;
+    std::vector<std::unique_ptr<Fl_Image>> images;
     binding window_binding{this, cancel_command};
     // Last, so it goes first, with its controls, before what they point to.
     window_owner window;
@@ -270,14 +276,20 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
         widget->align(FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE);
         break;
     case tb_control_kind::picture: {
-        // A picture control takes the size of its picture.
+        // The picture in the middle of its box, at its own size or a whole multiple of it where
+        // larger text makes the box that much larger: pixels are never blurred.
         auto image = std::make_unique<Fl_PNG_Image>(nullptr, c.image, static_cast<int>(c.image_size));
-        bool ok = image->w() > 0 && image->h() > 0 && !image->fail();
-        widget =
-            add_to_current_group<Fl_Box>(FL_NO_BOX, r.x, r.y, ok ? image->w() : r.w, ok ? image->h() : r.h, nullptr);
-        if (ok) {
-            widget->image(image.get());
-            images.push_back(std::move(image));
+        widget = add_to_current_group<Fl_Box>(FL_NO_BOX, r.x, r.y, r.w, r.h, nullptr);
+        if (image->w() > 0 && image->h() > 0 && !image->fail()) {
+            const int factor = std::max(1, std::min(r.w / image->w(), r.h / image->h()));
+            std::unique_ptr<Fl_Image> shown;
+            if (factor > 1)
+                shown.reset(image->copy(image->w() * factor, image->h() * factor));
+            else
+                shown = std::move(image);
+            widget->image(shown.get());
+            widget->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+            images.push_back(std::move(shown));
         }
         break;
     }
@@ -285,7 +297,7 @@ Fl_Widget* tb_dialog::impl::make_control(const tb_dialog_control& c)
     if (!c.caption.empty())
         widget->copy_label(label);
     widget->labelfont(dialog_font);
-    widget->labelsize(dialog_font_size);
+    widget->labelsize(dialog_font_size());
     if (c.kind != tb_control_kind::text_label && c.kind != tb_control_kind::picture) {
         bindings.push_back(std::make_unique<binding>(binding{this, c.id}));
         widget->callback(&impl::on_widget, bindings.back().get());
@@ -419,6 +431,56 @@ bool open_toolkit_display()
 
 } // namespace
 
+double tb_screen_dpi(const std::string& resources, int width_pixels, int width_mm)
+{
+    // The resources are lines of "name:\tvalue"; the last Xft.dpi counts, as in the database.
+    double dpi = 0;
+    size_t start = 0;
+    while (start < resources.size()) {
+        size_t end = resources.find('\n', start);
+        if (end == std::string::npos)
+            end = resources.size();
+        const std::string line = resources.substr(start, end - start);
+        start = end + 1;
+        const std::string name = "Xft.dpi:";
+        if (line.rfind(name, 0) != 0)
+            continue;
+        char* rest = nullptr;
+        const double value = std::strtod(line.c_str() + name.size(), &rest);
+        if (rest != line.c_str() + name.size() && value >= 24 && value <= 960)
+            dpi = value;
+    }
+    if (dpi > 0)
+        return dpi;
+    // Screens without a true size report 0 mm or nonsense; those keep the usual 96.
+    if (width_pixels > 0 && width_mm > 0) {
+        const double measured = width_pixels * 25.4 / width_mm;
+        if (measured >= 48 && measured <= 480)
+            return measured;
+    }
+    return 96;
+}
+
+int tb_dialog_text_size(double dpi)
+{
+    return std::max(14, static_cast<int>(14 * dpi / 96 + 0.5));
+}
+
+int tb_dialog_text_size()
+{
+    static const int size = [] {
+        fl_open_display();
+        const char* resources = XResourceManagerString(fl_display);
+        const int screen = DefaultScreen(fl_display);
+        const int text = tb_dialog_text_size(tb_screen_dpi(resources ? resources : "", DisplayWidth(fl_display, screen),
+                                                           DisplayWidthMM(fl_display, screen)));
+        // The toolkit's own windows (messages, the file chooser) take the same size.
+        FL_NORMAL_SIZE = text;
+        return text;
+    }();
+    return size;
+}
+
 void tb_show_dialog_message(const std::string& caption, const std::string& text, tb_message_icon icon)
 {
     if (!open_toolkit_display()) {
@@ -430,7 +492,7 @@ void tb_show_dialog_message(const std::string& caption, const std::string& text,
     fl_message_hotspot(0);
     fl_close = "OK";
     fl_message_title(caption.c_str());
-    fl_message_font(dialog_font, dialog_font_size + 2);
+    fl_message_font(dialog_font, dialog_font_size());
     const bool information = icon == tb_message_icon::information;
     fl_message_icon()->labelcolor(information ? FL_BLUE : FL_RED);
     if (information)

@@ -76,6 +76,16 @@ private:
     int quit_code_ = 0;
 };
 
+// The dots per inch the desktop asks for: "Xft.dpi" in the text of the X resources (as xrdb
+// sets them), else the screen's width in pixels over its width in millimetres where that gives
+// a believable figure, else 96.
+double tb_screen_dpi(const std::string& resources, int width_pixels, int width_mm);
+// The dialogs' text size in pixels for a screen of dpi dots per inch: 14 at 96, in proportion
+// above that, never less. The dialogs' layout follows their text.
+int tb_dialog_text_size(double dpi);
+// The text size of this session's screen (opens the display).
+int tb_dialog_text_size();
+
 // What a message is about, shown by its icon: a blue "i" for information, a red "!" for trouble.
 enum class tb_message_icon { information, error };
 
