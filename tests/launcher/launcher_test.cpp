@@ -531,6 +531,41 @@ TEST_F(launcher_session, return_presses_the_button_that_has_the_focus)
     }
 }
 
+// The options dialog opens with the focus on "16 bits". The arrow keys move within its radio
+// group, round, checking and storing what they reach as a click does; the other groups stay.
+TEST_F(launcher_session, arrow_keys_move_within_a_radio_group_and_store_the_choice)
+{
+    struct row {
+        std::vector<std::string> keys;
+        const char* depth; // the colour depth shown and stored afterwards
+    };
+    const row rows[] = {
+        {{"Right"}, "24"}, {{"Right", "Right"}, "16"}, {{"Left"}, "24"}, {{"Down"}, "24"}, {{"Down", "Up"}, "16"},
+    };
+    for (const row& r : rows) {
+        const std::string keys = testing::PrintToString(r.keys);
+        std::filesystem::remove_all(dir.file("store"));
+        start_launcher();
+        click_main("Options");
+        ASSERT_FALSE(find_window(options_title).empty()) << keys << ": " << diagnosis();
+        press_keys(options_title, r.keys);
+        const std::string depth = r.depth;
+        EXPECT_TRUE(store_has("\"option_colordepth\"=\"" + depth + "\"")) << keys << ": " << store();
+        geometry g = window_geometry(find_window(options_title));
+        const std::vector<std::string> checked = {depth + " bits", "640x480", "small"};
+        rgb_image shot = options_showing(g, checked);
+        for (const auto& [caption, box] : option_controls)
+            if (caption != "Continue")
+                EXPECT_EQ(shows_checked(shot, g, box), std::count(checked.begin(), checked.end(), caption) == 1)
+                    << keys << ": " << caption;
+        EXPECT_EQ(store().find("option_resolution"), std::string::npos) << keys << ": another group moved";
+        press_key(options_title, "Escape");
+        ASSERT_FALSE(find_window(main_title).empty());
+        press_key(main_title, "Escape");
+        EXPECT_EQ(launcher_exit_code(), 0);
+    }
+}
+
 TEST_F(launcher_session, start_runs_the_player_beside_the_launcher_then_on_path_then_in_the_current_directory)
 {
     struct row {

@@ -142,8 +142,21 @@ protected:
     }
 };
 
+// Which way an arrow key moves within a radio group: +1, -1, or 0 for any other key.
+int arrow_step(int key)
+{
+    static const struct {
+        int key, step;
+    } arrows[] = {{FL_Right, 1}, {FL_Down, 1}, {FL_Left, -1}, {FL_Up, -1}};
+    for (const auto& arrow : arrows)
+        if (key == arrow.key)
+            return arrow.step;
+    return 0;
+}
+
 // A radio button drawn as the classic dialogs draw it: a white circle of the font's height with a
-// dark rim, a dot when checked, the caption to its right.
+// dark rim, a dot when checked, the caption to its right. The arrow keys move the focus to the
+// next or previous button of its group, round, and check it as a click would.
 class radio_button : public Fl_Round_Button {
 public:
     radio_button(int x, int y, int w, int h) : Fl_Round_Button(x, y, w, h)
@@ -151,6 +164,34 @@ public:
         type(FL_RADIO_BUTTON);
         // A click reports also when the button was already checked.
         when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
+    }
+
+    int handle(int event) override
+    {
+        const bool plain = !(Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META));
+        const int step = event == FL_KEYBOARD && plain && Fl::focus() == this ? arrow_step(Fl::event_key()) : 0;
+        if (step == 0)
+            return Fl_Round_Button::handle(event);
+        move_within_group(step);
+        return 1;
+    }
+
+private:
+    void move_within_group(int step)
+    {
+        Fl_Group* group = parent();
+        const int count = group ? group->children() : 0;
+        const int here = group ? group->find(this) : 0;
+        for (int k = 1; k < count; ++k) {
+            auto* next = dynamic_cast<radio_button*>(group->child(((here + step * k) % count + count) % count));
+            if (!next || !next->active() || !next->visible())
+                continue;
+            next->take_focus();
+            next->setonly();
+            // The callback may destroy the dialog; nothing here is touched afterwards.
+            next->do_callback();
+            return;
+        }
     }
 
 protected:
