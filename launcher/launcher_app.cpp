@@ -2,9 +2,13 @@
 #include "launcher/launcher_app.h"
 
 #include "platform/dialogs/tb_dialog.h"
+#include "platform/files/tb_disc_locator.h"
+#include "platform/files/tb_disc_setup.h"
 #include "platform/system/tb_process.h"
 #include "platform/system/tb_registry.h"
+#include "platform/system/tb_user_folders.h"
 
+#include <filesystem>
 #include <string>
 
 extern const unsigned char launcher_picture[];
@@ -27,7 +31,57 @@ enum control_id {
     id_resolution_label = 1025,
     id_movie_label = 1026,
     id_picture = 1027,
+    id_setup_text = 1040,
+    id_choose_disc = 1041,
+    id_write_demo = 1042,
+    id_setup_exit = 1043,
 };
+
+// The player finds its disc when the option store names one, or when exactly one is found on
+// this machine, as the player looks for it.
+enum class disc_state { named_or_found, none_found, several_found };
+
+disc_state find_disc_state()
+{
+    std::string named;
+    if (read_registry_value(brimdisc_registry_key, "data_lang_none", named, 260) && !named.empty())
+        return disc_state::named_or_found;
+    const size_t found = tb_disc_locator::find(tb_disc_places::from_environment()).size();
+    if (found == 1)
+        return disc_state::named_or_found;
+    return found == 0 ? disc_state::none_found : disc_state::several_found;
+}
+
+// Shown instead of the main dialog while the player has no disc to play.
+tb_dialog_template setup_template(disc_state state)
+{
+    using k = tb_control_kind;
+    const std::string found =
+        state == disc_state::several_found
+            ? "No Brimdisc disc is set up, and several were found,\nso the player would play none."
+            : "No Brimdisc disc is set up, and none was found\namong the mounted discs.";
+    return {"Brimdisc set-up",
+            230,
+            136,
+            {
+                {id_setup_text, k::text_label,
+                 found + "\n\nChoose the disc: its folder, a mounted disc or a disc\nimage (any file on the disc will "
+                         "do). Or write the\ndemo disc to try the player.",
+                 10, 8, 210, 58, true},
+                {id_choose_disc, k::default_push_button, "Choose the disc\u2026", 67, 72, 95, 16, true},
+                {id_write_demo, k::push_button, "Write the demo disc", 67, 94, 95, 16},
+                {id_setup_exit, k::push_button, "Exit", 67, 116, 95, 16},
+            }};
+}
+
+// Where the file chooser starts: the usual place of mounted discs, else the home folder.
+std::string chooser_start()
+{
+    for (const std::string& place : tb_disc_places::from_environment().mount_folders)
+        if (std::filesystem::is_directory(place))
+            return place;
+    return tb_home_folder();
+}
 
 tb_dialog_template main_template()
 {
@@ -96,11 +150,83 @@ void start_player()
     }
 }
 
+void show_error(const std::string& text)
+{
+    tb_show_dialog_message("Brimdisc", text, tb_message_icon::error);
+}
+
 } // namespace
 
 void launcher_app::start()
 {
+    const disc_state state = find_disc_state();
+    if (state == disc_state::named_or_found)
+        show_main_dialog();
+    else
+        show_setup_dialog(state == disc_state::several_found);
+}
+
+void launcher_app::show_setup_dialog(bool several_found)
+{
+    setup_dialog_ = std::make_unique<tb_dialog>(
+        setup_template(several_found ? disc_state::several_found : disc_state::none_found), *this);
+    setup_dialog_->centre_on_screen();
+    setup_dialog_->show();
+}
+
+bool launcher_app::set_up(const std::string& disc)
+{
+    tb_disc_setup setup;
+    setup.disc = disc;
+    tb_store_values written;
+    std::string error;
+    if (!tb_set_up_disc(setup, written, error)) {
+        show_error("The disc could not be set up:\n" + error + ".");
+        return false;
+    }
+    setup_dialog_.reset();
     show_main_dialog();
+    return true;
+}
+
+bool launcher_app::choose_disc()
+{
+    const std::string chosen = tb_choose_file("Choose the Brimdisc disc", chooser_start());
+    if (chosen.empty())
+        return false;
+    const std::string disc = tb_disc_locator::disc_holding(chosen);
+    if (disc.empty()) {
+        show_error(chosen + " is not on a Brimdisc disc:\nneither it nor a folder holding it has a lang_none folder.");
+        return false;
+    }
+    return set_up(disc);
+}
+
+bool launcher_app::write_demo_disc()
+{
+    std::string folder;
+    if (!tb_make_data_folder(folder)) {
+        show_error("The demo disc has no place: neither XDG_DATA_HOME nor HOME\nnames a folder that can be made.");
+        return false;
+    }
+    const std::string demo = folder + "/demo";
+    const std::string generator = tb_find_companion_program("brimdisc-demodisc");
+    if (generator.empty()) {
+        show_error("The demo disc generator brimdisc-demodisc was found neither beside\nthe launcher, nor on PATH, "
+                   "nor in the current directory.");
+        return false;
+    }
+    setup_dialog_->set_busy(true);
+    int code = -1;
+    const bool ran = tb_run_process(generator, {"brimdisc-demodisc", "--", demo}, code);
+    setup_dialog_->set_busy(false);
+    if (!ran || code != 0) {
+        show_error("The demo disc could not be written into " + demo + ":\n" + generator +
+                   (ran ? " ended with exit code " + std::to_string(code) : std::string(" could not be started")) +
+                   ".");
+        return false;
+    }
+    return set_up(demo);
 }
 
 void launcher_app::show_main_dialog()
@@ -125,7 +251,9 @@ void launcher_app::show_options_dialog()
 
 void launcher_app::on_command(tb_dialog& dialog, int id)
 {
-    if (&dialog == main_dialog_.get())
+    if (&dialog == setup_dialog_.get())
+        on_setup_command(id);
+    else if (&dialog == main_dialog_.get())
         on_main_command(id);
     else if (&dialog == options_dialog_.get())
         on_options_command(id);
@@ -148,6 +276,25 @@ void launcher_app::on_main_command(int id)
     case id_exit:
     case tb_dialog::cancel_command:
         main_dialog_.reset();
+        loop_.post_quit(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void launcher_app::on_setup_command(int id)
+{
+    switch (id) {
+    case id_choose_disc:
+        choose_disc();
+        break;
+    case id_write_demo:
+        write_demo_disc();
+        break;
+    case id_setup_exit:
+    case tb_dialog::cancel_command:
+        setup_dialog_.reset();
         loop_.post_quit(0);
         break;
     default:

@@ -69,9 +69,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(x.is_valid());
-        env.set_env = {"DISPLAY=" + x.display(), "BRIMDISC_REGISTRY=" + store_path(),
+        // The disc is looked for in the test's own places only; one is there unless a test takes
+        // it away, so the launcher opens with its main dialog.
+        env.set_env = {"DISPLAY=" + x.display(),
+                       "BRIMDISC_REGISTRY=" + store_path(),
+                       "BRIMDISC_MOUNT_TABLE=" + dir.file("mountinfo"),
+                       "BRIMDISC_MOUNT_FOLDERS=" + dir.file("media"),
+                       "XDG_DATA_HOME=" + dir.file("data"),
                        "LSAN_OPTIONS=suppressions=" + test_paths::source_dir() +
                            "/tests/launcher/lsan_suppressions.txt"};
+        dir.write("mountinfo", "");
+        std::filesystem::create_directories(dir.file("media/disc/lang_none"));
         env.unset_env = {"XAUTHORITY", "WAYLAND_DISPLAY"};
         env.working_dir = dir.file("install");
         // Nothing a program leaves running may hold the test runner's output open.
@@ -270,6 +278,67 @@ protected:
     child_options env;
     std::unique_ptr<child_process> launcher;
 };
+
+constexpr const char* setup_title = "Brimdisc set-up";
+const std::map<std::string, unit_box> setup_controls = {
+    {"Choose the disc", {67, 72, 95, 16}}, {"Write the demo disc", {67, 94, 95, 16}}, {"Exit", {67, 116, 95, 16}}};
+
+// With no disc set up and none to be found, the launcher says so before anything else and
+// offers to write the demo disc: written into the user's data folder by the generator beside the
+// launcher, set up as the tool sets a disc up, and then the main dialog's Start plays it.
+TEST_F(launcher_session, first_start_without_a_disc_writes_the_demo_disc_and_start_plays_it)
+{
+    std::filesystem::remove_all(dir.file("media/disc"));
+    std::filesystem::create_directories(dir.file("bin"));
+    std::filesystem::create_symlink(test_paths::binary_dir() + "/tools/demodisc/brimdisc-demodisc",
+                                    dir.file("bin/brimdisc-demodisc"));
+    install_player("brimdisc", "bin");
+    start_launcher("bin/launcher");
+    std::string id = find_window(setup_title);
+    ASSERT_FALSE(id.empty()) << diagnosis();
+    EXPECT_TRUE(window_gone(main_title)) << "the main dialog shows with no disc to play";
+    EXPECT_FALSE(std::filesystem::exists(store_path())) << "something was stored before a click";
+    click(id, setup_controls.at("Write the demo disc"), 230, 136);
+    // The generator takes a few seconds, more under the sanitizers.
+    ASSERT_FALSE(find_window(main_title, 240000).empty()) << diagnosis();
+    EXPECT_TRUE(window_gone(setup_title));
+
+    const std::string demo = dir.file("data") + "/brimdisc/demo/";
+    EXPECT_TRUE(std::filesystem::is_directory(demo + "lang_none/res_640x480/data")) << "no demo disc in " << demo;
+    EXPECT_TRUE(std::filesystem::is_regular_file(demo + "lang_english/res_none/data00.pak"));
+    const std::string stored = store();
+    for (const std::string& value :
+         {"\"data_lang_none\"=\"" + demo + "lang_none/\"", "\"data_lang_specific\"=\"" + demo + "lang_english/\"",
+          "\"data_movie\"=\"" + demo + "movies/\"", "\"startdir\"=\"" + demo + "\""})
+        EXPECT_NE(stored.find(value), std::string::npos) << value << " not in\n" << stored;
+
+    click_main("Start");
+    EXPECT_EQ(launcher_exit_code(), 0);
+    std::string record;
+    ASSERT_TRUE(player_ran(record));
+    EXPECT_NE(record.find("\"data_lang_none\"=\"" + demo + "lang_none/\""), std::string::npos) << record;
+}
+
+// Without a generator there is nothing to write with: the launcher says so and stays, and Exit
+// (or Escape) ends it having stored nothing.
+TEST_F(launcher_session, first_start_without_a_generator_says_so_and_exit_stores_nothing)
+{
+    std::filesystem::remove_all(dir.file("media/disc"));
+    // The message is a window, not a line on SDL's headless driver that the tests' environment names.
+    env.unset_env.push_back("SDL_VIDEODRIVER");
+    start_launcher("bin/launcher");
+    std::string id = find_window(setup_title);
+    ASSERT_FALSE(id.empty()) << diagnosis();
+    click(id, setup_controls.at("Write the demo disc"), 230, 136);
+    ASSERT_FALSE(find_window("Brimdisc").empty()) << diagnosis();
+    press_key("Brimdisc", "Return");
+    EXPECT_TRUE(eventually([&] { return window_gone("Brimdisc"); }));
+    ASSERT_FALSE(find_window(setup_title).empty()) << diagnosis();
+    press_key(setup_title, "Escape");
+    EXPECT_EQ(launcher_exit_code(), 0);
+    EXPECT_FALSE(std::filesystem::exists(store_path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/brimdisc/demo")));
+}
 
 TEST_F(launcher_session, main_dialog_is_centred_and_shows_its_picture)
 {

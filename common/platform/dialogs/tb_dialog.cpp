@@ -8,6 +8,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Round_Button.H>
@@ -428,6 +429,27 @@ void tb_dialog::show()
 {
     impl_->window->show();
     Fl::flush();
+}
+
+void tb_dialog::set_busy(bool busy)
+{
+    impl_->window->cursor(busy ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+    Fl::flush();
+}
+
+std::string tb_choose_file(const std::string& title, const std::string& directory)
+{
+    use_default_toolkit_options();
+    tb_dialog_text_size();
+    Fl_Native_File_Chooser chooser(Fl_Native_File_Chooser::BROWSE_FILE);
+    chooser.title(title.c_str());
+    chooser.filter("All files\t*\nDisc images\t*.{iso,cue,ISO,CUE}");
+    if (!directory.empty())
+        chooser.directory(directory.c_str());
+    // 0 is a choice; 1 cancelled, -1 failed: neither chose anything.
+    if (chooser.show() != 0 || !chooser.filename() || !*chooser.filename())
+        return {};
+    return chooser.filename();
 }
 
 int tb_dialog_loop::run()

@@ -58,6 +58,8 @@ public:
     void centre_on_screen();
     // Shows the window and paints it at once.
     void show();
+    // While busy, the pointer over the window shows that the program works; painted at once.
+    void set_busy(bool busy);
 
 private:
     struct impl;
@@ -85,6 +87,10 @@ double tb_screen_dpi(const std::string& resources, int width_pixels, int width_m
 int tb_dialog_text_size(double dpi);
 // The text size of this session's screen (opens the display).
 int tb_dialog_text_size();
+
+// Asks for a file with the toolkit's native file chooser, starting in directory. The absolute
+// path of the file chosen; empty when the user cancelled.
+std::string tb_choose_file(const std::string& title, const std::string& directory);
 
 // What a message is about, shown by its icon: a blue "i" for information, a red "!" for trouble.
 enum class tb_message_icon { information, error };

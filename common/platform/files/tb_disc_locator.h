@@ -31,6 +31,9 @@ std::vector<std::string> disc_mounts(const std::string& mount_table_text);
 bool holds_directory(const std::string& root, const std::string& name);
 // Whether root is a disc: it holds "lang_none".
 bool is_disc(const std::string& root);
+// The disc that path is, or lies in (a file or folder anywhere on the disc): path itself or the
+// nearest of its folders that is a disc, as an absolute path. Empty when there is none.
+std::string disc_holding(const std::string& path);
 
 // The discs found in these places: their roots as absolute paths without a trailing "/", each
 // once (a mount also met below a mount folder counts once), in the order found.

@@ -31,3 +31,6 @@ bool tb_make_state_folder(std::string& path);
 // The program's folder for what may be thrown away: $XDG_CACHE_HOME/brimdisc, else
 // ~/.cache/brimdisc, made as the state folder is.
 bool tb_make_cache_folder(std::string& path);
+// The program's folder for data of the user's own, such as the demo disc: $XDG_DATA_HOME/brimdisc,
+// else ~/.local/share/brimdisc, made as the state folder is.
+bool tb_make_data_folder(std::string& path);

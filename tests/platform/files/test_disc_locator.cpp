@@ -70,6 +70,37 @@ TEST(disc_locator, a_disc_holds_lang_none_as_a_directory_in_any_letter_case)
     EXPECT_FALSE(tb_disc_locator::holds_directory(image, "lang_german"));
 }
 
+// What a person picks in a file chooser: the disc's folder, an image, or any file on the disc.
+TEST(disc_locator, a_chosen_file_or_folder_leads_to_the_disc_that_holds_it)
+{
+    temp_dir dir;
+    fs::create_directories(dir.file("media/disc/lang_none/res_none/data"));
+    dir.write("media/disc/cdstart.exe", "MZ");
+    dir.write("media/disc/lang_none/res_none/data00.pak", "PK");
+    dir.write("media/loose.txt", "not on a disc");
+    fs::create_directories(dir.file("tree/lang_none/res_none"));
+    dir.write("tree/lang_none/res_none/a.txt", "a");
+    std::string image;
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::joliet, dir.file("media/disc-image"), image));
+    const std::string disc = dir.file("media/disc");
+    const struct {
+        std::string chosen, disc;
+    } rows[] = {
+        {disc, disc},
+        {disc + "/", disc},
+        {disc + "/cdstart.exe", disc},
+        {disc + "/lang_none/res_none/data00.pak", disc},
+        {disc + "/lang_none/../cdstart.exe", disc},
+        {image, image},
+        {dir.file("media/loose.txt"), ""},
+        {dir.file("media"), ""},
+        {dir.file("media/gone/file"), ""},
+        {"", ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(tb_disc_locator::disc_holding(r.chosen), r.disc) << r.chosen;
+}
+
 // Mounts first, then the mount folders (each, then two levels below it, in name order); a disc
 // met twice counts once, and one three levels down is not looked for. An image in a mount
 // folder is a file, not a folder to look in.

@@ -160,6 +160,24 @@ bool is_disc(const std::string& root)
     return holds_directory(root, "lang_none");
 }
 
+std::string disc_holding(const std::string& path)
+{
+    std::error_code ec;
+    fs::path place = fs::absolute(path, ec).lexically_normal();
+    if (ec || path.empty())
+        return {};
+    while (true) {
+        std::string text = place.string();
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        if (is_disc(text))
+            return text;
+        if (!place.has_relative_path())
+            return {};
+        place = place.parent_path();
+    }
+}
+
 std::vector<std::string> find(const tb_disc_places& places)
 {
     std::vector<std::string> candidates;

@@ -132,3 +132,8 @@ bool tb_make_cache_folder(std::string& path)
 {
     return make_program_folder(base_folder("XDG_CACHE_HOME", ".cache"), path);
 }
+
+bool tb_make_data_folder(std::string& path)
+{
+    return make_program_folder(base_folder("XDG_DATA_HOME", ".local/share"), path);
+}
