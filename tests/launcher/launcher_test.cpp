@@ -3,6 +3,7 @@
 // looked at through screenshots; the option store and a stand-in player in a temporary
 // directory show what it did.
 #include "tests/support/child_process.h"
+#include "tests/support/disc_images.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/xvfb_server.h"
@@ -317,6 +318,39 @@ TEST_F(launcher_session, first_start_without_a_disc_writes_the_demo_disc_and_sta
     std::string record;
     ASSERT_TRUE(player_ran(record));
     EXPECT_NE(record.find("\"data_lang_none\"=\"" + demo + "lang_none/\""), std::string::npos) << record;
+}
+
+// "Choose the disc..." opens the file chooser; a disc image typed there, as a person may type a
+// path into it, is set up as brimdisc-tool setup sets it up, and the main dialog follows.
+TEST_F(launcher_session, first_start_chooses_a_disc_image_and_sets_it_up)
+{
+    std::filesystem::remove_all(dir.file("media/disc"));
+    for (const char* set : {"lang_none/res_none", "lang_english", "movies"})
+        std::filesystem::create_directories(dir.file("tree/") + set);
+    dir.write("tree/lang_none/res_none/a.txt", "a");
+    std::string image;
+    std::filesystem::create_directories(dir.file("images"));
+    ASSERT_TRUE(write_image(dir.file("tree"), image_kind::joliet, dir.file("images/disc"), image));
+    const std::string home = dir.file("home");
+    std::filesystem::create_directories(home);
+    start_launcher({}, {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config"});
+    std::string id = find_window(setup_title);
+    ASSERT_FALSE(id.empty()) << diagnosis();
+    click(id, setup_controls.at("Choose the disc"), 230, 136);
+    std::string chooser = find_window("Choose the Brimdisc disc");
+    ASSERT_FALSE(chooser.empty()) << diagnosis();
+    xdotool({"windowfocus", chooser});
+    xdotool({"type", "--delay", "5", image});
+    xdotool({"key", "Return"});
+    ASSERT_FALSE(find_window(main_title).empty()) << diagnosis();
+    EXPECT_TRUE(window_gone(setup_title));
+    const std::string stored = store();
+    for (const std::string& value :
+         {"\"data_lang_none\"=\"" + image + "/lang_none/\"", "\"data_lang_specific\"=\"" + image + "/lang_english/\"",
+          "\"data_movie\"=\"" + image + "/movies/\"", "\"startdir\"=\"" + dir.file("images") + "/\""})
+        EXPECT_NE(stored.find(value), std::string::npos) << value << " not in\n" << stored;
+    press_key(main_title, "Escape");
+    EXPECT_EQ(launcher_exit_code(), 0);
 }
 
 // Without a generator there is nothing to write with: the launcher says so and stays, and Exit
