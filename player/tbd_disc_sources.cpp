@@ -162,6 +162,9 @@ bool found_for_empty_store(const tb_disc_places& places, tbd_disc_prefixes& out)
         log_flow("The option store names no disc, and none was found in " + places.description());
     else
         log_flow("The option store names no disc, and several were found, so none is played: " + joined(roots, ", "));
+    // The player's own warning only asks for the disc; the log says how to give it one.
+    log_flow("To set a disc up, start the launcher (brimdisc-launcher) and choose the disc or write the demo disc, "
+             "or run: brimdisc-tool setup DISC");
     return false;
 }
 

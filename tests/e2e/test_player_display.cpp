@@ -44,8 +44,13 @@ TEST(player_display, with_no_data_it_asks_for_the_disc_and_escape_ends_it)
     ASSERT_TRUE(x.is_valid());
     temp_dir dir;
     child_options env;
-    env.set_env = {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                   "XDG_RUNTIME_DIR=" + dir.path(), "BRIMDISC_REGISTRY=" + dir.file("none.reg")};
+    env.set_env = {"DISPLAY=" + x.display(),
+                   "SDL_VIDEODRIVER=x11",
+                   "SDL_AUDIODRIVER=dummy",
+                   "XDG_RUNTIME_DIR=" + dir.path(),
+                   "BRIMDISC_REGISTRY=" + dir.file("none.reg"),
+                   "BRIMDISC_MOUNT_TABLE=" + dir.file("no mountinfo"),
+                   "BRIMDISC_MOUNT_FOLDERS=" + dir.file("no media")};
     env.working_dir = dir.path();
     env.output_file = dir.file("output");
     child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, env);
@@ -72,6 +77,11 @@ TEST(player_display, with_no_data_it_asks_for_the_disc_and_escape_ends_it)
     ASSERT_TRUE(player.wait(10000, exit_code)) << "Escape did not end the player";
     EXPECT_EQ(exit_code, 0) << dir.read("output");
     EXPECT_NE(dir.read("log.txt").find("LOG_FLOW: Trying 640x480 16 bpp"), std::string::npos);
+    // The log says how to give the player a disc: the launcher, and the tool.
+    EXPECT_NE(dir.read("log.txt").find("LOG_FLOW: To set a disc up, start the launcher (brimdisc-launcher) and "
+                                       "choose the disc or write the demo disc, or run: brimdisc-tool setup DISC\n"),
+              std::string::npos)
+        << dir.read("log.txt");
 }
 
 } // namespace
