@@ -12,6 +12,7 @@
 #include "interface/tb_interface_windows_message_register.h"
 #include "platform/display/tb_message_box.h"
 #include "platform/display/tb_window.h"
+#include "platform/files/tb_log_file.h"
 #include "platform/system/tb_clock.h"
 #include "platform/system/tb_process.h"
 #include "sound/tb_sfx_server_dsound.h"
@@ -41,6 +42,23 @@ const char* const directshow_fatal =
     "6 and restart the program.\nRead the 'readme.txt' file for further details.";
 
 constexpr float longest_frame = 0.2f;
+
+// The fatal message as the user reads it: the message word for word, then what this system adds
+// to it: SDL's reason where the window could not be opened, where the log and the readme are.
+std::string explained(const std::string& message)
+{
+    std::string added;
+    const std::string reason = tb_window_failure_reason();
+    if (!reason.empty())
+        added += "\nSDL: " + reason;
+    const std::string log = tb_log_file_place();
+    if (!log.empty())
+        added += "\nThe log: " + log;
+#ifdef BRIMDISC_DOC_DIR
+    added += "\nThe readme.txt: " BRIMDISC_DOC_DIR "/readme.txt";
+#endif
+    return added.empty() ? message : message + "\n" + added;
+}
 
 // One kind of a server: the class its log line names, and how to make it in its place, saying
 // whether the server made is valid.
@@ -159,7 +177,7 @@ tb_interface_windows::~tb_interface_windows()
     gfx_.reset();
     if (const char* message = fatal_message()) {
         TB_LOG_ERROR(std::string("Fatal-error: ") + message);
-        tb_show_message_box("Fatal-error", message);
+        tb_show_message_box("Fatal-error", explained(message));
     } else if (!exit_address.empty()) {
         open_exit_address();
     }

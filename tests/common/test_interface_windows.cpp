@@ -403,8 +403,14 @@ TEST_F(interface_windows, a_failed_start_shows_its_fatal_message_at_the_end)
     testing::internal::CaptureStderr();
     failed.reset();
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(shown, "Fatal-error\nFatal-error: Could not initialize DirectDraw.\n\nPlease (re)install DirectX-7 and "
-                     "restart the program.\nRead the 'readme.txt' file for further details.\n");
+    // The message word for word, then where the log and the readme are.
+    const std::string message = "Fatal-error\nFatal-error: Could not initialize DirectDraw.\n\nPlease (re)install "
+                                "DirectX-7 and restart the program.\nRead the 'readme.txt' file for further details.\n";
+    EXPECT_EQ(shown.substr(0, message.size()), message);
+    const std::string added = shown.substr(std::min(shown.size(), message.size()));
+    EXPECT_EQ(added.rfind("\nThe log: /", 0), 0u) << added;
+    EXPECT_NE(added.find("/log.txt\nThe readme.txt: /"), std::string::npos) << added;
+    EXPECT_EQ(added.substr(added.size() - 12), "/readme.txt\n") << added;
     const std::string log = log_text();
     EXPECT_NE(log.find("LOG_ERROR: tb_server_gfx_ddraw, dd->SetDisplayMode, DDERR_UNSUPPORTEDMODE - FILE:"),
               std::string::npos);

@@ -60,8 +60,15 @@ TEST(player_no_display, says_so_ends_with_code_1_and_lets_the_next_start_in)
     const std::string fatal = "Fatal-error: Could not initialize DirectDraw.\n\nPlease (re)install DirectX-7 and "
                               "restart the program.\nRead the 'readme.txt' file for further details.";
     EXPECT_NE(log.find("LOG_ERROR: Fatal-error: " + fatal), std::string::npos) << log;
-    // With nowhere to show a message box, the message goes to the terminal.
-    EXPECT_NE(first_dir.read("output").find(fatal), std::string::npos);
+    // With nowhere to show a message box, the message goes to the terminal, followed by SDL's
+    // reason and the place of the log.
+    const std::string output = first_dir.read("output");
+    EXPECT_NE(output.find(fatal +
+                          "\n\nSDL: no display could be opened; only the offscreen driver, which shows "
+                          "nothing, was left\nThe log: " +
+                          first_dir.path() + "/log.txt\nThe readme.txt: /"),
+              std::string::npos)
+        << output;
 
     // The lock went with the first player: a player on a display the tests name starts.
     child_options second_env = player_options(lock_place, second_dir);

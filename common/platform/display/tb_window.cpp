@@ -233,6 +233,13 @@ std::optional<uint32_t> window_id_of(const SDL_Event& event)
     }
 }
 
+// Why the last window could not be made, in SDL's words; empty once one was made.
+std::string& last_failure_reason()
+{
+    static std::string reason;
+    return reason;
+}
+
 } // namespace
 
 tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bool fullscreen,
@@ -240,13 +247,22 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     : procedure_(std::move(procedure)), options_(options), width_(width), height_(height), fullscreen_(fullscreen)
 {
     name_the_window_class();
-    if (width <= 0 || height <= 0)
+    last_failure_reason().clear();
+    if (width <= 0 || height <= 0) {
+        last_failure_reason() = "no window of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && !tb_prepare_video_driver())
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && !tb_prepare_video_driver()) {
+        last_failure_reason() = "the Wayland desktop announces no seat, and there is no X display";
         return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        last_failure_reason() = SDL_GetError();
         return;
+    }
     if (unasked_headless_driver()) {
+        last_failure_reason() = std::string("no display could be opened; only the ") + SDL_GetCurrentVideoDriver() +
+                                " driver, which shows nothing, was left";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
@@ -278,8 +294,10 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
     // shown is taken from the renderer's output.
     window_ = SDL_CreateWindow(title.c_str(), place.x, place.y, place.w, place.h,
                                flags | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_)
+    if (!window_) {
+        last_failure_reason() = SDL_GetError();
         return;
+    }
     SDL_SetWindowData(window_, "tb_window", this);
     show_the_icon(window_);
     SDL_DisplayMode mode;
@@ -290,6 +308,7 @@ tb_window::tb_window(const std::string& title, int32_t width, int32_t height, bo
         std::chrono::duration<double>(1.0 / (rate > 0 ? rate : 60)));
     next_refresh_ = std::chrono::steady_clock::now();
     if (!create_renderer()) {
+        last_failure_reason() = SDL_GetError();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         return;
@@ -335,6 +354,11 @@ int tb_window::start_display() const
     if (bounds.size() > 1)
         log_flow("Display: " + std::to_string(display) + " of " + std::to_string(bounds.size()));
     return display;
+}
+
+std::string tb_window_failure_reason()
+{
+    return last_failure_reason();
 }
 
 tb_window::~tb_window()

@@ -29,6 +29,10 @@ struct _SDL_GameController;
 union SDL_Event;
 class tb_window;
 
+// Why the last tb_window made could not open (SDL's reason, such as "No available video
+// device"); empty when it opened.
+std::string tb_window_failure_reason();
+
 // The Win32 message numbers, parameters and virtual keys that the program uses.
 namespace win32 {
 constexpr uint32_t WM_DESTROY = 0x0002;

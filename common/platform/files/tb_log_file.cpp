@@ -24,7 +24,18 @@ bool working_directory_is_home()
     return !home.empty() && std::filesystem::equivalent(".", home, error);
 }
 
+std::string& place_of_last_line()
+{
+    static std::string path;
+    return path;
+}
+
 } // namespace
+
+std::string tb_log_file_place()
+{
+    return place_of_last_line();
+}
 
 // A name that is not a regular file of the user's own (a FIFO, a device, a link, another user's
 // file) counts as unwritable, so that a link planted there cannot make the run write into or cut
@@ -45,6 +56,10 @@ void tb_log_file::append(const std::string& line)
     // A file of its own: what this object believed of the other one does not hold for it.
     if (where != place_) {
         place_ = where;
+        std::error_code ec;
+        place_of_last_line() = where == place::state_folder
+                                   ? folder + "/" + log_file_name
+                                   : (std::filesystem::current_path(ec) / log_file_name).string();
         running_count_ = unknown_count;
         size_check(*file);
     }

@@ -12,6 +12,10 @@
 
 class tb_regular_file;
 
+// Where the last line of the program's log went (an absolute path), for a message that points
+// to it; empty before the first line, or when the log has no file.
+std::string tb_log_file_place();
+
 class tb_log_file {
 public:
     // Appends one whole line, its line end included; where neither place takes it, it is dropped.
