@@ -4,15 +4,12 @@
 //
 //   brimdisc-demodisc DIRECTORY
 #include "core/tb_command_line.h"
+#include "tools/demodisc/demo_font_file.h"
 #include "tools/demodisc/demo_generator.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-
-#ifndef DEMODISC_FONT
-#define DEMODISC_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-#endif
 
 namespace {
 
@@ -35,8 +32,8 @@ int main(int argc, char** argv)
     if (!tb_read_command_line(argc, argv, usage, directory, exit_code))
         return exit_code;
     const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    if (!demo_generate(directory, DEMODISC_FONT, error)) {
+    std::string error, font;
+    if (!demo_find_font_file(font, error) || !demo_generate(directory, font, error)) {
         std::fprintf(stderr, "brimdisc-demodisc: %s\n", error.c_str());
         return 1;
     }
