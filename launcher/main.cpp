@@ -12,7 +12,14 @@ const tb_program_usage usage = {
     "Shows the Brimdisc start dialog. Start runs the player and ends the launcher, Options chooses\n"
     "the colour depth, screen resolution and movie size the player starts with (stored at once in\n"
     "the option store), Exit ends the launcher. The player is the brimdisc program beside the\n"
-    "launcher, else the first one on PATH, else brimdisc.exe or brimdisc in the current directory.\n"};
+    "launcher, else the first one on PATH, else brimdisc.exe or brimdisc in the current directory.\n"
+    "\n"
+    "While the option store names no disc and exactly one is not found (among the mounted discs\n"
+    "and below /media, /run/media and /mnt), a set-up dialog comes first. \"Choose the disc...\"\n"
+    "opens a file chooser: the disc image, or any file on the disc or in its folder, sets that\n"
+    "disc up as brimdisc-tool setup does. \"Write the demo disc\" runs the brimdisc-demodisc beside\n"
+    "the launcher (else on PATH) into $XDG_DATA_HOME/brimdisc/demo (~/.local/share/brimdisc/demo)\n"
+    "and sets it up.\n"};
 
 } // namespace
 

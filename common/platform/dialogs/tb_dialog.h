@@ -4,7 +4,8 @@
 // units of the dialog font (a quarter of its average character width across, an eighth of its
 // height down). Controls report to a handler by their id; Escape and the close box report the
 // cancel command. Return presses the push button that has the focus, else the default push
-// button; the arrow keys move within a group of radio buttons, checking the one they reach. The dialog's window only lives while the tb_dialog object does.
+// button; the arrow keys move within a group of radio buttons, checking the one they reach.
+// The dialog's window only lives while the tb_dialog object does.
 #include <cstddef>
 #include <memory>
 #include <string>
