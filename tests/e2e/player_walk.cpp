@@ -113,7 +113,7 @@ void player_walk::start_player(int width, int height, const std::string& disc, c
     args.insert(args.end(), player_args_.begin(), player_args_.end());
     player_ = std::make_unique<child_process>(program, args, options);
     ASSERT_TRUE(player_->started());
-    window_ = on_wayland_ ? compositor_window_ : x_->find_window("Brimdisc");
+    window_ = on_wayland_ ? compositor_window_ : x_->find_window(first_window_);
     ASSERT_FALSE(window_.empty()) << log_text();
     if (on_wayland_)
         enter_compositor();

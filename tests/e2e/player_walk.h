@@ -103,6 +103,9 @@ protected:
     std::string work_dir_;
     std::vector<std::string> player_args_;
     bool store_names_disc_ = true;
+    // The title of the first window the program shows, which start_player waits for (the
+    // player's; another for a program that starts the player later).
+    std::string first_window_ = "Brimdisc";
     // And these: a desktop of another size than the picture (0: the picture's size) and more of
     // the player's environment.
     int desktop_width_ = 0;
