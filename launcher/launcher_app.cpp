@@ -53,13 +53,12 @@ disc_state find_disc_state()
 }
 
 // Shown instead of the main dialog while the player has no disc to play.
-tb_dialog_template setup_template(disc_state state)
+tb_dialog_template setup_template(bool several_found)
 {
     using k = tb_control_kind;
     const std::string found =
-        state == disc_state::several_found
-            ? "No Brimdisc disc is set up, and several were found,\nso the player would play none."
-            : "No Brimdisc disc is set up, and none was found\namong the mounted discs.";
+        several_found ? "No Brimdisc disc is set up, and several were found,\nso the player would play none."
+                      : "No Brimdisc disc is set up, and none was found\namong the mounted discs.";
     return {"Brimdisc set-up",
             230,
             136,
@@ -77,8 +76,9 @@ tb_dialog_template setup_template(disc_state state)
 // Where the file chooser starts: the usual place of mounted discs, else the home folder.
 std::string chooser_start()
 {
+    std::error_code ec;
     for (const std::string& place : tb_disc_places::from_environment().mount_folders)
-        if (std::filesystem::is_directory(place))
+        if (std::filesystem::is_directory(place, ec))
             return place;
     return tb_home_folder();
 }
@@ -168,8 +168,7 @@ void launcher_app::start()
 
 void launcher_app::show_setup_dialog(bool several_found)
 {
-    setup_dialog_ = std::make_unique<tb_dialog>(
-        setup_template(several_found ? disc_state::several_found : disc_state::none_found), *this);
+    setup_dialog_ = std::make_unique<tb_dialog>(setup_template(several_found), *this);
     setup_dialog_->centre_on_screen();
     setup_dialog_->show();
 }
