@@ -353,6 +353,35 @@ TEST_F(launcher_session, first_start_chooses_a_disc_image_and_sets_it_up)
     EXPECT_EQ(launcher_exit_code(), 0);
 }
 
+// The player plays a disc found only when it is the one found: with two, the set-up dialog comes
+// first too. A disc the store names, present or not, is the player's to look for.
+TEST_F(launcher_session, the_set_up_dialog_shows_only_while_the_player_would_have_no_disc)
+{
+    struct row {
+        std::vector<std::string> discs; // below media/
+        const char* stored;             // the store's data_lang_none, or none
+        const char* shows;
+    };
+    const row rows[] = {
+        {{"a", "b"}, nullptr, setup_title},           {{}, nullptr, setup_title}, {{"a"}, nullptr, main_title},
+        {{"a", "b"}, "/gone/lang_none/", main_title}, {{}, "", setup_title},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove_all(dir.file("media"));
+        std::filesystem::remove_all(dir.file("store"));
+        for (const std::string& disc : r.discs)
+            std::filesystem::create_directories(dir.file("media/" + disc + "/lang_none"));
+        if (r.stored)
+            write_store("\"data_lang_none\"=\"" + std::string(r.stored) + "\"\n");
+        start_launcher();
+        const std::string title = r.shows;
+        ASSERT_FALSE(find_window(title).empty()) << title << " with " << r.discs.size() << " discs: " << diagnosis();
+        EXPECT_TRUE(window_gone(title == setup_title ? main_title : setup_title));
+        press_key(title, "Escape");
+        EXPECT_EQ(launcher_exit_code(), 0);
+    }
+}
+
 // Without a generator there is nothing to write with: the launcher says so and stays, and Exit
 // (or Escape) ends it having stored nothing.
 TEST_F(launcher_session, first_start_without_a_generator_says_so_and_exit_stores_nothing)
