@@ -686,10 +686,12 @@ TEST_F(launcher_session, arrow_keys_move_within_a_radio_group_and_store_the_choi
         geometry g = window_geometry(find_window(options_title));
         const std::vector<std::string> checked = {depth + " bits", "640x480", "small"};
         rgb_image shot = options_showing(g, checked);
-        for (const auto& [caption, box] : option_controls)
-            if (caption != "Continue")
+        for (const auto& [caption, box] : option_controls) {
+            if (caption != "Continue") {
                 EXPECT_EQ(shows_checked(shot, g, box), std::count(checked.begin(), checked.end(), caption) == 1)
                     << keys << ": " << caption;
+            }
+        }
         EXPECT_EQ(store().find("option_resolution"), std::string::npos) << keys << ": another group moved";
         press_key(options_title, "Escape");
         ASSERT_FALSE(find_window(main_title).empty());
