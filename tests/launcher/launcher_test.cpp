@@ -78,7 +78,7 @@ protected:
                        "BRIMDISC_MOUNT_FOLDERS=" + dir.file("media"),
                        "XDG_DATA_HOME=" + dir.file("data"),
                        "LSAN_OPTIONS=suppressions=" + test_paths::source_dir() +
-                           "/tests/launcher/lsan_suppressions.txt"};
+                           "/tests/launcher/lsan_suppressions.txt:print_suppressions=0"};
         dir.write("mountinfo", "");
         std::filesystem::create_directories(dir.file("media/disc/lang_none"));
         env.unset_env = {"XAUTHORITY", "WAYLAND_DISPLAY"};
@@ -350,7 +350,7 @@ TEST_F(launcher_session, first_start_chooses_a_disc_image_and_sets_it_up)
           "\"data_movie\"=\"" + image + "/movies/\"", "\"startdir\"=\"" + dir.file("images") + "/\""})
         EXPECT_NE(stored.find(value), std::string::npos) << value << " not in\n" << stored;
     press_key(main_title, "Escape");
-    EXPECT_EQ(launcher_exit_code(), 0);
+    EXPECT_EQ(launcher_exit_code(), 0) << dir.read("launcher-output");
 }
 
 // The player plays a disc found only when it is the one found: with two, the set-up dialog comes
