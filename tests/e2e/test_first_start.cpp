@@ -6,8 +6,8 @@
 #include "tests/support/test_paths.h"
 #include "tests/tools/demo_disc_fixture.h"
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
