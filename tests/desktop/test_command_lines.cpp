@@ -158,8 +158,14 @@ TEST(command_lines, help_fits_79_columns_and_ends_with_where_to_report_bugs)
         EXPECT_EQ(r.out.rfind("Usage: " + name + " ", 0), 0u) << what;
         std::istringstream lines(r.out);
         std::string line, last;
+        bool in_usage = true;
         while (std::getline(lines, line)) {
             EXPECT_LE(line.size(), 79u) << what << ": " << line;
+            // The usage's own lines go on indented, under the program's name.
+            in_usage = in_usage && !line.empty();
+            if (in_usage && line.rfind("Usage: ", 0) != 0) {
+                EXPECT_EQ(line.rfind("       ", 0), 0u) << what << ": " << line;
+            }
             if (!line.empty())
                 last = line;
         }

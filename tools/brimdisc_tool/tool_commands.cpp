@@ -28,8 +28,9 @@ const std::vector<tool_command>& tool_commands()
          "instead of deflating them. The archive is read back and checked once written.\n",
          run_pack},
         {"setup",
-         "[DISC] [--language english|german] [--startdir DIR] [--resolution 640|1024]\n"
-         "                           [--colordepth 16|24] [--moviesize 1|2]",
+         "[DISC] [--language english|german] [--startdir DIR]\n"
+         "                           [--resolution 640|1024] [--colordepth 16|24]\n"
+         "                           [--moviesize 1|2]",
          "set a disc up for the player in the option store",
          "Writes what the disc's set-up program wrote on Windows: \"data_lang_none\", \"data_lang_specific\"\n"
          "(the English set unless --language german) and \"data_movie\" as absolute prefixes of DISC's\n"
@@ -80,13 +81,14 @@ const tool_command* find_tool_command(const std::string& name)
 std::string tool_help(const tool_command* command)
 {
     if (command) {
-        std::string text = std::string("Usage: brimdisc-tool ") + command->name + " " + command->synopsis + "\n\n" +
-                           command->summary + ".\n";
+        // The usage lines stand as written; the text below them is wrapped.
+        const std::string usage = std::string("Usage: brimdisc-tool ") + command->name + " " + command->synopsis;
+        std::string text = std::string(command->summary) + ".\n";
         if (*command->details)
             text += std::string("\n") + command->details;
         if (std::string(command->synopsis).find("SOURCES") != std::string::npos)
             text += "\n" + tool_sources::help();
-        return tb_wrap_help(text + "\n" + tb_bug_report_line() + "\n");
+        return usage + "\n\n" + tb_wrap_help(text + "\n" + tb_bug_report_line() + "\n");
     }
     std::string text = "Usage: brimdisc-tool COMMAND [ARGUMENTS]\n"
                        "       brimdisc-tool --help | --version | help COMMAND\n\n"
