@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A first start as a new user meets it: no disc set up and none to be found. The launcher, with
 // the generator and the player beside it as they are installed, says so; "Write the demo disc"
 // writes it into the user's data folder and sets it up, and Start then plays it from its intro to

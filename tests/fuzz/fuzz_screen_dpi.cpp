@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's resolution read from arbitrary X resources text: always a figure the dialogs can
 // size their text from.
 #include "platform/dialogs/tb_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generator finds its font through fontconfig, as the desktop finds fonts, and refuses to
 // draw the disc with any other face than its own.
 #include "tests/support/child_process.h"

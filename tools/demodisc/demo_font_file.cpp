@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/demodisc/demo_font_file.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The font file the demo disc is drawn with, found through fontconfig as every program of the
 // desktop finds its fonts: DejaVu Sans Bold, wherever the system keeps it. The disc's pixels

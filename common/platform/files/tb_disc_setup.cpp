@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_disc_setup.h"
 
 #include "platform/files/tb_disc_locator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Setting a disc up for the player: what the disc's own set-up program wrote into the registry on
 // Windows, written into the option store. The data prefixes of the disc (a directory, a mounted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' text follows the screen's resolution: the desktop's Xft.dpi first, else the
 // screen's size in millimetres, else 96 dots per inch.
 #include "platform/dialogs/tb_dialog.h"
