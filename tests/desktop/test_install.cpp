@@ -33,6 +33,7 @@ std::set<std::string> expected_files()
     files.insert(std::string("share/applications/") + app_id + ".Player.desktop");
     files.insert("share/doc/brimdisc/copyright");
     files.insert("share/doc/brimdisc/changelog.gz");
+    files.insert("share/doc/brimdisc/readme.txt");
     files.insert(std::string("share/metainfo/") + app_id + ".metainfo.xml");
     for (int size : icon_sizes) {
         const std::string dim = std::to_string(size) + "x" + std::to_string(size);

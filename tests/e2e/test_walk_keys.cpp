@@ -239,9 +239,11 @@ TEST_F(key_walk, the_whole_screen_map_with_keys_alone)
     EXPECT_EQ(log.find("LOG_WARNING"), std::string::npos) << log;
     EXPECT_EQ(log.find("LOG_ERROR"), std::string::npos) << log;
     // The way went through every screen of the map.
-    for (const screen_row& row : screen_map)
-        if (row.kind != screen_kind::node)
+    for (const screen_row& row : screen_map) {
+        if (row.kind != screen_kind::node) {
             EXPECT_NE(log.find("LOG_FLOW: Screen: " + screen_path(row.id) + "\n"), std::string::npos) << row.name;
+        }
+    }
 }
 
 } // namespace

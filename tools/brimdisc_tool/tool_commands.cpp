@@ -43,8 +43,7 @@ const std::vector<tool_command>& tool_commands()
          "given. The store is the file BRIMDISC_REGISTRY names, else the user's own (see the\n"
          "README). The launcher's \"Choose the disc...\" does the same set-up.\n",
          run_setup},
-        {"verify", "[DISC] [--dat FILE] [--report FILE]",
-         "check that every file of a disc reads and decodes",
+        {"verify", "[DISC] [--dat FILE] [--report FILE]", "check that every file of a disc reads and decodes",
          "DISC is as for setup (a directory, a mounted disc, an .iso, a .cue with its .bin); without it,\n"
          "the disc the option store names. Every file of every variant (each language set present,\n"
          "both resolutions, both movie sizes) is read through the player's sources: every archive\n"
@@ -57,8 +56,7 @@ const std::vector<tool_command>& tool_commands()
          "reads a Logiqx XML DAT and names the entry that matches, or says which track differs.\n"
          "--report FILE writes all of it as JSON. Exit 0 when nothing is wrong, 1 when something is.\n",
          run_verify},
-        {"rip", "DEVICE IMAGE.cue",
-         "rip a drive's data track into IMAGE.bin and .cue, then verify",
+        {"rip", "DEVICE IMAGE.cue", "rip a drive's data track into IMAGE.bin and .cue, then verify",
          "The track is read as raw 2352-byte sectors through libcdio; DEVICE is a drive (/dev/cdrom) or a\n"
          "cue sheet, which is read as if it were a drive. A sector that fails is read again, 5 times\n"
          "in all, at the drive's slowest speed from the first retry on. Sectors still unreadable are\n"
