@@ -53,24 +53,30 @@ void write_disc_registry(temp_dir& dir, const std::string& disc)
     ASSERT_TRUE(write_registry_value(brimdisc_registry_key, "data_movie", disc + "/movies/"));
 }
 
+// Runs the real player on the disc set up in dir, with these sound settings, for ms
+// milliseconds; it must not end by itself before, and is ended then.
+void run_player_for(const temp_dir& dir, const std::vector<std::string>& sound, int ms)
+{
+    child_options options;
+    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
+                       "SDL_VIDEODRIVER=dummy"};
+    options.set_env.insert(options.set_env.end(), sound.begin(), sound.end());
+    options.working_dir = dir.path();
+    options.output_file = dir.file("player.out");
+    child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
+    ASSERT_TRUE(player.started());
+    int code = 0;
+    EXPECT_FALSE(player.wait(ms, code)) << "ended early with " << code << ": " << dir.read("log.txt");
+}
+
 TEST(player_sound, the_intro_and_then_the_menus_ambient_sound_are_heard)
 {
     const std::string& disc = shared_disc();
     ASSERT_FALSE(disc.empty());
     temp_dir dir;
     write_disc_registry(dir, disc);
-    child_options options;
-    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
-                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")};
-    options.working_dir = dir.path();
-    options.output_file = dir.file("player.out");
-    {
-        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
-        ASSERT_TRUE(player.started());
-        int code = 0;
-        // The intro runs 4 s; the player keeps running in the menu until it is ended here.
-        EXPECT_FALSE(player.wait(9000, code)) << "ended early with " << code << ": " << dir.read("log.txt");
-    }
+    // The intro runs 4 s; the player keeps running in the menu until it is ended.
+    run_player_for(dir, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("heard.raw")}, 9000);
     const std::string bytes = dir.read("heard.raw");
     std::vector<int16_t> heard(bytes.size() / 2);
     std::copy_n(bytes.data(), heard.size() * 2, reinterpret_cast<char*>(heard.data()));
@@ -179,18 +185,8 @@ TEST(player_sound, without_a_sound_device_the_log_tells_why_once)
     ASSERT_FALSE(disc.empty());
     temp_dir dir;
     write_disc_registry(dir, disc);
-    child_options options;
-    options.set_env = {"BRIMDISC_REGISTRY=" + dir.file("brimdisc.reg"), "XDG_RUNTIME_DIR=" + dir.path(),
-                       "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no_such_driver"};
-    options.working_dir = dir.path();
-    options.output_file = dir.file("player.out");
-    {
-        child_process player(test_paths::binary_dir() + "/brimdisc/brimdisc", {"brimdisc"}, options);
-        ASSERT_TRUE(player.started());
-        int code = 0;
-        // Through the intro into the main menu, whose movies are made with the screens.
-        EXPECT_FALSE(player.wait(6000, code)) << "ended early with " << code << ": " << dir.read("log.txt");
-    }
+    // Through the intro into the main menu, whose movies are made with the screens.
+    run_player_for(dir, {"SDL_AUDIODRIVER=no_such_driver"}, 6000);
     const std::string log = dir.read("log.txt");
     std::vector<std::string> silent_movies;
     std::istringstream lines(log);
