@@ -82,6 +82,7 @@ TEST(window_identity, launcher_player_and_start_message_carry_their_entries_clas
     const std::set<std::pair<std::string, std::string>> expected = {
         {"Brimdisc launcher", launcher_class}, {"Brimdisc", launcher_class}, {"Brimdisc", player_class}};
     std::map<std::pair<std::string, std::string>, window_facts> seen;
+    std::set<std::string> shown; // every window by title and instance, for the failure's message
     for (int tries = 0; tries < 100 && seen.size() < expected.size(); ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::istringstream ids(x.xdotool({"search", "--onlyvisible", "--name", "."}));
@@ -94,14 +95,21 @@ TEST(window_identity, launcher_player_and_start_message_carry_their_entries_clas
             const size_t open = name.find('"'), close = name.rfind('"');
             if (open == std::string::npos || close <= open)
                 continue;
-            const std::pair<std::string, std::string> titled{name.substr(open + 1, close - open - 1), facts.instance};
+            std::string title = name.substr(open + 1, close - open - 1);
+            // The launcher opens with its set-up dialog when it reads the store before the start
+            // program has set the disc up in it: a window of the launcher all the same.
+            if (title == "Brimdisc set-up")
+                title = "Brimdisc launcher";
+            const std::pair<std::string, std::string> titled{title, facts.instance};
+            shown.insert(titled.first + " (" + titled.second + (facts.icon ? ", icon)" : ")"));
             if (expected.count(titled) && facts.icon)
                 seen[titled] = facts;
         }
     }
     for (const auto& key : expected) {
         ASSERT_TRUE(seen.count(key)) << "no window \"" << key.first << "\" of class " << key.second
-                                     << " with an icon; output: " << dir.read("output");
+                                     << " with an icon; output: " << dir.read("output")
+                                     << "; windows: " << testing::PrintToString(shown);
         // Docks match StartupWMClass against the instance name, then the class; the toolkit of
         // the small programs capitalises the class's first letter.
         EXPECT_EQ(strcasecmp(seen[key].klass.c_str(), key.second.c_str()), 0) << key.first << ": " << seen[key].klass;
