@@ -18,6 +18,8 @@ selection=()
 if [[ "$mode" == "--sanitize" ]]; then
   export BUILD_DIR=$top/build-asan
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # The libraries' own leaks are left out, and why (tests/lsan_suppressions.txt).
+  export LSAN_OPTIONS="suppressions=$top/tests/lsan_suppressions.txt:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   "$top/scripts/setup.sh" -DBRIMDISC_SANITIZE=ON -DBRIMDISC_BENCH=OFF "$@"
 elif [[ "$mode" == "--thread-sanitize" ]]; then

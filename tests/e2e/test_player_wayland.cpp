@@ -56,11 +56,18 @@ TEST_F(player_wayland, plays_full_screen_switches_to_a_window_and_back_and_ends_
     click_menu_zone("but_ex01");
     ASSERT_TRUE(shows_screen("ex01")) << log_text();
 
-    press("F12");
-    for (int tries = 0; tries < 100 && first_screenshot().empty(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The file is read once it is whole; a key that the nested compositor lost under load is
+    // pressed again.
     png_picture saved;
-    ASSERT_TRUE(read_png(first_screenshot().string(), saved)) << log_text();
+    bool read = false;
+    for (int tries = 0; tries < 150 && !read; ++tries) {
+        if (tries % 50 == 0)
+            press("F12");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::filesystem::path shot = first_screenshot();
+        read = !shot.empty() && read_png(shot.string(), saved);
+    }
+    ASSERT_TRUE(read) << log_text();
     EXPECT_EQ(saved.width, 640);
     EXPECT_EQ(saved.height, 480);
 
