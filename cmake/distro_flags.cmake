@@ -21,7 +21,9 @@ function(brimdisc_buildflag name out)
 endfunction()
 
 find_program(BRIMDISC_DPKG_BUILDFLAGS dpkg-buildflags)
-if(BRIMDISC_DISTRO_FLAGS AND BRIMDISC_DPKG_BUILDFLAGS AND NOT (BRIMDISC_SANITIZE OR BRIMDISC_THREAD_SANITIZE OR BRIMDISC_FUZZ))
+# Debian's flags are for Debian's own binaries: a Windows build has a C library without them.
+if(BRIMDISC_DISTRO_FLAGS AND BRIMDISC_DPKG_BUILDFLAGS AND NOT WIN32
+   AND NOT (BRIMDISC_SANITIZE OR BRIMDISC_THREAD_SANITIZE OR BRIMDISC_FUZZ))
   brimdisc_buildflag(CPPFLAGS cppflags)
   brimdisc_buildflag(CXXFLAGS cxxflags)
   brimdisc_buildflag(CFLAGS cflags)

@@ -132,9 +132,10 @@ build_libgpg-error() { configure_build "$1" --disable-doc --disable-tests --disa
   --disable-languages; }
 build_libgcrypt20() { configure_build "$1" --disable-doc --disable-asm --disable-padlock-support \
   --with-libgpg-error-prefix="$prefix" --with-gpg-error-prefix="$prefix"; }
+# FLTK looks for png.h on the compiler's own path only, where the prefix is not.
 build_fltk1.3() { cmake_build "$1" "$1/b" -DOPTION_BUILD_EXAMPLES=OFF -DOPTION_USE_SYSTEM_LIBPNG=ON \
   -DOPTION_USE_SYSTEM_LIBJPEG=ON -DOPTION_USE_SYSTEM_ZLIB=ON -DOPTION_USE_GL=OFF \
-  -DFLTK_BUILD_TEST=OFF -DOPTION_PRINT_SUPPORT=OFF; }
+  -DFLTK_BUILD_TEST=OFF -DOPTION_PRINT_SUPPORT=OFF -DHAVE_PNG_H=1; }
 
 build_libsdl2() {
   cmake_build "$1" "$1/b" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF

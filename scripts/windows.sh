@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows programs, cross-built here with mingw-w64 (64-bit):
+#
+#   scripts/windows.sh           # build into build-windows/ and pack
+#                                #   build-windows/brimdisc-VERSION-win64.zip and, where NSIS
+#                                #   is installed, build-windows/brimdisc-VERSION-win64-setup.exe
+#   scripts/windows.sh --test    # the same, then the tests: the Windows test programs under Wine
+#                                #   (ctest in build-windows/), and the whole programs under Wine
+#                                #   from the Linux build's tests (ctest -L wine in build/)
+#
+# The libraries come from scripts/windows_deps.sh (built once, then reused). Extra arguments go to
+# the Windows build's cmake configure step.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$top/build-windows}
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+test=0
+if [[ ${1:-} == --test ]]; then
+  test=1
+  shift
+fi
+packages=(wine wine64 nsis zip groff-base xvfb xauth xdotool)
+
+say() { echo "windows: $*" >&2; }
+
+install_packages() {
+  local missing=() pkg
+  for pkg in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  ((${#missing[@]})) || return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    say "install these Debian packages as root and run this again: ${missing[*]}"
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+configure_and_build() {
+  cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMDISC_BENCH=OFF \
+    -DBRIMDISC_TESTS=$([[ $test == 1 ]] && echo ON || echo OFF) "$@"
+  cmake --build "$build" -j"$jobs"
+}
+
+pack() {
+  local version name stage
+  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  name=brimdisc-$version-win64
+  stage=$build/stage/$name
+  rm -rf "$build/stage" "$build/$name.zip"
+  cmake --install "$build" --prefix "$stage" --strip >/dev/null
+  (cd "$build/stage" && zip -q -r -X "$build/$name.zip" "$name")
+  say "packed $build/$name.zip"
+  if command -v makensis >/dev/null; then
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$build/$name-setup.exe" \
+      "$top/desktop/windows/brimdisc.nsi" >&2
+    say "packed $build/$name-setup.exe"
+  fi
+}
+
+run_tests() {
+  local wine_env
+  wine_env=$(mktemp -d)
+  trap 'WINEPREFIX=$wine_env/prefix wineserver -k 2>/dev/null || true; rm -rf "$wine_env"' EXIT
+  # One Wine prefix and one X display for the run; each whole-program test makes its own.
+  export WINEPREFIX=$wine_env/prefix WINEDEBUG=-all
+  "$top/scripts/wine_run.sh" --prepare
+  (cd "$build" && ctest -j"$jobs" --output-on-failure)
+  # The whole programs under Wine, driven from the Linux build's tests.
+  BUILD_TARGETS=test_wine "$top/scripts/setup.sh" >/dev/null
+  (cd "${BUILD_DIR:-$top/build}" && BRIMDISC_WINDOWS_BUILD=$build ctest -L wine --output-on-failure)
+}
+
+install_packages
+prefix=$("$top/scripts/windows_deps.sh")
+configure_and_build "$@"
+pack
+if [[ $test == 1 ]]; then
+  run_tests
+fi
