@@ -24,6 +24,10 @@ separate_arguments(fltk_cxxflags UNIX_COMMAND "${fltk_cxxflags}")
 separate_arguments(fltk_ldflags UNIX_COMMAND "${fltk_ldflags}")
 add_library(brimdisc_fltk INTERFACE)
 target_compile_options(brimdisc_fltk INTERFACE ${fltk_cxxflags})
+# FLTK's headers tell Windows by WIN32, which the compiler leaves undefined in strict C++ modes.
+if(WIN32)
+  target_compile_definitions(brimdisc_fltk INTERFACE WIN32)
+endif()
 # As libraries, not link options: they must come after the static archives that use them.
 target_link_libraries(brimdisc_fltk INTERFACE ${fltk_ldflags})
 # The tests' helpers, which the benchmarks link too, are written on GoogleTest.

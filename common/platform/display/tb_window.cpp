@@ -168,8 +168,8 @@ bool names_driver(const char* list, const char* driver)
 // the video subsystem starts; a class the user set is kept.
 void name_the_window_class()
 {
-    setenv("SDL_VIDEO_X11_WMCLASS", tb_player_app_id, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", tb_player_app_id, 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", tb_player_app_id, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", tb_player_app_id, 0);
 }
 
 void show_the_icon(SDL_Window* window)
