@@ -12,3 +12,24 @@ get_filename_component(runtime_dir "${runtime}" DIRECTORY)
 list(APPEND brimdisc_dll_dirs ${runtime_dir} /usr/x86_64-w64-mingw32/lib)
 list(JOIN brimdisc_dll_dirs ":" brimdisc_dll_path)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine_run.sh --dlls=${brimdisc_dll_path})
+
+# Every program carries the manifest (UTF-8 as its code page, so the command line and the C
+# library's file names are UTF-8 as everywhere else; the screen's own pixels) and the icon of the
+# desktop entries, made from their PNGs. The resource object is made once, at configure time, and
+# linked into every executable.
+find_program(BRIMDISC_CONVERT convert REQUIRED)
+set(brimdisc_icon ${PROJECT_BINARY_DIR}/brimdisc.ico)
+set(brimdisc_icon_pngs)
+foreach(size 16 24 32 48 64 128 256)
+  list(APPEND brimdisc_icon_pngs ${PROJECT_SOURCE_DIR}/desktop/icons/${size}.png)
+endforeach()
+execute_process(COMMAND ${BRIMDISC_CONVERT} ${brimdisc_icon_pngs} ${brimdisc_icon} COMMAND_ERROR_IS_FATAL ANY)
+set(manifest ${PROJECT_SOURCE_DIR}/desktop/windows/brimdisc.manifest)
+set(icon ${brimdisc_icon})
+configure_file(${PROJECT_SOURCE_DIR}/desktop/windows/brimdisc.rc.in ${PROJECT_BINARY_DIR}/brimdisc.rc @ONLY)
+set(brimdisc_resources ${PROJECT_BINARY_DIR}/brimdisc_resources.o)
+execute_process(COMMAND ${CMAKE_RC_COMPILER} -O coff -i ${PROJECT_BINARY_DIR}/brimdisc.rc -o ${brimdisc_resources}
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest} ${brimdisc_icon_pngs}
+  ${PROJECT_SOURCE_DIR}/desktop/windows/brimdisc.rc.in)
+string(APPEND CMAKE_EXE_LINKER_FLAGS " ${brimdisc_resources}")
