@@ -45,6 +45,19 @@ constexpr float longest_frame = 0.2f;
 
 // The fatal message as the user reads it: the message word for word, then what this system adds
 // to it: SDL's reason where the window could not be opened, where the log and the readme are.
+// Where the installation put readme.txt: its documentation folder, or, where the build names
+// none (Windows, where the programs and their texts share one folder), beside the program.
+std::string readme_place()
+{
+#ifdef BRIMDISC_DOC_DIR
+    return BRIMDISC_DOC_DIR "/readme.txt";
+#else
+    const std::string program = tb_own_executable_path();
+    const std::size_t slash = program.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : program.substr(0, slash + 1) + "readme.txt";
+#endif
+}
+
 std::string explained(const std::string& message)
 {
     std::string added;
@@ -54,9 +67,9 @@ std::string explained(const std::string& message)
     const std::string log = tb_log_file_place();
     if (!log.empty())
         added += "\nThe log: " + log;
-#ifdef BRIMDISC_DOC_DIR
-    added += "\nThe readme.txt: " BRIMDISC_DOC_DIR "/readme.txt";
-#endif
+    const std::string readme = readme_place();
+    if (!readme.empty())
+        added += "\nThe readme.txt: " + readme;
     return added.empty() ? message : message + "\n" + added;
 }
 
