@@ -39,7 +39,7 @@ install_packages() {
 
 configure_and_build() {
   cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIMDISC_BENCH=OFF \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DBRIMDISC_BENCH=OFF \
     -DBRIMDISC_TESTS=$([[ $test == 1 ]] && echo ON || echo OFF) "$@"
   cmake --build "$build" -j"$jobs"
 }
