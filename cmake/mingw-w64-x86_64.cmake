@@ -14,6 +14,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# zlib is linked in, as the other small libraries are: only SDL2 and FFmpeg come as DLLs.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # pkg-config reads only the Windows libraries' files, and gives what static archives need too.
 set(brimdisc_pc_dirs /usr/${brimdisc_mingw}/lib/pkgconfig)

@@ -1,5 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows build's own settings (cmake/mingw-w64-x86_64.cmake is its toolchain).
+# A library named by pkg-config is taken as its archive where there is one: only SDL2 and FFmpeg
+# are DLLs, and zlib's import library beside its archive would make its names defined twice.
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a .dll.a .lib)
 # ctest runs the Windows test programs under Wine (scripts/wine_run.sh), with the DLLs they load
 # on their path: SDL2's and FFmpeg's from the libraries' prefix, the compiler's run time.
 set(brimdisc_dll_dirs)

@@ -102,6 +102,9 @@ build_zlib() { # zlib itself is Debian's libz-mingw-w64-dev; its source package 
     $host-gcc-posix -O2 -c $f.c -o "$work/$f.o" >&2
   done)
   $host-ar rcs "$prefix/lib/libminizip.a" "$work"/{ioapi,unzip,zip,iowin32}.o
+  # zlib is linked in: beside the toolchain's libz.a lies its import library for zlib1.dll, which
+  # the linker would take first for -lz; the prefix's lib/, searched before, has the archive alone.
+  cp /usr/$host/lib/libz.a "$prefix/lib/"
   cp "$m"/{ioapi.h,unzip.h,zip.h,iowin32.h,crypt.h} "$prefix/include/minizip/"
   cat > "$prefix/lib/pkgconfig/minizip.pc" <<EOF
 prefix=$prefix
@@ -122,8 +125,9 @@ build_expat() {
   cmake_build "$1/expat" "$1/b" -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF
 }
+# With the toolchain's zlib: its own copy would define zlib's names a second time.
 build_freetype() { cmake_build "$1" "$1/b" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON; }
+  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON; }
 build_googletest() { cmake_build "$1" "$1/b" -Dgtest_disable_pthreads=OFF; }
 build_libcdio() { configure_build "$1" --disable-cxx --disable-cpp-progs --disable-example-progs \
   --without-cd-drive --without-cd-info --without-cdda-player --without-cd-read --without-iso-info \
