@@ -14,7 +14,7 @@
 #include "platform/display/tb_window.h"
 #include "platform/files/tb_log_file.h"
 #include "platform/system/tb_clock.h"
-#include "platform/system/tb_process.h"
+#include "platform/system/tb_web_address.h"
 #include "sound/tb_sfx_server_dsound.h"
 #include "sound/tb_sfx_server_null.h"
 #include "video/tb_server_av_video_dshow.h"
@@ -116,14 +116,6 @@ std::string extension_of(const std::string& name)
     return dot == std::string::npos ? std::string() : tb_fold_name(name.substr(dot));
 }
 
-// Only web pages are opened: anything else could make the opener run a program or a file.
-bool is_web_address(const std::string& address)
-{
-    const std::string scheme = tb_fold_name(address.substr(0, 8));
-    const bool web = scheme.starts_with("http://") || scheme.starts_with("https://");
-    return web && std::none_of(address.begin(), address.end(), [](char c) { return uint8_t(c) < 0x20; });
-}
-
 } // namespace
 
 tb_interface_windows::tb_interface_windows(const interface_settings& settings, const tb_platform_options& options)
@@ -198,13 +190,9 @@ tb_interface_windows::~tb_interface_windows()
 
 void tb_interface_windows::open_exit_address()
 {
-    if (!is_web_address(exit_address)) {
-        TB_LOG_WARNING("tb_interface_windows, not a web address: " + exit_address);
-        return;
-    }
-    const std::string opener = tb_find_program_in_path("xdg-open");
-    if (opener.empty() || !tb_start_process(opener, {"xdg-open", exit_address}))
-        TB_LOG_WARNING("tb_interface_windows, xdg-open, " + exit_address);
+    std::string failure;
+    if (!tb_open_web_address(exit_address, failure))
+        TB_LOG_WARNING("tb_interface_windows, " + failure);
 }
 
 tb_server_gfx* tb_interface_windows::gfx()

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The single-instance guard in place of a system-wide named object: an exclusive lock on a file
-// named after the name. The kernel drops the lock when the object or the process ends, so a
-// crashed player never blocks the next one. The file lives in a directory that only the user
-// controls, so no other user can take the name first: $XDG_RUNTIME_DIR when it is the user's own,
-// else $XDG_CACHE_HOME/brimdisc/ (~/.cache/brimdisc/), made private when absent.
+// The single-instance guard: a system-wide named object that a second holder cannot take while
+// the first one has it. The system drops it when the object or the process ends, so a crashed
+// player never blocks the next one.
+// On Windows it is the mailslot of the name ("\\.\mailslot\keltavar_brimdisc"; a name without
+// that prefix gets it).
+// Elsewhere it is an exclusive lock on a file named after the name. The file lives in a directory
+// that only the user controls, so no other user can take the name first: $XDG_RUNTIME_DIR when it
+// is the user's own, else $XDG_CACHE_HOME/brimdisc/ (~/.cache/brimdisc/), made private when absent.
+#include <cstdint>
 #include <string>
 
 class tb_instance_guard {
@@ -15,7 +19,7 @@ public:
     tb_instance_guard& operator=(const tb_instance_guard&) = delete;
 
     // True when this object holds the name; false when another holder has it or the lock file
-    // cannot be made safely.
+    // (the mailslot) cannot be made safely.
     bool is_valid() const;
     // True when another holder has the name (rather than no place for the lock being found).
     bool is_taken() const { return taken_; }
@@ -27,6 +31,7 @@ public:
 private:
     bool lock_in(int directory, const std::string& file);
 
-    int fd_ = -1;
+    // The lock file's descriptor, or on Windows the mailslot's handle; -1 when none is held.
+    std::intptr_t held_ = -1;
     bool taken_ = false;
 };

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting other programs: with or without waiting for their exit code. Programs are run from
-// an argument array with posix_spawn, never through a shell, so no argument can change what
-// runs. Names are written as the disc writes them ("directx\directx7\dxprep.exe"): backslashes
+// an argument array (posix_spawn; on Windows CreateProcess with a command line quoted so the
+// program's C runtime reads back the same arguments), never through a shell, so no argument can
+// change what runs. Names are written as the disc writes them ("directx\directx7\dxprep.exe"): backslashes
 // become slashes, and a name ending in ".exe" is tried as written and then without the suffix.
 #include <string>
 #include <vector>
@@ -13,11 +14,12 @@
 std::string tb_find_program(const std::string& name, const std::string& working_dir = {});
 
 // Whether the executable file path can run on this system: it is no Windows program (those begin
-// with "MZ").
+// with "MZ"); on Windows, it is one, so batch files and scripts are never started as programs.
 bool tb_runs_here(const std::string& path);
 
 // The executable file of a bare command name ("xdg-open") along $PATH; a name with a slash is
-// checked as it stands. Empty when there is none.
+// checked as it stands. On Windows %PATH% is split on ";" and the name is tried as written and
+// with ".exe". Empty when there is none.
 std::string tb_find_program_in_path(const std::string& name);
 
 // The absolute path of this process's own executable file; empty when it cannot be read.
@@ -26,7 +28,8 @@ std::string tb_own_executable_path();
 // Where one program of the system finds another: beside its own executable, then along $PATH
 // (under the name without ".exe"), then relative to the current directory, as on the disc. In
 // the directories the name is tried as written and then without ".exe". Beside and along $PATH
-// the installed name ("brimdisc-launcher" for "launcher.exe") is tried first. The absolute path
+// the installed name ("brimdisc-launcher" for "launcher.exe"; on Windows "brimdisc-launcher.exe")
+// is tried first. The absolute path
 // of the file, or empty when none exists.
 std::string tb_find_companion_program(const std::string& name);
 
@@ -37,8 +40,8 @@ bool tb_start_process(const std::string& program, const std::vector<std::string>
                       const std::string& working_dir = {});
 
 // Like tb_start_process, then waits for the end. exit_code gets the exit status (0 to 255; a
-// program ended by signal N gives 128 + N). False, with exit_code untouched, when the program
-// cannot be started.
+// program ended by signal N gives 128 + N; on Windows the whole exit code). False, with
+// exit_code untouched, when the program cannot be started.
 bool tb_run_process(const std::string& program, const std::vector<std::string>& args, int& exit_code,
                     const std::string& working_dir = {});
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private temporary file (mode 0600, a unique name in the system's temporary directory, never
-// the current directory) holding given bytes; removed when the object goes.
+// the current directory; on Windows a new file in the user's own temporary folder) holding given
+// bytes; removed when the object goes.
 #include <string>
 
 class tb_temp_file {

@@ -5,6 +5,10 @@
 // variable counts only when it holds an absolute path; else its default under the home folder
 // applies. Each gives a path without a trailing slash, or "" when there is none (no variable
 // and no home to start from).
+// On Windows the folders are the system's known folders and no variable is read: the home is the
+// profile, the config home the roaming application data, the cache home the local application
+// data, the pictures folder the user's pictures, and there is no runtime folder. The program's
+// folders are "Brimdisc" in the local application data (state), with "Cache" and "Data" below it.
 #include <string>
 
 // $HOME when it is an absolute path, else the home of the user's password entry.

@@ -3,7 +3,6 @@
 
 #include "platform/system/tb_user_folders.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,9 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Well below the file systems' 255-byte limit on one name.
-const size_t max_name_length = 200;
 
 int open_directory(const std::string& path, int flags = 0)
 {
@@ -69,34 +65,7 @@ int open_lock_file(int dir, const std::string& file)
     return -1;
 }
 
-bool is_name_character(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-}
-
 } // namespace
-
-std::string tb_instance_guard::lock_file_name(const std::string& name)
-{
-    // Every run of other characters (backslashes, dots, underscores) becomes one "_", and none
-    // leads or trails, so the result is a plain file name in the directory.
-    std::string file;
-    bool pending_separator = false;
-    for (char c : name) {
-        if (!is_name_character(c)) {
-            pending_separator = !file.empty();
-            continue;
-        }
-        if (pending_separator)
-            file += '_';
-        pending_separator = false;
-        file += c;
-    }
-    if (file.empty())
-        file = "instance";
-    file.resize(std::min<size_t>(file.size(), max_name_length));
-    return file + ".lock";
-}
 
 tb_instance_guard::tb_instance_guard(const std::string& name)
 {
@@ -121,7 +90,7 @@ bool tb_instance_guard::lock_in(int directory, const std::string& file)
     if (fd < 0)
         return false;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        fd_ = fd;
+        held_ = fd;
         return true;
     }
     taken_ = errno == EWOULDBLOCK;
@@ -132,11 +101,11 @@ bool tb_instance_guard::lock_in(int directory, const std::string& file)
 tb_instance_guard::~tb_instance_guard()
 {
     // The file stays: removing it would let a newcomer lock a fresh file while we still hold this one.
-    if (fd_ >= 0)
-        close(fd_);
+    if (held_ >= 0)
+        close(int(held_));
 }
 
 bool tb_instance_guard::is_valid() const
 {
-    return fd_ >= 0;
+    return held_ >= 0;
 }

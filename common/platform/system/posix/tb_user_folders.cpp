@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <pwd.h>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,23 +94,6 @@ std::string tb_cache_home()
 std::string tb_runtime_folder()
 {
     return base_folder("XDG_RUNTIME_DIR", "");
-}
-
-std::string tb_pictures_folder_in(const std::string& user_dirs, const std::string& home)
-{
-    std::istringstream in(user_dirs);
-    std::string line, found;
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    while (std::getline(in, line)) {
-        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
-            continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-            value = home + value.substr(5);
-        if (is_absolute(value.c_str()) && value.find('"') == std::string::npos)
-            found = value;
-    }
-    return found;
 }
 
 std::string tb_pictures_folder()

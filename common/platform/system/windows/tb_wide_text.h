@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's text is UTF-8; the system's calls take UTF-16. These convert at the calls.
+#include <string>
+
+// The UTF-16 form of UTF-8 text; empty for text that is no UTF-8 (or holds a NUL), so that a
+// broken name never reaches the system as a different one.
+std::wstring tb_wide(const std::string& text);
+// The UTF-8 form of UTF-16 text; unpaired surrogates become U+FFFD.
+std::string tb_narrow(const std::wstring& text);
