@@ -25,9 +25,10 @@ bool read_registry_int(const std::string& key_path, const std::string& value_nam
 // Sets one string value, creating the store, its directory and the key when absent and keeping
 // everything else in the file (on Windows: in the user's key, created when absent); the value
 // is on one line in the end, whatever lines assigned it before. Writers in several processes at
-// once take turns on a lock file beside the store (<store>.lock), and a reader or a writer removes the temporary files that killed writers left
-// behind. A store that is a link stays one, and the file it names is replaced, when the link is
-// the running user's own; through another user's link nothing is written.
+// once take turns on a lock file beside the store (<store>.lock), and a reader or a writer
+// removes the temporary files that killed writers left behind. A store that is a link stays one,
+// and the file it names is replaced, when the link is the running user's own; through another
+// user's link nothing is written.
 bool write_registry_value(const std::string& key_path, const std::string& value_name, const std::string& value);
 
 // A store that is there but is no registry export (or no regular file) is reported once per
