@@ -126,8 +126,8 @@ bool set_up_here()
 
 // The disc's setup program, or our own set-up where this system cannot run it: it is missing,
 // it is not a program of this system (on Linux a Windows program is never tried, as a Windows
-// emulator may be registered to run one; on Windows it runs), or the system refuses to start it. The setup program's own answer is ignored; false when our own
-// set-up failed.
+// emulator may be registered to run one; on Windows it runs), or the system refuses to start it.
+// The setup program's own answer is ignored; false when our own set-up failed.
 bool run_setup()
 {
     const std::string setup = tb_find_program("setup\\setup.exe");
