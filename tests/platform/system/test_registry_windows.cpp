@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/system/tb_process.h"
 #include "platform/system/tb_registry.h"
 #include "tests/platform/system/windows_test_support.h"
 
@@ -8,11 +9,34 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 using windows_test::scoped_variable;
 using windows_test::wide;
+
+const char* const writer_filter = "--gtest_filter=windows_child.writes_its_values";
+const int values_per_writer = 20;
+
+// Run as one of several writers (a test below starts them, naming each in its argument after
+// the filter): writes its own values into the store that BRIMDISC_REGISTRY names, reading each
+// back, and exits with 0 when every write held.
+TEST(windows_child, writes_its_values)
+{
+    if (__argc < 3 || windows_test::narrow(__wargv[1]) != writer_filter)
+        GTEST_SKIP() << "runs only as the child of another test";
+    const std::string writer = windows_test::narrow(__wargv[2]);
+    bool ok = true;
+    for (int i = 0; i < values_per_writer; ++i) {
+        const std::string name = writer + "_" + std::to_string(i);
+        std::string back;
+        ok = write_registry_value(brimdisc_registry_key, name, name + "_value") &&
+             read_registry_value(brimdisc_registry_key, name, back, 260) && back == name + "_value" && ok;
+    }
+    std::_Exit(ok ? 0 : 1);
+}
 
 // A key of the test's own under both roots, removed before and after, with the text store
 // turned off so that the registry itself is read and written.
@@ -174,6 +198,36 @@ TEST_F(registry_windows, a_store_named_by_the_environment_is_used_instead)
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("REGEDIT4", 0), 0u) << text;
     EXPECT_NE(text.find("\"startdir\"=\"C:\\\\Brimdisc\\\\\""), std::string::npos) << text;
+}
+
+// Writers of a store file in several processes take turns, so none loses another's values, and
+// no temporary file is left beside the store.
+TEST_F(registry_windows, writers_of_a_store_file_in_several_processes_keep_each_others_values)
+{
+    windows_test::temp_folder dir;
+    scoped_variable named("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
+    const std::vector<std::string> writers = {"a", "b", "c", "d"};
+    std::vector<int> exit_codes(writers.size(), -1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < writers.size(); ++i)
+        threads.emplace_back([&, i] {
+            tb_run_process(tb_own_executable_path(), {"writer.exe", writer_filter, writers[i]}, exit_codes[i]);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < writers.size(); ++i) {
+        EXPECT_EQ(exit_codes[i], 0) << writers[i];
+        for (int n = 0; n < values_per_writer; ++n) {
+            const std::string name = writers[i] + "_" + std::to_string(n);
+            std::string value;
+            EXPECT_TRUE(read_registry_value(brimdisc_registry_key, name, value, 260)) << name;
+            EXPECT_EQ(value, name + "_value");
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(wide(dir.path()))))
+        left.push_back(windows_test::narrow(entry.path().filename().wstring()));
+    EXPECT_EQ(left, (std::vector<std::string>{"brimdisc.reg", "brimdisc.reg.lock"})) << "no temporaries left";
 }
 
 TEST_F(registry_windows, the_store_is_named_after_the_users_key)
