@@ -18,6 +18,8 @@ using windows_test::scoped_variable;
 using windows_test::wide;
 
 const char* const writer_filter = "--gtest_filter=windows_child.writes_its_values";
+// Set by the test that starts the writers: a run of the child's test alone writes nothing.
+const char* const writer_variable = "BRIMDISC_TEST_CHILD_WRITER";
 const int values_per_writer = 20;
 
 // Run as one of several writers (a test below starts them, naming each in its argument after
@@ -25,7 +27,8 @@ const int values_per_writer = 20;
 // back, and exits with 0 when every write held.
 TEST(windows_child, writes_its_values)
 {
-    if (__argc < 3 || windows_test::narrow(__wargv[1]) != writer_filter)
+    if (!std::getenv(writer_variable) || !std::getenv("BRIMDISC_REGISTRY") || __argc < 3 ||
+        windows_test::narrow(__wargv[1]) != writer_filter)
         GTEST_SKIP() << "runs only as the child of another test";
     const std::string writer = windows_test::narrow(__wargv[2]);
     bool ok = true;
@@ -206,6 +209,7 @@ TEST_F(registry_windows, writers_of_a_store_file_in_several_processes_keep_each_
 {
     windows_test::temp_folder dir;
     scoped_variable named("BRIMDISC_REGISTRY", dir.file("brimdisc.reg"));
+    scoped_variable as_writer(writer_variable, "1");
     const std::vector<std::string> writers = {"a", "b", "c", "d"};
     std::vector<int> exit_codes(writers.size(), -1);
     std::vector<std::thread> threads;
