@@ -14,6 +14,7 @@
 #include "platform/display/tb_window.h"
 #include "platform/files/tb_log_file.h"
 #include "platform/system/tb_clock.h"
+#include "platform/system/tb_process.h"
 #include "platform/system/tb_web_address.h"
 #include "sound/tb_sfx_server_dsound.h"
 #include "sound/tb_sfx_server_null.h"
