@@ -280,8 +280,8 @@ bool tb_disk_finder::match(const std::string& directory, const std::string& name
 
 const tb_disk_finder::listing* tb_disk_finder::current_listing(const std::string& directory)
 {
-    const HANDLE handle = CreateFileW(wide(directory).c_str(), 0, share_all, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide(directory).c_str(), 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO times{};
     const bool known = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info) &&

@@ -80,9 +80,9 @@ size_t read_some_at(int fd, uint64_t offset, size_t length, char* out)
 int open_regular(const std::string& path, uint64_t& size)
 {
     // A named pipe opens at once or not at all, so nothing waits here; it is refused below.
-    const HANDLE handle =
-        CreateFileW(tb_path_from_text(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(tb_path_from_text(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return -1;
     BY_HANDLE_FILE_INFORMATION info{};

@@ -23,8 +23,8 @@ bool tb_file_identity::of_regular_file(const std::string& path, tb_file_identity
         return false;
     // No access asked for: the file's status can be read while another program holds it.
     const HANDLE handle =
-        CreateFileW(tb_path_from_text(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        CreateFileW(tb_path_from_text(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
@@ -36,7 +36,6 @@ bool tb_file_identity::of_regular_file(const std::string& path, tb_file_identity
     if (!known)
         return false;
     out = {info.dwVolumeSerialNumber, uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow,
-           uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow, to_ns(times.LastWriteTime),
-           to_ns(times.ChangeTime)};
+           uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow, to_ns(times.LastWriteTime), to_ns(times.ChangeTime)};
     return true;
 }
