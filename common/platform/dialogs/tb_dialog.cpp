@@ -85,7 +85,7 @@ struct base_units {
 const base_units& dialog_base_units()
 {
     static const base_units units = [] {
-        fl_open_display();
+        // Finding the text size opens the display, which measuring needs.
         fl_font(dialog_font, dialog_font_size());
         base_units measured;
         int width = static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5);

@@ -8,6 +8,12 @@
 #endif
 #include <windows.h>
 
+#include <FL/Fl.H>
+
+// The toolkit's own start on this system (its window classes, its screen), which its headers
+// show only to the toolkit itself: measuring text needs it done.
+void fl_open_display();
+
 namespace {
 // Windows 10 (1607) and later tell the system's dpi; earlier ones only through the screen's
 // device context.
@@ -31,6 +37,7 @@ bool tb_open_dialog_screen()
 
 double tb_dialog_screen_dpi()
 {
+    fl_open_display();
     if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
         auto ask = reinterpret_cast<dpi_for_system>(reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForSystem")));
         if (ask) {
