@@ -224,9 +224,15 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
     found.clear();
     size_t pos = 0;
     if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-        found.push_back('/');
+        found.push_back(path[0]);
         pos = 1;
     }
+    // Each name found is joined with the separator the path had before it, so that a path
+    // found as written comes back as written.
+    auto join_as_written = [&](const std::string& name, size_t start) {
+        const bool separated = !found.empty() && found.back() != '/' && found.back() != '\\';
+        return separated ? found + path[start - 1] + name : found + name;
+    };
     while (pos < path.size()) {
         size_t end = path.find_first_of("/\\", pos);
         if (end == std::string::npos)
@@ -236,11 +242,13 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
         pos = end + 1;
         if (part.empty())
             continue;
-        std::string next = join(found, part);
+        std::string next = join_as_written(part, start);
         // A drive ("D:") is taken as it stands.
         const bool drive = start == 0 && part.size() == 2 && part[1] == ':';
         if (drive || part == "." || part == ".." || path_exists(next)) {
-            found = drive ? part + "/" : next;
+            found = next;
+            if (drive && end < path.size())
+                found += path[end];
             continue;
         }
         // The rest of the path may lie inside a disc image, whose own lookup folds case alike.
@@ -254,7 +262,7 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
         std::string actual;
         if (!match(found.empty() ? "." : found, part, actual))
             return false;
-        found = join(found, actual);
+        found = join_as_written(actual, start);
     }
     return !found.empty();
 }
