@@ -57,9 +57,11 @@ std::vector<std::string> directories_below(const std::string& folder)
     std::error_code ec;
     auto directories_of = [&](const std::string& directory) {
         std::vector<std::string> level;
-        for (const fs::directory_entry& entry : fs::directory_iterator(tb_path_from_text(directory), ec))
-            if (entry.is_directory(ec))
-                level.push_back(tb_path_text(entry.path()));
+        // Stepped with an error code: a folder that fails half-way ends its level, no more.
+        for (fs::directory_iterator it(tb_path_from_text(directory), ec); !ec && it != fs::directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec))
+                level.push_back(tb_path_text(it->path()));
         std::sort(level.begin(), level.end());
         return level;
     };

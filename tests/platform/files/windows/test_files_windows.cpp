@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ struct opener {
 };
 
 const opener openers[] = {
-    {"regular file for reading", [](const std::string& p) { return tb_regular_file(p, tb_regular_file::mode::read).is_valid(); }},
+    {"regular file for reading",
+     [](const std::string& p) { return tb_regular_file(p, tb_regular_file::mode::read).is_valid(); }},
     {"regular file for appending",
      [](const std::string& p) { return tb_regular_file(p, tb_regular_file::mode::append).is_valid(); }},
     {"disk file", [](const std::string& p) { return tb_disk_file(p).is_open(); }},
@@ -80,8 +82,9 @@ const opener openers[] = {
 TEST(windows_files, a_name_with_letters_beyond_ascii_is_made_opened_found_and_listed)
 {
     temp_dir dir;
-    const std::string folder = dir.file("Gr\xC3\xBC\xC3\x9F" "e");           // "Grüße"
-    const std::string name = "\xCE\xA9mega-\xC3\x86sir.txt";                  // "Ωmega-Æsir.txt"
+    const std::string folder = dir.file("Gr\xC3\xBC\xC3\x9F"
+                                        "e");                // "Grüße"
+    const std::string name = "\xCE\xA9mega-\xC3\x86sir.txt"; // "Ωmega-Æsir.txt"
     ASSERT_TRUE(CreateDirectoryW(wide(folder).c_str(), nullptr));
     {
         tb_regular_file made(folder + "/" + name, tb_regular_file::mode::create_new);
@@ -108,15 +111,43 @@ TEST(windows_files, a_name_with_letters_beyond_ascii_is_made_opened_found_and_li
 
     std::vector<std::string> names;
     ASSERT_TRUE(tb_disk::list_files(dir.path(), names));
-    EXPECT_EQ(names, std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e/" + name});
+    EXPECT_EQ(names, std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F"
+                                              "e/" +
+                                              name});
     tb_disk_finder finder(0);
     std::string found;
-    ASSERT_TRUE(finder.find(dir.file("GR\xC3\xBC\xC3\x9F" "E/" "\xCE\xA9MEGA-\xC3\x86SIR.TXT"), found));
+    ASSERT_TRUE(finder.find(dir.file("GR\xC3\xBC\xC3\x9F"
+                                     "E/"
+                                     "\xCE\xA9MEGA-\xC3\x86SIR.TXT"),
+                            found));
     EXPECT_EQ(read_wide(found), "letters");
 
     std::string absolute;
     ASSERT_TRUE(tb_disk::absolute_path(path, absolute, 4096));
     EXPECT_NE(absolute.find(name), std::string::npos) << absolute;
+}
+
+TEST(windows_files, a_name_that_is_no_utf8_is_read_in_the_ansi_code_page)
+{
+    // A disc's own files name their files in the code page of the system they were made on.
+    temp_dir dir;
+    const std::wstring letters = L"\u00E9t\u00E9.txt"; // "été.txt"
+    char narrow[32] = {};
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, 0, letters.c_str(), -1, narrow, sizeof narrow, nullptr, &lost);
+    if (length <= 0 || lost || std::string(narrow) == "\xC3\xA9t\xC3\xA9.txt")
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " has no single bytes for these letters";
+    write_wide(dir.path() + "\\" + tb_path_text(std::filesystem::path(letters)), "accents");
+    std::string text;
+    EXPECT_TRUE(tb_regular_file(dir.path() + "\\" + narrow, tb_regular_file::mode::read).read_all(100, text));
+    EXPECT_EQ(text, "accents");
+    // Broken UTF-8 of any kind makes a name that is simply not there.
+    for (const char* broken : {"\xC3", "\xFF\xFE",
+                               "a\xED\xA0\x80"
+                               "b"}) {
+        tb_regular_file file(dir.file(broken), tb_regular_file::mode::read);
+        EXPECT_FALSE(file.is_valid());
+    }
 }
 
 TEST(windows_files, a_named_pipe_is_refused_and_never_read)
