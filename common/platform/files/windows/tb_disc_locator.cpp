@@ -101,13 +101,12 @@ tb_disc_places tb_disc_places::from_environment()
 
 std::string tb_disc_places::description() const
 {
-    std::string text = "the CD-ROM drives";
-    const char* separator = " ";
-    for (const std::string& folder : mount_folders) {
-        text += separator + folder;
-        separator = ", ";
-    }
-    return mount_folders.empty() ? text + " (there are none)" : text;
+    if (mount_folders.empty())
+        return "the CD-ROM drives (this machine has none)";
+    std::string text = "the drives and folders ";
+    for (size_t i = 0; i < mount_folders.size(); ++i)
+        text += (i ? ", " : "") + mount_folders[i];
+    return text;
 }
 
 namespace tb_disc_locator {

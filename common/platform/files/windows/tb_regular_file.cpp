@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -171,9 +172,20 @@ bool tb_regular_file::read_at(uint64_t offset, size_t count, std::string& out) c
     if (fd_ < 0)
         return false;
     out.resize(count);
+    const HANDLE handle = handle_of(fd_);
     size_t done = 0;
     while (done < count) {
-        const size_t got = tb_fd_io::read_some_at(fd_, offset + done, count - done, out.data() + done);
+        OVERLAPPED at{};
+        at.Offset = DWORD(offset + done);
+        at.OffsetHigh = DWORD((offset + done) >> 32);
+        DWORD got = 0;
+        const DWORD part = DWORD(std::min<size_t>(count - done, 1u << 30));
+        if (!ReadFile(handle, out.data() + done, part, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            out.clear();
+            return false;
+        }
         if (got == 0)
             break;
         done += got;
