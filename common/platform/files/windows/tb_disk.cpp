@@ -54,12 +54,38 @@ bool is_directory(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool is_separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// The part of a path that names where it starts and is taken as it stands: a drive (D:), a
+// share (two separators, the server and the share; a device path such as \\?\C: alike), the
+// current drive's root (one separator); nothing for a relative path.
+size_t root_length(const std::string& path)
+{
+    if (path.size() >= 2 && path[1] == ':')
+        return 2;
+    if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+        size_t end = 2;
+        for (int part = 0; part < 2 && end < path.size(); ++part) {
+            end = path.find_first_of("/\\", end + (part ? 1 : 0));
+            if (end == std::string::npos)
+                return path.size();
+        }
+        return end;
+    }
+    return !path.empty() && is_separator(path[0]) ? 1 : 0;
+}
+
 // Where a path runs through a disc image: the image and the rest of the path inside it. Images
 // already opened are tried first, so a file inside one costs a single status call here.
 bool enter_image(const std::string& path, std::shared_ptr<const tb_disc_image>& image, std::string& inner)
 {
     std::vector<size_t> ends;
-    for (size_t end = path.find_first_of("/\\", 1); end != std::string::npos; end = path.find_first_of("/\\", end + 1))
+    const size_t root = std::max<size_t>(root_length(path), 1);
+    for (size_t end = path.find_first_of("/\\", root); end != std::string::npos;
+         end = path.find_first_of("/\\", end + 1))
         ends.push_back(end);
     ends.push_back(path.size());
     auto enter = [&](size_t end) {
@@ -71,9 +97,6 @@ bool enter_image(const std::string& path, std::shared_ptr<const tb_disc_image>& 
         if (tb_disc_image::remembered(path.substr(0, end)))
             return enter(end);
     for (size_t end : ends) {
-        // "D:" alone is the current folder of the drive, no image.
-        if (end == 2 && path[1] == ':')
-            continue;
         const DWORD attributes = attributes_of(path.substr(0, end));
         if (attributes == INVALID_FILE_ATTRIBUTES)
             return false;
@@ -123,6 +146,9 @@ uint64_t to_ns(FILETIME time)
 namespace tb_disk {
 std::string native_path(const std::string& path)
 {
+    // A path of the "\\?\" form goes to the system unparsed, where "/" separates nothing.
+    if (path.rfind("\\\\?\\", 0) == 0)
+        return path;
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', '/');
     return native;
@@ -221,17 +247,17 @@ size_t tb_disk_file::read_some(uint64_t offset, size_t length, char* out) const
 
 bool tb_disk_finder::find(const std::string& path, std::string& found)
 {
-    found.clear();
-    size_t pos = 0;
-    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
-        found.push_back(path[0]);
-        pos = 1;
-    }
+    // The root is taken as it stands, with the separator after it.
+    size_t pos = root_length(path);
+    if (pos > 0 && pos < path.size() && is_separator(path[pos]) && !is_separator(path[pos - 1]))
+        ++pos;
+    found = path.substr(0, pos);
     // Each name found is joined with the separator the path had before it, so that a path
-    // found as written comes back as written.
+    // found as written comes back as written; in the long form only "\\" separates.
+    const bool long_form = path.rfind("\\\\?\\", 0) == 0;
     auto join_as_written = [&](const std::string& name, size_t start) {
-        const bool separated = !found.empty() && found.back() != '/' && found.back() != '\\';
-        return separated ? found + path[start - 1] + name : found + name;
+        const bool separated = !found.empty() && !is_separator(found.back()) && found.back() != ':';
+        return separated ? found + (long_form ? '\\' : path[start - 1]) + name : found + name;
     };
     while (pos < path.size()) {
         size_t end = path.find_first_of("/\\", pos);
@@ -243,12 +269,8 @@ bool tb_disk_finder::find(const std::string& path, std::string& found)
         if (part.empty())
             continue;
         std::string next = join_as_written(part, start);
-        // A drive ("D:") is taken as it stands.
-        const bool drive = start == 0 && part.size() == 2 && part[1] == ':';
-        if (drive || part == "." || part == ".." || path_exists(next)) {
+        if (part == "." || part == ".." || path_exists(next)) {
             found = next;
-            if (drive && end < path.size())
-                found += path[end];
             continue;
         }
         // The rest of the path may lie inside a disc image, whose own lookup folds case alike.

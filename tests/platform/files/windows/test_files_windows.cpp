@@ -258,6 +258,13 @@ TEST(windows_files, a_drive_letter_path_is_used_as_it_stands)
     EXPECT_EQ(tb_disc_locator::disc_holding(disc + "\\LANG_NONE\\Text.TXT"), disc);
     EXPECT_EQ(tb_disc_locator::disc_holding(windows_root), "");
 
+    // The system's own long form of a path is taken as it stands too.
+    const std::string long_form = "\\\\?\\" + disc;
+    EXPECT_EQ(tb_disk::native_path(long_form), long_form);
+    EXPECT_TRUE(tb_disc_locator::is_disc(long_form));
+    ASSERT_TRUE(finder.find(long_form + "\\lang_none\\text.txt", found));
+    EXPECT_EQ(read_wide(found), "on the disc");
+
     tb_disc_places places;
     places.mount_table.clear();
     places.mount_folders = {windows_root};
