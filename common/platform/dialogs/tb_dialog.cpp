@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dialogs/tb_dialog.h"
 
+#include "platform/dialogs/tb_dialog_screen.h"
 #include "platform/system/tb_app_identity.h"
 
 #include <FL/Enumerations.H>
@@ -15,7 +16,6 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,7 +85,7 @@ struct base_units {
 const base_units& dialog_base_units()
 {
     static const base_units units = [] {
-        fl_open_display();
+        // Finding the text size opens the display, which measuring needs.
         fl_font(dialog_font, dialog_font_size());
         base_units measured;
         int width = static_cast<int>(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5);
@@ -481,15 +481,7 @@ bool runs_headless()
 // first, so that a message without one goes to standard error instead.
 bool open_toolkit_display()
 {
-    if (runs_headless())
-        return false;
-    if (fl_display)
-        return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    fl_open_display(display);
-    return true;
+    return !runs_headless() && tb_open_dialog_screen();
 }
 
 } // namespace
@@ -532,11 +524,7 @@ int tb_dialog_text_size(double dpi)
 int tb_dialog_text_size()
 {
     static const int size = [] {
-        fl_open_display();
-        const char* resources = XResourceManagerString(fl_display);
-        const int screen = DefaultScreen(fl_display);
-        const int text = tb_dialog_text_size(tb_screen_dpi(resources ? resources : "", DisplayWidth(fl_display, screen),
-                                                           DisplayWidthMM(fl_display, screen)));
+        const int text = tb_dialog_text_size(tb_dialog_screen_dpi());
         // The toolkit's own windows (messages, the file chooser) take the same size.
         FL_NORMAL_SIZE = text;
         return text;

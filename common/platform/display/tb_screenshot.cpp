@@ -1,47 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/display/tb_screenshot.h"
 
+#include "platform/display/tb_local_time.h"
+#include "platform/files/tb_path_text.h"
+#include "platform/files/tb_regular_file.h"
 #include "platform/system/tb_user_folders.h"
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 
 namespace {
 
 constexpr int most_names_per_second = 1000;
 
-void make_folders(const std::string& path)
+// A new file of folder, opened for writing, that no other file had the name of; null with
+// error set when there is none.
+std::unique_ptr<tb_regular_file> create_new_file(const std::string& folder, std::string& path, std::string& error)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0777);
-    mkdir(path.c_str(), 0777);
-}
-
-// A new file of folder, opened for writing, that no other file had the name of.
-FILE* create_new_file(const std::string& folder, std::string& path)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = tb_local_time(std::time(nullptr));
     for (int counter = 1; counter <= most_names_per_second; ++counter) {
         path = folder + "/" + tb_screenshot_name(local, counter);
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fdopen(fd, "wb");
-        if (errno != EEXIST)
+        auto file = std::make_unique<tb_regular_file>(path, tb_regular_file::mode::create_new);
+        if (file->is_valid())
+            return file;
+        if (!file->is_taken()) {
+            error = file->failure();
             return nullptr;
+        }
     }
-    errno = EEXIST;
+    error = "every name of this second is taken";
     return nullptr;
 }
 
-bool write_png(FILE* file, const std::vector<uint32_t>& pixels, int width, int height)
+void write_to_file(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* file = static_cast<tb_regular_file*>(png_get_io_ptr(png));
+    if (!file->write(std::string(reinterpret_cast<const char*>(data), length)))
+        png_error(png, "write failed");
+}
+
+void flush_nothing(png_structp) {}
+
+bool write_png(tb_regular_file& file, const std::vector<uint32_t>& pixels, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -54,7 +58,7 @@ bool write_png(FILE* file, const std::vector<uint32_t>& pixels, int width, int h
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &file, write_to_file, flush_nothing);
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -95,17 +99,18 @@ std::string tb_save_screenshot(const std::string& folder, const std::vector<uint
         error = folder.empty() ? "no pictures folder" : "no picture";
         return {};
     }
-    make_folders(folder);
-    std::string path;
-    FILE* file = create_new_file(folder, path);
+    std::error_code ec;
+    std::filesystem::create_directories(tb_path_from_text(folder), ec);
+    std::string path, reason;
+    std::unique_ptr<tb_regular_file> file = create_new_file(folder, path, reason);
     if (!file) {
-        error = "cannot create a file in " + folder + ": " + std::strerror(errno);
+        error = "cannot create a file in " + folder + ": " + reason;
         return {};
     }
-    const bool written = write_png(file, pixels, width, height);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        unlink(path.c_str());
+    const bool written = write_png(*file, pixels, width, height);
+    file.reset();
+    if (!written) {
+        std::filesystem::remove(tb_path_from_text(path), ec);
         error = "cannot write " + path;
         return {};
     }

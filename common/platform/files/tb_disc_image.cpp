@@ -3,16 +3,13 @@
 
 #include "core/tb_name_fold.h"
 #include "platform/files/tb_fd_io.h"
+#include "platform/files/tb_file_identity.h"
 
 #include <cdio/cdio.h>
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -91,6 +88,11 @@ uint32_t little32(const char* p)
 // The length of a directory record, the length of its name and the part of a record before the
 // name (ISO 9660 9.1).
 constexpr size_t record_head = 33;
+// The file type in a Rock Ridge entry's mode, in the bits of the POSIX file mode whatever the
+// system reading the disc.
+constexpr unsigned rock_ridge_type_bits = 0170000;
+constexpr unsigned rock_ridge_regular = 0100000;
+constexpr unsigned rock_ridge_directory = 0040000;
 
 // Whether every directory record in the bytes of a directory lies whole inside them, with room
 // for its name: the reader decodes records without checking this. A zero byte where a record
@@ -112,24 +114,11 @@ bool records_fit(const std::string& bytes)
     return true;
 }
 
-// The file at path opened for reading when it is a regular file, else -1. Opening does not wait,
-// so a pipe in place of an image file cannot stall the program.
-int open_regular(const std::string& path, struct stat& st)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    return -1;
-}
-
 bool is_regular_file(const std::string& path)
 {
-    struct stat st {};
-    const int fd = open_regular(path, st);
-    if (fd >= 0)
-        ::close(fd);
+    uint64_t size = 0;
+    const int fd = tb_fd_io::open_regular(path, size);
+    tb_fd_io::close(fd);
     return fd >= 0;
 }
 
@@ -153,16 +142,6 @@ struct file_list_free {
 };
 using file_list = std::unique_ptr<CdioList_t, file_list_free>;
 
-struct identity {
-    uint64_t device = 0, inode = 0, size = 0;
-    int64_t modified_ns = 0, changed_ns = 0;
-    bool operator==(const identity&) const = default;
-};
-
-int64_t to_ns(const timespec& t)
-{
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 } // namespace
 
 // The reader's handle on the file system: an image file, or a cue sheet's disc.
@@ -191,7 +170,7 @@ namespace {
 // The images of the whole run, by the path they were asked for.
 struct opened_images {
     struct image_file {
-        identity file;
+        tb_file_identity file;
         std::shared_ptr<const tb_disc_image> image; // null: not an image
     };
     std::mutex mutex;
@@ -207,11 +186,9 @@ struct opened_images {
 
 std::shared_ptr<const tb_disc_image> tb_disc_image::shared(const std::string& native)
 {
-    struct stat st {};
-    if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    tb_file_identity now;
+    if (!tb_file_identity::of_regular_file(native, now))
         return nullptr;
-    const identity now{uint64_t(st.st_dev), uint64_t(st.st_ino), uint64_t(st.st_size), to_ns(st.st_mtim),
-                       to_ns(st.st_ctim)};
     opened_images& images = opened_images::all();
     std::lock_guard<std::mutex> lock(images.mutex);
     auto hit = images.files.find(native);
@@ -246,8 +223,7 @@ tb_disc_image::tb_disc_image(const std::string& native) : volume_(std::make_uniq
 
 tb_disc_image::~tb_disc_image()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    tb_fd_io::close(fd_);
 }
 
 std::string tb_disc_image::bin_of_sheet(const std::string& cue)
@@ -266,11 +242,11 @@ uint64_t tb_disc_image::volume_sectors() const
 
 bool tb_disc_image::open_iso(const std::string& native)
 {
-    struct stat st {};
-    fd_ = open_regular(native, st);
+    uint64_t file_size = 0;
+    fd_ = tb_fd_io::open_regular(native, file_size);
     if (fd_ < 0)
         return false;
-    size_ = uint64_t(st.st_size) / sector * sector;
+    size_ = file_size / sector * sector;
     data_file_ = native;
     volume_->iso = iso9660_open_ext(native.c_str(), ISO_EXTENSION_ROCK_RIDGE);
     return volume_->iso != nullptr;
@@ -283,8 +259,8 @@ bool tb_disc_image::open_cue(const std::string& native)
     const std::string bin = bin_beside(native);
     if (bin.empty() || !is_regular_file(native))
         return false;
-    struct stat st {};
-    fd_ = open_regular(bin, st);
+    uint64_t file_size = 0;
+    fd_ = tb_fd_io::open_regular(bin, file_size);
     if (fd_ < 0)
         return false;
     CdIo_t* disc = cdio_open_cue(native.c_str());
@@ -300,12 +276,12 @@ bool tb_disc_image::open_cue(const std::string& native)
     // descriptor shows which framing the file really has.
     char head[16] = {};
     frame_ = 2352;
-    if (::pread(fd_, head, sizeof head, off_t(first_descriptor * frame_)) == ssize_t(sizeof head) &&
+    if (tb_fd_io::read_exact_at(fd_, first_descriptor * frame_, sizeof head, head) &&
         std::equal(head, head + 12, sync_pattern) && head[15] == 1)
         data_offset_ = 16;
     else
         frame_ = sector;
-    size_ = uint64_t(st.st_size) / frame_ * sector;
+    size_ = file_size / frame_ * sector;
     data_file_ = bin;
     // The reader must see the same data through the sheet as we read from the file.
     std::string ours(sector, '\0'), theirs(sector, '\0');
@@ -412,7 +388,8 @@ void tb_disc_image::add_node(const iso9660_stat_t& s, bool shadowed, listing& ou
         return;
     const bool rock = s.rr.b3_rock == yep;
     // Links, devices and pipes are no data files; a link could lead out of the image.
-    if (rock && !S_ISREG(s.rr.st_mode) && !S_ISDIR(s.rr.st_mode))
+    const unsigned type = unsigned(s.rr.st_mode) & rock_ridge_type_bits;
+    if (rock && type != rock_ridge_regular && type != rock_ridge_directory)
         return;
     node entry;
     entry.raw = raw;

@@ -4,7 +4,8 @@
 // table) and every directory up to two levels below the usual mount folders (/media,
 // /run/media, /mnt: /media/cdrom, /run/media/USER/LABEL). A disc is a root, a directory or a
 // disc image (which the user names on a command line), that holds a "lang_none" directory in
-// any letter case.
+// any letter case. Windows has no mount table: there the places are the roots of the CD-ROM
+// drives ("D:\"), each looked at itself, and a folder a test names is searched as above.
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ struct tb_disc_places {
     std::vector<std::string> mount_folders = {"/media", "/run/media", "/mnt"};
 
     // The defaults, with two test hooks read from the environment: BRIMDISC_MOUNT_TABLE names
-    // the mount table to read, BRIMDISC_MOUNT_FOLDERS the mount folders (separated by ":").
+    // the mount table to read, BRIMDISC_MOUNT_FOLDERS the mount folders (separated by ":"; on
+    // Windows by ";", in place of the CD-ROM drives, and there is no table).
     static tb_disc_places from_environment();
-    // "the mounts of /proc/self/mountinfo, /media, /run/media, /mnt": for a message.
+    // "the iso9660 and udf mounts of /proc/self/mountinfo, /media, /run/media, /mnt" ("the
+    // drives and folders D:\, E:\" on Windows): for a message.
     std::string description() const;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_log_file.h"
 
+#include "platform/files/tb_path_text.h"
 #include "platform/files/tb_regular_file.h"
 #include "platform/system/tb_user_folders.h"
 
@@ -21,7 +22,7 @@ bool working_directory_is_home()
 {
     const std::string home = tb_home_folder();
     std::error_code error;
-    return !home.empty() && std::filesystem::equivalent(".", home, error);
+    return !home.empty() && std::filesystem::equivalent(".", tb_path_from_text(home), error);
 }
 
 std::string& place_of_last_line()
@@ -59,7 +60,7 @@ void tb_log_file::append(const std::string& line)
         std::error_code ec;
         place_of_last_line() = where == place::state_folder
                                    ? folder + "/" + log_file_name
-                                   : (std::filesystem::current_path(ec) / log_file_name).string();
+                                   : tb_path_text(std::filesystem::current_path(ec) / log_file_name);
         running_count_ = unknown_count;
         size_check(*file);
     }

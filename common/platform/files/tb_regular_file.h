@@ -13,8 +13,9 @@ class tb_regular_file {
 public:
     // read follows links. append opens for reading and appending, without following a link, and
     // takes only a file of the running user's with no other name (one link); it creates a
-    // missing file with the given permissions (less the umask).
-    enum class mode { read, append };
+    // missing file with the given permissions (less the umask). create_new makes a new file for
+    // writing and takes nothing that has the name already.
+    enum class mode { read, append, create_new };
 
     tb_regular_file(const std::string& path, mode how, unsigned permissions = 0666);
     ~tb_regular_file();
@@ -27,6 +28,10 @@ public:
     bool is_missing() const { return missing_; }
     // True when the name is there but is no regular file (for append also: a link).
     bool is_not_regular() const { return not_regular_; }
+    // True when create_new found something with the name.
+    bool is_taken() const { return taken_; }
+    // Why opening failed, in the system's words; empty when it did not.
+    const std::string& failure() const { return failure_; }
 
     // The size when it was opened; current_size() asks again.
     uint64_t size() const { return size_; }
@@ -45,6 +50,8 @@ private:
     int fd_ = -1;
     bool missing_ = false;
     bool not_regular_ = false;
+    bool taken_ = false;
+    std::string failure_;
     uint64_t size_ = 0;
     unsigned permissions_ = 0;
 };

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_disc_locator.h"
 
-#include "platform/files/tb_disk.h"
 #include "platform/files/tb_regular_file.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -28,51 +26,12 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
-// A mount point as the table writes it: blank, tab, newline and backslash as "\" and three
-// octal digits.
-std::string unescape(const std::string& field)
-{
-    auto is_octal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && is_octal(field[i + 1]) && is_octal(field[i + 2]) &&
-            is_octal(field[i + 3])) {
-            out.push_back(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            out.push_back(field[i]);
-        }
-    }
-    return out;
-}
-
-// The mount point of one line when its file system is a disc's: "ID PARENT MAJOR:MINOR ROOT
-// MOUNTPOINT OPTIONS [OPTIONAL...] - FSTYPE SOURCE SUPEROPTIONS".
-bool disc_mount_of(const std::string& line, std::string& mount_point)
-{
-    const std::vector<std::string> fields = split(line, ' ');
-    const auto dash = std::find(fields.begin(), fields.end(), "-");
-    if (fields.size() < 6 || dash - fields.begin() < 6 || fields.end() - dash < 2)
-        return false;
-    const std::string& type = *(dash + 1);
-    if (type != "iso9660" && type != "udf")
-        return false;
-    mount_point = unescape(fields[4]);
-    return !mount_point.empty() && mount_point[0] == '/';
-}
-
 // The table's text, up to its first bytes; only a regular file is read, so a pipe named as the
 // table cannot stall the search. (The kernel's table has no size before it is read.)
 bool read_text(const std::string& path, std::string& text)
 {
     const tb_regular_file table(path, tb_regular_file::mode::read);
     return table.read_at(0, longest_mount_table, text);
-}
-
-bool is_directory(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The directories one and two levels below folder, sorted at each level.
@@ -131,52 +90,6 @@ std::string tb_disc_places::description() const
 }
 
 namespace tb_disc_locator {
-
-std::vector<std::string> disc_mounts(const std::string& mount_table_text)
-{
-    std::vector<std::string> mounts;
-    std::string mount_point;
-    for (const std::string& line : split(mount_table_text, '\n'))
-        if (disc_mount_of(line, mount_point))
-            mounts.push_back(mount_point);
-    return mounts;
-}
-
-bool holds_directory(const std::string& root, const std::string& name)
-{
-    tb_disk_finder finder(0);
-    std::string found;
-    if (!finder.find(tb_disk::native_path(root) + "/" + name, found))
-        return false;
-    if (is_directory(found))
-        return true;
-    // Inside an image: a directory is what has a listing.
-    std::vector<std::string> names;
-    return !fs::exists(found) && tb_disk::list_files(found, names);
-}
-
-bool is_disc(const std::string& root)
-{
-    return holds_directory(root, "lang_none");
-}
-
-std::string disc_holding(const std::string& path)
-{
-    std::error_code ec;
-    fs::path place = fs::absolute(path, ec).lexically_normal();
-    if (ec || path.empty())
-        return {};
-    while (true) {
-        std::string text = place.string();
-        while (text.size() > 1 && text.back() == '/')
-            text.pop_back();
-        if (is_disc(text))
-            return text;
-        if (!place.has_relative_path())
-            return {};
-        place = place.parent_path();
-    }
-}
 
 std::vector<std::string> find(const tb_disc_places& places)
 {

@@ -4,6 +4,7 @@
 #include "platform/files/tb_fd_io.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,9 @@ int open_flags(tb_regular_file::mode how)
         return common | O_RDONLY;
     case tb_regular_file::mode::append:
         return common | O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW;
+    case tb_regular_file::mode::create_new:
+        // O_EXCL refuses a link as well as any other thing at the name.
+        return common | O_RDWR | O_CREAT | O_EXCL;
     }
     return common | O_RDONLY;
 }
@@ -36,18 +40,23 @@ tb_regular_file::tb_regular_file(const std::string& path, mode how, unsigned per
 {
     int fd = open(path.c_str(), open_flags(how), permissions);
     if (fd < 0) {
-        missing_ = errno == ENOENT;
+        const int error = errno;
+        missing_ = error == ENOENT;
+        taken_ = how == mode::create_new && error == EEXIST;
         // ELOOP: a link where links are not followed.
-        not_regular_ = errno == EISDIR || errno == ELOOP;
+        not_regular_ = error == EISDIR || error == ELOOP;
+        failure_ = std::strerror(error);
         return;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         not_regular_ = true;
+        failure_ = "not a regular file";
         close(fd);
         return;
     }
     if (how != mode::read && !may_write_through(info)) {
+        failure_ = "not a file of the user's own";
         close(fd);
         return;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The program's text is UTF-8; the system's calls take UTF-16. These convert at the calls.
+// The program's text is UTF-8; the system's calls take UTF-16. These convert at the calls; a
+// path's text goes through tb_path_text (files/), which reads a name that is no UTF-8 in the ANSI
+// code page.
 #include <string>
 
 // The UTF-16 form of UTF-8 text; empty for text that is no UTF-8 (or holds a NUL), so that a

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_process.h"
-#include "tests/platform/system/windows_test_support.h"
+#include "tests/platform/system/windows/windows_test_support.h"
 
 #include <gtest/gtest.h>
 

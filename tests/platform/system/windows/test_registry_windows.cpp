@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/system/tb_process.h"
 #include "platform/system/tb_registry.h"
-#include "tests/platform/system/windows_test_support.h"
+#include "tests/platform/system/windows/windows_test_support.h"
 
 #include <gtest/gtest.h>
 

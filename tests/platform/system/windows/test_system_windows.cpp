@@ -2,7 +2,7 @@
 #include "platform/system/tb_process.h"
 #include "platform/system/tb_system.h"
 #include "platform/system/tb_web_address.h"
-#include "tests/platform/system/windows_test_support.h"
+#include "tests/platform/system/windows/windows_test_support.h"
 
 #include <gtest/gtest.h>
 
