@@ -3,7 +3,8 @@
 ; Files\Brimdisc, with Start menu entries for the launcher (the one to click) and the player, an
 ; entry in the system's list of programs, and an uninstaller that takes all of it away again.
 ; scripts/windows.sh runs: makensis -DVERSION=... -DSTAGE=... -DOUTFILE=... brimdisc.nsi
-Unicode true
+; A 64-bit installer for the 64-bit programs: it runs where they do, without 32-bit support.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "x64.nsh"
 
