@@ -36,4 +36,7 @@ std::filesystem::path tb_path_from_text(const std::string& text)
     return std::filesystem::path(wide);
 }
 
-std::string tb_path_text(const std::filesystem::path& path) { return tb_narrow(path.native()); }
+std::string tb_path_text(const std::filesystem::path& path)
+{
+    return tb_narrow(path.native());
+}
