@@ -3,6 +3,8 @@
 
 #include "platform/dialogs/tb_dialog.h"
 #include "platform/files/tb_disc_locator.h"
+#include "platform/files/tb_disc_setup.h"
+#include "platform/files/tb_path_text.h"
 #include "platform/system/tb_process.h"
 #include "platform/system/tb_registry.h"
 
@@ -78,7 +80,7 @@ std::string launcher_directory()
     const std::string launcher = tb_find_companion_program("launcher.exe");
     if (launcher.empty() || !tb_runs_here(launcher))
         return {};
-    return std::filesystem::path(launcher).parent_path().string() + "/";
+    return tb_path_text(tb_path_from_text(launcher).parent_path()) + "/";
 }
 
 // What the disc's own set-up program does, for a system that cannot run it: the data prefixes
@@ -88,7 +90,7 @@ std::string launcher_directory()
 bool set_up_here()
 {
     std::error_code ec;
-    const std::string root = std::filesystem::current_path(ec).string();
+    const std::string root = tb_path_text(std::filesystem::current_path(ec));
     for (const char* set : {"lang_none", "lang_english", "movies"})
         if (ec || !tb_disc_locator::holds_directory(root, set)) {
             tb_show_dialog_message(message_title,
@@ -104,9 +106,10 @@ bool set_up_here()
                                tb_message_icon::error);
         return false;
     }
-    const std::pair<const char*, std::string> values[] = {{"data_lang_none", root + "/lang_none/"},
-                                                          {"data_lang_specific", root + "/lang_english/"},
-                                                          {"data_movie", root + "/movies/"},
+    const std::string prefix = tb_directory_prefix(root);
+    const std::pair<const char*, std::string> values[] = {{"data_lang_none", prefix + "lang_none/"},
+                                                          {"data_lang_specific", prefix + "lang_english/"},
+                                                          {"data_movie", prefix + "movies/"},
                                                           {"startdir", start_directory}};
     for (const auto& [name, value] : values)
         if (value.size() >= 260) {

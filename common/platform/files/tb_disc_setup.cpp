@@ -2,27 +2,27 @@
 #include "platform/files/tb_disc_setup.h"
 
 #include "platform/files/tb_disc_locator.h"
+#include "platform/files/tb_path_text.h"
 #include "platform/system/tb_registry.h"
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
+std::string tb_directory_prefix(const std::string& directory)
+{
+    std::error_code ec;
+    std::string text = tb_path_text(fs::weakly_canonical(fs::absolute(tb_path_from_text(directory), ec), ec));
+    // A root ("D:\\", "/") ends in its separator already.
+    if (text.empty() || (text.back() != '/' && text.back() != '\\'))
+        text += '/';
+    return text;
+}
+
 namespace {
 
 // The player reads each value into 260 bytes, its terminating NUL included.
 constexpr size_t longest_value = 259;
-
-// The directory as an absolute path that ends in a separator: the player joins the next path
-// element to a prefix without one of its own.
-std::string prefix_of(const std::string& directory)
-{
-    std::error_code ec;
-    std::string text = fs::weakly_canonical(fs::absolute(directory, ec), ec).string();
-    if (text.empty() || text.back() != '/')
-        text += '/';
-    return text;
-}
 
 // Every value the set-up writes, or false with the reason.
 bool values_for(const tb_disc_setup& setup, tb_store_values& values, std::string& error)
@@ -35,16 +35,16 @@ bool values_for(const tb_disc_setup& setup, tb_store_values& values, std::string
         }
     // An image cannot be the installation directory; the directory that holds it is.
     std::error_code ec;
-    const bool image = fs::is_regular_file(disc, ec);
-    const std::string root = prefix_of(disc);
+    const bool image = fs::is_regular_file(tb_path_from_text(disc), ec);
+    const std::string root = tb_directory_prefix(disc);
     std::string startdir = setup.startdir;
     if (startdir.empty())
-        startdir = image ? fs::absolute(disc, ec).parent_path().string() : disc;
+        startdir = image ? tb_path_text(fs::absolute(tb_path_from_text(disc), ec).parent_path()) : disc;
     values = {
         {"data_lang_none", root + "lang_none/"},
         {"data_lang_specific", root + "lang_" + setup.language + "/"},
         {"data_movie", root + "movies/"},
-        {"startdir", prefix_of(startdir)},
+        {"startdir", tb_directory_prefix(startdir)},
     };
     for (const auto& [name, value] : {std::pair{"option_resolution", setup.resolution},
                                       {"option_colordepth", setup.colordepth},

@@ -23,3 +23,7 @@ using tb_store_values = std::vector<std::pair<std::string, std::string>>;
 // store as it was. False with a sentence in error ("... is not a disc: it has no movies/
 // directory"); written holds what reached the store.
 bool tb_set_up_disc(const tb_disc_setup& setup, tb_store_values& written, std::string& error);
+
+// The directory as an absolute path that ends in a separator, as the store's prefixes are: the
+// player joins the next path element to a prefix without one of its own.
+std::string tb_directory_prefix(const std::string& directory);
