@@ -32,6 +32,13 @@
 # late frames show as MISSED; ffplay's own figure is printed beside it.
 # LARGE_ONLY=1 runs only these; LARGE_DESKTOPS=0 leaves them out.
 #
+# With WINDOWS_BUILD naming the Windows build (scripts/windows.sh builds build-windows/), the
+# Windows player under Wine beside the Linux player in the same run, for information (no
+# target): at both picture sizes, the CPU % of the full-screen intro movie of each, the Windows
+# player's against the Linux player's, and the share of wineserver meanwhile, and the start to
+# the first frame of each. The Windows player gets a Wine prefix of the run's own, with the disc
+# and the options in the registry's 32-bit view. WINE_ONLY=1 runs only these.
+#
 # Both programs get the same SDL drivers and hints: SDL_AUDIODRIVER (dummy by default), and
 # SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION when they are set; unset, each program
 # picks its renderer itself. (SDL's software renderer still shows its frames through an OpenGL
@@ -51,6 +58,15 @@ for program in Xvfb xdotool ffplay ffprobe taskset; do
   command -v "$program" >/dev/null || { echo "whole_program: $program is missing (scripts/packages.txt lists it)" >&2; exit 1; }
 done
 
+windows_player=
+if [[ -n ${WINDOWS_BUILD:-} ]]; then
+  windows_player=$(cd "$WINDOWS_BUILD" && pwd)/brimdisc/brimdisc.exe
+  [[ -f $windows_player ]] || { echo "whole_program: $windows_player is missing (scripts/windows.sh)" >&2; exit 1; }
+  for program in wine wineboot wineserver; do
+    command -v "$program" >/dev/null || { echo "whole_program: $program is missing (scripts/packages.txt lists it)" >&2; exit 1; }
+  done
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/brimdisc-whole-program-XXXXXX")
 disc=$work/disc
 xvfb_pid=
@@ -58,6 +74,7 @@ running=()
 cleanup() {
   for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  [[ -d $work/wine ]] && WINEPREFIX=$work/wine/prefix wineserver -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -317,8 +334,94 @@ large_setting() {
   info "frames/s presented by ffplay" "$ff_fps"
 }
 
+# The Windows player's prefix: wineboot once, its user folders kept in the run's directory, the
+# DLLs on WINEPATH as scripts/wine_run.sh puts them (the libraries' prefix the build was
+# configured with, the compiler's run time).
+prepare_wine() {
+  mkdir -p "$work/wine/home"
+  export WINEPREFIX=$work/wine/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  HOME=$work/wine/home DISPLAY= wineboot -i >/dev/null 2>&1
+  wineserver -w
+  local prefixes runtime dirs
+  prefixes=$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=//p' "$WINDOWS_BUILD/CMakeCache.txt" 2>/dev/null || true)
+  runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll 2>/dev/null || echo .)")
+  dirs="${prefixes//;//bin;}/bin;$runtime;/usr/x86_64-w64-mingw32/lib"
+  export WINEPATH=$dirs
+}
+# A Linux path as the Windows player names it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+wine_setup() {
+  local name value
+  for name in data_lang_none:lang_none data_lang_specific:lang_english data_movie:movies; do
+    value="$(windows_path "$disc/${name#*:}")\\"
+    wine reg add 'HKLM\Software\Keltavar\Brimdisc' /v "${name%%:*}" /t REG_SZ /d "$value" /f /reg:32 >/dev/null
+  done
+  for value in "option_resolution:$resolution" option_colordepth:24 option_moviesize:2; do
+    wine reg add 'HKLM\Software\Keltavar\Brimdisc' /v "${value%%:*}" /t REG_SZ /d "${value#*:}" /f /reg:32 >/dev/null
+  done
+}
+# The CPU % of one core of the prefix's wineserver (every thread), over the next seconds.
+wineserver_cpu() {
+  local p server=
+  for p in /proc/[0-9]*; do
+    [[ $(cat "$p/comm" 2>/dev/null) == wineserver* ]] || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && server=${p#/proc/}
+  done
+  if [[ -z $server ]]; then echo -1; return; fi
+  sample "$server" "$1" | awk '{ print $1 }'
+}
+
+# The intro movie of the Linux player, then of the Windows player under Wine, on the same disc
+# with the same options.
+wine_setting() {
+  echo
+  echo "== ${width}x${height}, the Windows player under Wine beside the Linux player =="
+  local linux_start linux_cpu windows_start windows_cpu server_cpu
+  launch "$disc" "" "$player"
+  linux_start=$started_seconds
+  sleep 0.5
+  read -r linux_cpu _ _ < <(sample "$started_pid" 3)
+  end "$started_pid"
+  sleep 0.3
+  wine_setup
+  # The first start in a prefix sets up what Wine keeps for the next ones (fonts, the desktop
+  # process): not counted.
+  launch "$disc" "" wine "$windows_player"
+  end "$started_pid"
+  sleep 0.3
+  launch "$disc" "" wine "$windows_player"
+  windows_start=$started_seconds
+  sleep 0.5
+  wineserver_cpu 3 >"$work/server_cpu" &
+  local server_sampler=$!
+  read -r windows_cpu _ _ < <(sample "$started_pid" 3)
+  wait "$server_sampler" || true
+  server_cpu=$(cat "$work/server_cpu")
+  end "$started_pid"
+  # Nothing of the prefix outlives the X server it was started on.
+  wineserver -k 2>/dev/null || true
+  info "start to first frame, Linux player (s)" "$linux_start"
+  info "start to first frame, Windows player (s)" "$windows_start"
+  info "CPU % intro movie, Linux player" "$linux_cpu"
+  info "CPU % intro movie, Windows player under Wine" "$windows_cpu"
+  info "CPU % of wineserver meanwhile" "$server_cpu"
+  info "Windows player / Linux player, CPU" "$(awk -v w="$windows_cpu" -v l="$linux_cpu" 'BEGIN {
+    if (l > 0) printf "%.2f x", w / l; else print "-" }')"
+}
+
 echo "whole_program: $(nproc) cores; SDL_AUDIODRIVER=$SDL_AUDIODRIVER;" \
   "SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-unset}; SDL_FRAMEBUFFER_ACCELERATION=${SDL_FRAMEBUFFER_ACCELERATION:-unset}"
+if [[ -n $windows_player ]]; then
+  prepare_wine
+  for resolution in 640 1024; do
+    if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
+    "$tool" setup "$disc" --language english --resolution "$resolution" --moviesize 2 --colordepth 24 >/dev/null
+    start_xvfb "$width" "$height"
+    wine_setting
+    stop_xvfb
+  done
+fi
+[[ ${WINE_ONLY:-0} == 1 ]] && exit 0
 if [[ ${LARGE_ONLY:-0} != 1 ]]; then
   for resolution in 640 1024; do
     if [[ $resolution == 1024 ]]; then width=1024 height=768; else width=640 height=480; fi
