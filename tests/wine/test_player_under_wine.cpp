@@ -180,7 +180,7 @@ TEST_F(player_under_wine, takes_its_options_from_the_registry)
     start_windows_player(1024, 768);
     EXPECT_TRUE(wait_until([&](const x_frame& f) { return f.width == 1024 && menu_position(f).has_value(); }, 20000))
         << log_text();
-    EXPECT_EQ(prefix_->value("option_resolution").value_or("(none)"), "1024");
+    EXPECT_NE(log_text().find("Trying 1024x768 24 bpp"), std::string::npos) << log_text();
 }
 
 // The mailslot keeps the player single: a second one started beside it ends at once with 1,
@@ -191,6 +191,7 @@ TEST_F(player_under_wine, a_second_player_ends_at_once_with_1)
     fs::create_directories(dir_.file("second"));
     child_options options = x_->env();
     options.set_env.insert(options.set_env.end(), prefix_->env().begin(), prefix_->env().end());
+    options.unset_env = {"SDL_VIDEODRIVER"};
     options.working_dir = dir_.file("second");
     options.output_file = dir_.file("second.out");
     child_process second("wine", {"wine", windows_build::program("brimdisc")}, options);
