@@ -109,12 +109,11 @@ protected:
 
     // The intro, a click to the main menu, the vel data sheet and the exit screen, each reached by
     // a click on its zone; the still screens are saved; the close box ends the run with 0.
-    std::vector<png_picture> walk()
+    void walk(std::vector<png_picture>& saved)
     {
-        std::vector<png_picture> saved;
         // The intro is a movie: the screen changes between screenshots, and it is no menu.
         x_frame first;
-        EXPECT_TRUE(wait_until([&](const x_frame& f) {
+        ASSERT_TRUE(wait_until([&](const x_frame& f) {
             const bool moved =
                 first.valid() && f.pixels != first.pixels && !shows(f, "gfx/start/background.bmp") && !menu_position(f);
             first = f;
@@ -122,14 +121,14 @@ protected:
         })) << "no intro: "
             << log_text();
         click({width_ / 2, height_ / 2});
-        EXPECT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+        ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
         click_menu_zone("but_dsvel01");
-        EXPECT_TRUE(shows_screen("dsvel01")) << log_text();
+        ASSERT_TRUE(shows_screen("dsvel01")) << log_text();
         saved.push_back(save_at_rest());
         click_button("dsvel01", "but_esc");
-        EXPECT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+        ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
         click_menu_zone("but_ex01");
-        EXPECT_TRUE(shows_screen("ex01")) << log_text();
+        ASSERT_TRUE(shows_screen("ex01")) << log_text();
         saved.push_back(save_at_rest());
 
         std::string output;
@@ -137,9 +136,8 @@ protected:
             run_and_capture({test_paths::binary_dir() + "/tests/helpers/close_window", window_}, x_->env(), output), 0)
             << output;
         const std::optional<int> code = wait_for_exit(20000);
-        EXPECT_TRUE(code.has_value()) << "the close box did not end the player";
-        EXPECT_EQ(code.value_or(-1), 0) << player_output() << log_text();
-        return saved;
+        ASSERT_TRUE(code.has_value()) << "the close box did not end the player";
+        EXPECT_EQ(*code, 0) << player_output() << log_text();
     }
 
     std::unique_ptr<wine_prefix> prefix_;
@@ -147,14 +145,17 @@ protected:
 
 TEST_F(player_under_wine, shows_and_saves_the_screens_as_the_linux_player_does)
 {
+    std::vector<png_picture> linux_saved, windows_saved;
     start_linux_player(640, 480);
-    const std::vector<png_picture> linux_saved = walk();
+    walk(linux_saved);
     ASSERT_FALSE(HasFailure()) << "the Linux player's walk failed first";
     stop_player();
     fs::remove(dir_.file("log.txt"));
 
     start_windows_player(640, 480);
-    const std::vector<png_picture> windows_saved = walk();
+    walk(windows_saved);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(windows_saved.size(), linux_saved.size());
     const char* screens[] = {"the vel data sheet", "the exit screen"};
     for (size_t i = 0; i < linux_saved.size(); ++i) {
