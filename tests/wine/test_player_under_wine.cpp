@@ -51,8 +51,9 @@ protected:
                                                               {"option_moviesize", "1"}};
         for (const auto& [name, value] : values)
             ASSERT_TRUE(prefix_->set_value(name, value)) << name;
-        program_ = "wine";
-        player_args_ = {windows_build::program("brimdisc")};
+        const std::vector<std::string> command = wine_prefix::command(windows_build::program("brimdisc"));
+        program_ = command[0];
+        player_args_ = {command.begin() + 1, command.end()};
         env_ = prefix_->env();
         store_names_disc_ = false;
         start_player(width, height, shared_disc());
@@ -174,14 +175,15 @@ TEST_F(player_under_wine, shows_and_saves_the_screens_as_the_linux_player_does)
     }
 }
 
-// The launcher's resolution in the 32-bit view counts as the disc's folders do: the player
-// shows the large pictures of 1024 x 768.
+// The launcher's options in the 32-bit view count as the disc's folders do: the player shows the
+// large pictures of 1024 x 768, at the colour depth stored.
 TEST_F(player_under_wine, takes_its_options_from_the_registry)
 {
     start_windows_player(1024, 768);
     EXPECT_TRUE(wait_until([&](const x_frame& f) { return f.width == 1024 && menu_position(f).has_value(); }, 20000))
         << log_text();
-    EXPECT_NE(log_text().find("Trying 1024x768 24 bpp"), std::string::npos) << log_text();
+    // A colour depth of 24 tries 32 bits first; the default, 16, would try 16.
+    EXPECT_NE(log_text().find("Trying 1024x768 32 bpp"), std::string::npos) << log_text();
 }
 
 // The mailslot keeps the player single: a second one started beside it ends at once with 1,
@@ -195,7 +197,8 @@ TEST_F(player_under_wine, a_second_player_ends_at_once_with_1)
     options.unset_env = {"SDL_VIDEODRIVER"};
     options.working_dir = dir_.file("second");
     options.output_file = dir_.file("second.out");
-    child_process second("wine", {"wine", windows_build::program("brimdisc")}, options);
+    const std::vector<std::string> command = wine_prefix::command(windows_build::program("brimdisc"));
+    child_process second(command[0], command, options);
     ASSERT_TRUE(second.started());
     int code = -1;
     ASSERT_TRUE(second.wait(20000, code)) << "the second player did not end";

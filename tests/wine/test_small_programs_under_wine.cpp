@@ -91,8 +91,8 @@ protected:
         fs::create_directories(dir_.file(working_dir));
         options.working_dir = dir_.file(working_dir);
         options.output_file = dir_.file("output");
-        programs_.push_back(
-            std::make_unique<child_process>("wine", std::vector<std::string>{"wine", program}, options));
+        const std::vector<std::string> command = wine_prefix::command(program);
+        programs_.push_back(std::make_unique<child_process>(command[0], command, options));
         return *programs_.back();
     }
 
@@ -164,10 +164,12 @@ TEST_F(small_programs_under_wine, the_launchers_options_reach_the_player_it_star
     ASSERT_TRUE(launcher.wait(20000, code)) << "Start did not end the launcher";
     EXPECT_EQ(code, 0);
 
+    // The player beside the launcher, with the options stored: 1024 x 768, and a colour depth
+    // of 24, which tries 32 bits first (16, the default, would try 16).
     const std::string player = x_.find_window("Brimdisc", 30000);
     ASSERT_FALSE(player.empty()) << "Start ran no player; " << diagnosis();
     EXPECT_TRUE(eventually([&] {
-        return dir_.read("install/log.txt").find("Trying 1024x768 24 bpp") != std::string::npos;
+        return dir_.read("install/log.txt").find("Trying 1024x768 32 bpp") != std::string::npos;
     })) << dir_.read("install/log.txt");
     close_box(player);
     EXPECT_TRUE(eventually([&] { return x_.find_window("Brimdisc", 0).empty(); })) << "the player did not end";

@@ -201,14 +201,19 @@ wine_prefix::~wine_prefix()
     fs::remove_all(path_, error);
 }
 
+std::vector<std::string> wine_prefix::command(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> line = {"env", "-u", "BRIMDISC_REGISTRY", "wine", program};
+    line.insert(line.end(), args.begin(), args.end());
+    return line;
+}
+
 int wine_prefix::run(const std::vector<std::string>& args, std::string& output, int timeout_ms) const
 {
     child_options options;
     options.set_env = env_;
     options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
-    std::vector<std::string> command = {"wine"};
-    command.insert(command.end(), args.begin(), args.end());
-    return run_and_capture(command, options, output, timeout_ms);
+    return run_and_capture(command(args[0], {args.begin() + 1, args.end()}), options, output, timeout_ms);
 }
 
 bool wine_prefix::set_value(const std::string& name, const std::string& value) const

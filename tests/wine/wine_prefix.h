@@ -38,6 +38,10 @@ public:
     const std::string& path() const { return path_; }
     // The environment of every program run in the prefix: "NAME=value" entries.
     const std::vector<std::string>& env() const { return env_; }
+    // The command line that runs a Windows program (or a Wine tool) in the prefix. The Windows
+    // programs, too, take a store file named by BRIMDISC_REGISTRY in the registry's place (the
+    // Linux tests' helpers set it): it is taken away, so that they read the registry itself.
+    static std::vector<std::string> command(const std::string& program, const std::vector<std::string>& args = {});
     // Runs a Windows program (or a Wine tool such as "reg") in the prefix to its end; its exit code,
     // -1 when it did not end in time.
     int run(const std::vector<std::string>& args, std::string& output, int timeout_ms = 30000) const;
