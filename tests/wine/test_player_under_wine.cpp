@@ -86,8 +86,8 @@ protected:
         return files;
     }
     // Once the screen stands still (two screenshots alike), F12; the picture the player saved,
-    // read once its log says the file is written.
-    png_picture save_at_rest()
+    // read once its log says the file is written, which shows the screen's background.
+    png_picture save_at_rest(const std::string& code)
     {
         x_frame last;
         EXPECT_TRUE(wait_until([&](const x_frame& f) {
@@ -105,6 +105,8 @@ protected:
         if (files.size() > before) {
             EXPECT_TRUE(read_png(files.back(), saved)) << files.back();
         }
+        const x_frame as_shown{saved.width, saved.height, saved.pixels};
+        EXPECT_TRUE(as_shown.valid() && shows_background(as_shown, code)) << files.back() << " is not " << code;
         return saved;
     }
 
@@ -125,12 +127,12 @@ protected:
         ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
         click_menu_zone("but_dsvel01");
         ASSERT_TRUE(shows_screen("dsvel01")) << log_text();
-        saved.push_back(save_at_rest());
+        saved.push_back(save_at_rest("dsvel01"));
         click_button("dsvel01", "but_esc");
         ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
         click_menu_zone("but_ex01");
         ASSERT_TRUE(shows_screen("ex01")) << log_text();
-        saved.push_back(save_at_rest());
+        saved.push_back(save_at_rest("ex01"));
 
         std::string output;
         EXPECT_EQ(
