@@ -35,8 +35,8 @@
 # With WINDOWS_BUILD naming the Windows build (scripts/windows.sh builds build-windows/), the
 # Windows player under Wine beside the Linux player in the same run, for information (no
 # target): at both picture sizes, the CPU % of the full-screen intro movie of each, the Windows
-# player's against the Linux player's, and the share of wineserver meanwhile, and the start to
-# the first frame of each. The Windows player gets a Wine prefix of the run's own, with the disc
+# player's against the Linux player's, and the share of wineserver meanwhile, the start to the
+# first frame and the renderer of each (a run that shows no intro says so beside its figure). The Windows player gets a Wine prefix of the run's own, with the disc
 # and the options in the registry's 32-bit view. WINE_ONLY=1 runs only these.
 #
 # Both programs get the same SDL drivers and hints: SDL_AUDIODRIVER (dummy by default), and
@@ -376,20 +376,26 @@ wineserver_cpu() {
 wine_setting() {
   echo
   echo "== ${width}x${height}, the Windows player under Wine beside the Linux player =="
-  local linux_start linux_cpu windows_start windows_cpu server_cpu
+  local linux_start linux_cpu windows_start windows_cpu server_cpu linux_renderer windows_renderer
+  rm -f "$disc/log.txt"
   launch "$disc" "" "$player"
   linux_start=$started_seconds
   sleep 0.5
   read -r linux_cpu _ _ < <(sample "$started_pid" 3)
   end "$started_pid"
+  grep -q "Screen: /screen_it01" "$disc/log.txt" || linux_cpu="$linux_cpu (no intro: $disc/log.txt)"
+  linux_renderer=$(sed -n 's/.*LOG_FLOW: Renderer: //p' "$disc/log.txt" | head -1)
   sleep 0.3
   wine_setup
   # The first start in a prefix sets up what Wine keeps for the next ones (fonts, the desktop
   # process): not counted.
-  launch "$disc" "" wine "$windows_player"
+  # It reads the registry, not the store file the Linux player is given.
+  local windows_cmd=(env -u BRIMDISC_REGISTRY wine "$windows_player")
+  launch "$disc" "" "${windows_cmd[@]}"
   end "$started_pid"
   sleep 0.3
-  launch "$disc" "" wine "$windows_player"
+  rm -f "$disc/log.txt"
+  launch "$disc" "" "${windows_cmd[@]}"
   windows_start=$started_seconds
   sleep 0.5
   wineserver_cpu 3 >"$work/server_cpu" &
@@ -400,11 +406,15 @@ wine_setting() {
   end "$started_pid"
   # Nothing of the prefix outlives the X server it was started on.
   wineserver -k 2>/dev/null || true
+  grep -q "Screen: /screen_it01" "$disc/log.txt" || windows_cpu="$windows_cpu (no intro: $disc/log.txt)"
+  windows_renderer=$(sed -n 's/.*LOG_FLOW: Renderer: //p' "$disc/log.txt" | tr -d '\r' | head -1)
   info "start to first frame, Linux player (s)" "$linux_start"
   info "start to first frame, Windows player (s)" "$windows_start"
   info "CPU % intro movie, Linux player" "$linux_cpu"
   info "CPU % intro movie, Windows player under Wine" "$windows_cpu"
   info "CPU % of wineserver meanwhile" "$server_cpu"
+  info "renderer, Linux player" "$linux_renderer"
+  info "renderer, Windows player" "$windows_renderer"
   info "Windows player / Linux player, CPU" "$(awk -v w="$windows_cpu" -v l="$linux_cpu" 'BEGIN {
     if (l > 0) printf "%.2f x", w / l; else print "-" }')"
 }
