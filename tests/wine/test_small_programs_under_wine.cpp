@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Windows launcher and start program under Wine on a private X server: their dialogs show,
-// the launcher's options land in the registry's 32-bit view, where the player reads them, its
-// Start runs the Windows player beside it, and the start program runs the launcher of the
-// installed folder, or, on a disc not yet installed, says that the installation is complete.
+// The Windows launcher and start program under Wine on a private X server: their dialogs show
+// and draw themselves, the launcher's options land in the registry, where the player reads
+// them, its Start runs the Windows player beside it, and the start program sets a disc up that
+// no installer has (a message says the installation is complete), or runs the installed
+// launcher.
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -33,7 +34,8 @@ struct unit_box {
 const std::map<std::string, unit_box> main_controls = {
     {"Start", {53, 93, 95, 16}}, {"Options", {53, 115, 95, 16}}, {"Exit", {53, 137, 95, 16}}};
 constexpr unit_box main_size = {0, 0, 202, 172};
-const std::map<std::string, unit_box> option_controls = {{"24 bits", {160, 20, 37, 10}},
+const std::map<std::string, unit_box> option_controls = {{"16 bits", {98, 20, 37, 10}},
+                                                         {"24 bits", {160, 20, 37, 10}},
                                                          {"1024x768", {159, 45, 47, 10}},
                                                          {"large", {160, 68, 31, 10}},
                                                          {"Continue", {67, 95, 95, 16}}};
@@ -63,11 +65,14 @@ protected:
         prefix_ = std::make_unique<wine_prefix>();
         ASSERT_TRUE(prefix_->is_valid()) << "wineboot made no prefix";
         ASSERT_TRUE(x_.is_valid());
-        // Installed as the disc's installer leaves it: the programs in one folder, the disc's
-        // folders in the registry.
+        // Installed: the programs in one folder.
         fs::create_directories(dir_.file("install"));
-        for (const char* name : {"brimdisc", "launcher"})
+        for (const char* name : {"brimdisc", "launcher", "cdstart"})
             fs::copy_file(windows_build::program(name), dir_.file(std::string("install/") + name + ".exe"));
+    }
+    // The disc's folders in the registry's 32-bit view, as the disc's installer leaves them.
+    void install_disc()
+    {
         const std::string disc = windows_path(shared_disc());
         for (const auto& [name, value] :
              std::map<std::string, std::string>{{"data_lang_none", disc + "\\lang_none\\"},
@@ -81,37 +86,67 @@ protected:
         prefix_.reset();
     }
 
-    // A Windows program of the build under Wine, in the working directory given (below dir_).
+    // A Windows program under Wine, in the working directory given (a path, or a folder of dir_).
     child_process& start(const std::string& program, const std::string& working_dir)
     {
         child_options options = x_.env();
         options.set_env.insert(options.set_env.end(), prefix_->env().begin(), prefix_->env().end());
         options.set_env.push_back("SDL_AUDIODRIVER=dummy");
         options.unset_env = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
-        fs::create_directories(dir_.file(working_dir));
-        options.working_dir = dir_.file(working_dir);
+        options.working_dir = working_dir.starts_with("/") ? working_dir : dir_.file(working_dir);
+        fs::create_directories(options.working_dir);
         options.output_file = dir_.file("output");
         const std::vector<std::string> command = wine_prefix::command(program);
         programs_.push_back(std::make_unique<child_process>(command[0], command, options));
         return *programs_.back();
     }
 
+    struct geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    geometry window_geometry(const std::string& id)
+    {
+        geometry g;
+        std::istringstream shell(x_.xdotool({"getwindowgeometry", "--shell", id}));
+        for (std::string line; std::getline(shell, line);) {
+            const int v = std::atoi(line.c_str() + line.find('=') + 1);
+            if (line.rfind("X=", 0) == 0)
+                g.x = v;
+            else if (line.rfind("Y=", 0) == 0)
+                g.y = v;
+            else if (line.rfind("WIDTH=", 0) == 0)
+                g.width = v;
+            else if (line.rfind("HEIGHT=", 0) == 0)
+                g.height = v;
+        }
+        return g;
+    }
     // The middle of a control, from the window's size in pixels and the dialog's in units.
     void click(const std::string& title, const unit_box& control, const unit_box& size)
     {
         const std::string id = x_.find_window(title, 20000);
         ASSERT_FALSE(id.empty()) << title << " not shown; " << diagnosis();
-        int width = 0, height = 0;
-        std::istringstream shell(x_.xdotool({"getwindowgeometry", "--shell", id}));
-        for (std::string line; std::getline(shell, line);) {
-            if (line.rfind("WIDTH=", 0) == 0)
-                width = std::atoi(line.c_str() + 6);
-            if (line.rfind("HEIGHT=", 0) == 0)
-                height = std::atoi(line.c_str() + 7);
-        }
-        const int x = (control.x * 2 + control.w) * width / (size.w * 2);
-        const int y = (control.y * 2 + control.h) * height / (size.h * 2);
+        const geometry g = window_geometry(id);
+        const int x = (control.x * 2 + control.w) * g.width / (size.w * 2);
+        const int y = (control.y * 2 + control.h) * g.height / (size.h * 2);
         x_.xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    // Whether the screen shows the radio button's dot: dark pixels in the square left of its
+    // caption, which only a dialog that has drawn itself shows.
+    bool shows_dot(const std::string& title, const unit_box& radio, const unit_box& size)
+    {
+        const geometry g = window_geometry(x_.find_window(title, 0));
+        const x_frame shot = x_.screenshot();
+        const int left = g.x + radio.x * g.width / size.w;
+        const int middle = g.y + (radio.y * 2 + radio.h) * g.height / (size.h * 2);
+        int dark = 0;
+        for (int y = middle - 7; y <= middle + 7; ++y)
+            for (int x = left; x < left + 15; ++x)
+                if (x >= 0 && y >= 0 && x < shot.width && y < shot.height) {
+                    const uint32_t p = shot.at(x, y);
+                    dark += (p >> 16 & 0xFF) < 48 && (p >> 8 & 0xFF) < 48 && (p & 0xFF) < 48;
+                }
+        return dark >= 9;
     }
     bool stored(const std::string& name, const std::string& value)
     {
@@ -144,10 +179,15 @@ protected:
 // Start runs the player beside the launcher, which plays the disc with those options.
 TEST_F(small_programs_under_wine, the_launchers_options_reach_the_player_it_starts)
 {
+    install_disc();
     child_process& launcher = start(dir_.file("install/launcher.exe"), "install");
     ASSERT_TRUE(launcher.started());
     click(main_title, main_controls.at("Options"), main_size);
     ASSERT_FALSE(x_.find_window(options_title, 20000).empty()) << diagnosis();
+    // The dialog draws itself, with no event but its showing (the pointer stays where it clicked,
+    // away from the dot): nothing stored shows the defaults.
+    EXPECT_TRUE(eventually([&] { return shows_dot(options_title, option_controls.at("16 bits"), options_size); }))
+        << "the options dialog does not draw itself";
     EXPECT_FALSE(prefix_->value("option_resolution").has_value()) << "stored before any click";
     const std::pair<const char*, std::pair<const char*, const char*>> choices[] = {
         {"1024x768", {"option_resolution", "1024"}},
@@ -179,6 +219,7 @@ TEST_F(small_programs_under_wine, the_launchers_options_reach_the_player_it_star
 // ends; the launcher's dialog shows.
 TEST_F(small_programs_under_wine, the_start_program_runs_the_installed_launcher)
 {
+    install_disc();
     ASSERT_TRUE(prefix_->set_value("startdir", windows_path(dir_.file("install"))));
     child_process& cdstart = start(windows_build::program("cdstart"), "cd");
     int code = -1;
@@ -190,22 +231,37 @@ TEST_F(small_programs_under_wine, the_start_program_runs_the_installed_launcher)
     EXPECT_TRUE(eventually([&] { return x_.find_window(main_title, 0).empty(); })) << "the launcher did not end";
 }
 
-// Not installed, on a system Wine reports as a current one: the disc's setup program (none here)
-// is tried, then only the message that the installation is complete shows; OK ends the program.
-TEST_F(small_programs_under_wine, the_start_program_on_a_disc_not_installed_says_it_is_complete)
+// From the root of a disc that no installer has set up (its setup program is not there), the
+// start program beside the installed launcher sets the disc up itself, and on a system Wine
+// reports as a current one installs nothing and only says that the installation is complete;
+// OK ends it with 0. The next start from the disc runs that launcher.
+TEST_F(small_programs_under_wine, the_start_program_sets_a_disc_up_and_next_runs_the_launcher)
 {
-    child_process& cdstart = start(windows_build::program("cdstart"), "cd");
-    ASSERT_TRUE(cdstart.started());
+    child_process& first = start(dir_.file("install/cdstart.exe"), shared_disc());
+    ASSERT_TRUE(first.started());
     std::string message;
-    ASSERT_TRUE(eventually([&] { return !(message = windows_of(cdstart)).empty(); }, 30000))
+    ASSERT_TRUE(eventually([&] { return !(message = windows_of(first)).empty(); }, 30000))
         << "no message; " << diagnosis();
     message = message.substr(0, message.find('\n'));
+    EXPECT_EQ(x_.xdotool({"getwindowname", message}), "Brimdisc\n");
     x_.xdotool({"windowfocus", message, "key", "Return"});
     int code = -1;
-    ASSERT_TRUE(cdstart.wait(20000, code)) << "one OK did not end the start program: a second message? " << diagnosis();
+    ASSERT_TRUE(first.wait(20000, code)) << "one OK did not end the start program: a second message? " << diagnosis();
+    EXPECT_EQ(code, 0) << "the disc was not set up";
+    EXPECT_TRUE(x_.find_window(main_title, 0).empty()) << "the launcher ran before the disc was installed";
+    const std::string disc = windows_path(shared_disc());
+    EXPECT_EQ(prefix_->value("data_lang_none").value_or("(none)").rfind(disc, 0), 0u)
+        << prefix_->value("data_lang_none").value_or("(none)");
+    EXPECT_NE(prefix_->value("startdir").value_or("(none)").find(windows_path(dir_.file("install"))), std::string::npos)
+        << prefix_->value("startdir").value_or("(none)");
+
+    child_process& second = start(dir_.file("install/cdstart.exe"), shared_disc());
+    ASSERT_TRUE(second.wait(30000, code)) << "the second start did not end";
     EXPECT_EQ(code, 0);
-    EXPECT_TRUE(x_.find_window(main_title, 0).empty()) << "the launcher ran";
-    EXPECT_FALSE(prefix_->value("startdir").has_value());
+    const std::string launcher = x_.find_window(main_title, 30000);
+    ASSERT_FALSE(launcher.empty()) << "the second start ran no launcher; " << diagnosis();
+    close_box(launcher);
+    EXPECT_TRUE(eventually([&] { return x_.find_window(main_title, 0).empty(); })) << "the launcher did not end";
 }
 
 } // namespace

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* product_key = "HKLM\\Software\\Keltavar\\Brimdisc";
+constexpr const char* machine_key = "HKLM\\Software\\Keltavar\\Brimdisc";
+constexpr const char* user_key = "HKCU\\Software\\Keltavar\\Brimdisc";
 
 // Quiet, and without the installers of Wine's own browser and .NET run time, which would ask to
 // download them, nor the menu entries Wine makes for the machine's desktop.
@@ -219,13 +220,14 @@ int wine_prefix::run(const std::vector<std::string>& args, std::string& output, 
 bool wine_prefix::set_value(const std::string& name, const std::string& value) const
 {
     std::string output;
-    return run({"reg", "add", product_key, "/v", name, "/t", "REG_SZ", "/d", value, "/f", "/reg:32"}, output) == 0;
+    return run({"reg", "add", machine_key, "/v", name, "/t", "REG_SZ", "/d", value, "/f", "/reg:32"}, output) == 0;
 }
 
 std::optional<std::string> wine_prefix::value(const std::string& name) const
 {
     std::string output;
-    if (run({"reg", "query", product_key, "/v", name, "/reg:32"}, output) != 0)
+    if (run({"reg", "query", user_key, "/v", name}, output) != 0 &&
+        run({"reg", "query", machine_key, "/v", name, "/reg:32"}, output) != 0)
         return std::nullopt;
     // "    NAME    REG_SZ    VALUE", lines ended by CR LF.
     std::istringstream lines(output);

@@ -46,9 +46,11 @@ public:
     // -1 when it did not end in time.
     int run(const std::vector<std::string>& args, std::string& output, int timeout_ms = 30000) const;
 
-    // The product's key, HKEY_LOCAL_MACHINE "Software\Keltavar\Brimdisc", in the 32-bit view,
-    // where the disc's installer writes it: written and read with Wine's own reg tool.
+    // Sets a value of the product's key, HKEY_LOCAL_MACHINE "Software\Keltavar\Brimdisc", in the
+    // 32-bit view, as the disc's installer does, with Wine's own reg tool.
     bool set_value(const std::string& name, const std::string& value) const;
+    // A value as the programs read it, through Wine's reg tool: the user's key
+    // (HKEY_CURRENT_USER, where they write), else the machine's in its 32-bit view.
     std::optional<std::string> value(const std::string& name) const;
     // The Linux path of a C: path of the prefix (as Windows programs print them); Z: paths are
     // Linux paths already.
