@@ -56,6 +56,7 @@ protected:
         player_args_ = {command.begin() + 1, command.end()};
         env_ = prefix_->env();
         store_names_disc_ = false;
+        on_windows_ = true;
         start_player(width, height, shared_disc());
     }
     // The Linux player on the same disc with the same options, its pictures folder in dir_.
@@ -66,6 +67,7 @@ protected:
         env_ = {"HOME=" + dir_.file("home"), "XDG_CONFIG_HOME=" + dir_.file("config")};
         dir_.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
         store_names_disc_ = true;
+        on_windows_ = false;
         start_player(width, height, shared_disc());
     }
 
@@ -104,6 +106,10 @@ protected:
         EXPECT_GT(files.size(), before) << "F12 saved nothing: " << log_text();
         if (files.size() > before) {
             EXPECT_TRUE(read_png(files.back(), saved)) << files.back();
+            // On Windows, in the user's pictures folder, which is the prefix's.
+            if (on_windows_) {
+                EXPECT_EQ(files.back().rfind(prefix_->pictures() + "/Brimdisc/", 0), 0u) << files.back();
+            }
         }
         const x_frame as_shown{saved.width, saved.height, saved.pixels};
         EXPECT_TRUE(as_shown.valid() && shows_background(as_shown, code)) << files.back() << " is not " << code;
@@ -144,6 +150,7 @@ protected:
     }
 
     std::unique_ptr<wine_prefix> prefix_;
+    bool on_windows_ = false;
 };
 
 TEST_F(player_under_wine, shows_and_saves_the_screens_as_the_linux_player_does)

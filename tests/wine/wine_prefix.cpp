@@ -94,7 +94,7 @@ std::string first_prefix()
             std::ofstream(dir + "/stamp", std::ios::binary) << stamp;
         }
     }
-    const bool made = read_text(dir + "/stamp") == stamp;
+    const bool made = !stamp.empty() && read_text(dir + "/stamp") == stamp;
     close(lock);
     return made ? prefix : std::string();
 }
@@ -178,16 +178,17 @@ wine_prefix::wine_prefix()
     fs::copy(first, path_,
              fs::copy_options::recursive | fs::copy_options::create_hard_links | fs::copy_options::copy_symlinks,
              error);
+    bool copied = !error;
     for (const char* hive : {"system.reg", "user.reg", "userdef.reg"}) {
         fs::remove(path_ + "/" + hive, error);
-        fs::copy_file(first + "/" + hive, path_ + "/" + hive, error);
+        copied = fs::copy_file(first + "/" + hive, path_ + "/" + hive, error) && copied;
     }
     env_ = base_env(path_);
     std::string wine_path;
     for (const std::string& folder : windows_build::dll_folders())
         wine_path += (wine_path.empty() ? "" : ";") + folder;
     env_.push_back("WINEPATH=" + wine_path);
-    valid_ = !error && fs::is_regular_file(path_ + "/system.reg");
+    valid_ = copied;
 }
 
 wine_prefix::~wine_prefix()
