@@ -20,7 +20,7 @@ if [[ ${1:-} == --test ]]; then
   test=1
   shift
 fi
-packages=(wine wine64 nsis zip groff-base xvfb xauth xdotool)
+packages=(wine wine64 nsis zip unzip groff-base imagemagick xvfb xauth xdotool)
 
 say() { echo "windows: $*" >&2; }
 
