@@ -32,6 +32,7 @@ tb_sound_output_sdl::~tb_sound_output_sdl()
             std::lock_guard<std::mutex> hold(lock_);
             quit_ = true;
         }
+        kick_.notify_one();
         idle_.release();
         watcher_.join();
     }
@@ -145,6 +146,7 @@ void tb_sound_output_sdl::wake()
     if (device_ || quit_)
         return;
     reopen();
+    kick_.notify_one();
 }
 
 // Under the lock: a device that SDL stopped by itself went away (the server ended). It is closed,
@@ -162,10 +164,18 @@ void tb_sound_output_sdl::check_device()
 
 // The watcher sleeps until the audio thread reports a silent second, or a watch period passes.
 // A silent second closes the output, unless something started meanwhile, which ends the audio
-// thread; every period it checks that the device is still there.
+// thread; every period it checks that the device is still there. With no device, and none to
+// open again for a sound that plays, it rests until a sound starts, so that a still screen
+// wakes nobody.
 void tb_sound_output_sdl::watch()
 {
     for (;;) {
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            kick_.wait(hold, [this] { return quit_ || device_ || (lost_ && !mixer_->is_idle()); });
+            if (quit_)
+                return;
+        }
         const bool told = idle_.try_acquire_for(watch_period);
         std::lock_guard<std::mutex> hold(lock_);
         if (quit_)

@@ -10,6 +10,7 @@
 #include "platform/sound/tb_sound_output.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,8 @@ private:
     std::string error_;
     uint32_t chunk_frames_ = 0;
     std::mutex lock_; // the device, opened and closed under it
+    // Wakes the watcher from its rest while there is no device to watch: a sound started.
+    std::condition_variable kick_;
     uint32_t device_ = 0;
     uint32_t latency_frames_ = 0; // the frames of the device's buffer
     bool quit_ = false;
