@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_regular_file.h"
 
-#include "platform/files/tb_fd_io.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
