@@ -7,8 +7,10 @@
 #include "platform/files/tb_disc_image.h"
 #include "platform/files/tb_disk_system.h"
 #include "platform/files/tb_fd_io.h"
+#include "platform/files/tb_path_text.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 using tb_disk_system::is_separator;
@@ -62,6 +64,19 @@ bool enter_image(const std::string& path, std::shared_ptr<const tb_disc_image>& 
 } // namespace
 
 namespace tb_disk {
+bool absolute_path(const std::string& path, std::string& out, size_t capacity)
+{
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(tb_path_from_text(path), error);
+    if (error)
+        return false;
+    std::string text = tb_path_text(full.lexically_normal());
+    if (text.size() + 1 > capacity)
+        return false;
+    out = text;
+    return true;
+}
+
 bool list_files(const std::string& directory, std::vector<std::string>& names)
 {
     names.clear();

@@ -86,20 +86,6 @@ std::string native_path(const std::string& path)
         pos = end + 1;
     }
 }
-
-bool absolute_path(const std::string& path, std::string& out, size_t capacity)
-{
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(path, error);
-    if (error)
-        return false;
-    std::string text = full.lexically_normal().string();
-    if (text.size() + 1 > capacity)
-        return false;
-    out = text;
-    return true;
-}
-
 } // namespace tb_disk
 
 namespace tb_disk_system {

@@ -94,20 +94,6 @@ std::string native_path(const std::string& path)
     std::replace(native.begin(), native.end(), '\\', '/');
     return native;
 }
-
-bool absolute_path(const std::string& path, std::string& out, size_t capacity)
-{
-    std::error_code error;
-    std::filesystem::path full = std::filesystem::absolute(tb_path_from_text(path), error);
-    if (error)
-        return false;
-    std::string text = tb_path_text(full.lexically_normal());
-    if (text.size() + 1 > capacity)
-        return false;
-    out = text;
-    return true;
-}
-
 } // namespace tb_disk
 
 namespace tb_disk_system {
