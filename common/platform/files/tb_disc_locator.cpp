@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What every system shares of finding the disc: reading a mount table's text and telling a disc.
+// What every system shares of finding the disc: reading a mount table's text, telling a disc and
+// trying the places; what differs lies in tb_disc_locator_system.h.
 #include "platform/files/tb_disc_locator.h"
 
+#include "platform/files/tb_disc_locator_system.h"
 #include "platform/files/tb_disk.h"
 #include "platform/files/tb_path_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
 
 std::vector<std::string> fields_of(const std::string& line)
 {
@@ -67,6 +81,15 @@ std::string without_trailing_separator(fs::path path)
 
 } // namespace
 
+tb_disc_places tb_disc_places::from_environment()
+{
+    const char* folders = std::getenv("BRIMDISC_MOUNT_FOLDERS");
+    tb_disc_places places = tb_disc_locator_system::system_places(folders != nullptr);
+    if (folders)
+        places.mount_folders = split(folders, tb_disc_locator_system::folder_list_separator);
+    return places;
+}
+
 namespace tb_disc_locator {
 
 std::vector<std::string> disc_mounts(const std::string& mount_table_text)
@@ -115,6 +138,24 @@ std::string disc_holding(const std::string& path)
             return {};
         place = place.parent_path();
     }
+}
+
+std::vector<std::string> find(const tb_disc_places& places)
+{
+    std::vector<std::string> candidates = tb_disc_locator_system::mounted_discs(places);
+    for (const std::string& folder : places.mount_folders) {
+        candidates.push_back(folder);
+        const std::vector<std::string> below = tb_disc_locator_system::folders_below(folder);
+        candidates.insert(candidates.end(), below.begin(), below.end());
+    }
+
+    std::vector<std::string> discs;
+    for (const std::string& candidate : candidates) {
+        const std::string root = tb_disc_locator_system::root_name(candidate);
+        if (std::find(discs.begin(), discs.end(), root) == discs.end() && is_disc(root))
+            discs.push_back(root);
+    }
+    return discs;
 }
 
 } // namespace tb_disc_locator

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_disc_locator.h"
 
+#include "platform/files/tb_disc_locator_system.h"
 #include "platform/files/tb_regular_file.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -14,17 +14,6 @@ namespace {
 
 // A mount table is a few kilobytes; more than this is not one.
 constexpr size_t longest_mount_table = 4 << 20;
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        if (!part.empty())
-            parts.push_back(part);
-    return parts;
-}
 
 // The table's text, up to its first bytes; only a regular file is read, so a pipe named as the
 // table cannot stall the search. (The kernel's table has no size before it is read.)
@@ -56,6 +45,41 @@ std::vector<std::string> directories_below(const std::string& folder)
     return found;
 }
 
+} // namespace
+
+std::string tb_disc_places::description() const
+{
+    std::string text = "the iso9660 and udf mounts of " + mount_table;
+    for (const std::string& folder : mount_folders)
+        text += ", " + folder;
+    return text;
+}
+
+namespace tb_disc_locator_system {
+
+tb_disc_places system_places(bool)
+{
+    tb_disc_places places;
+    if (const char* table = std::getenv("BRIMDISC_MOUNT_TABLE"))
+        places.mount_table = table;
+    return places;
+}
+
+const char folder_list_separator = ':';
+
+std::vector<std::string> mounted_discs(const tb_disc_places& places)
+{
+    std::string table;
+    if (!read_text(places.mount_table, table))
+        return {};
+    return tb_disc_locator::disc_mounts(table);
+}
+
+std::vector<std::string> folders_below(const std::string& folder)
+{
+    return directories_below(folder);
+}
+
 // The root written as an absolute path without a trailing "/", with links resolved where the
 // path exists outside an image.
 std::string root_name(const std::string& root)
@@ -69,47 +93,4 @@ std::string root_name(const std::string& root)
     return text;
 }
 
-} // namespace
-
-tb_disc_places tb_disc_places::from_environment()
-{
-    tb_disc_places places;
-    if (const char* table = std::getenv("BRIMDISC_MOUNT_TABLE"))
-        places.mount_table = table;
-    if (const char* folders = std::getenv("BRIMDISC_MOUNT_FOLDERS"))
-        places.mount_folders = split(folders, ':');
-    return places;
-}
-
-std::string tb_disc_places::description() const
-{
-    std::string text = "the iso9660 and udf mounts of " + mount_table;
-    for (const std::string& folder : mount_folders)
-        text += ", " + folder;
-    return text;
-}
-
-namespace tb_disc_locator {
-
-std::vector<std::string> find(const tb_disc_places& places)
-{
-    std::vector<std::string> candidates;
-    std::string table;
-    if (read_text(places.mount_table, table))
-        candidates = disc_mounts(table);
-    for (const std::string& folder : places.mount_folders) {
-        candidates.push_back(folder);
-        const std::vector<std::string> below = directories_below(folder);
-        candidates.insert(candidates.end(), below.begin(), below.end());
-    }
-
-    std::vector<std::string> discs;
-    for (const std::string& candidate : candidates) {
-        const std::string root = root_name(candidate);
-        if (std::find(discs.begin(), discs.end(), root) == discs.end() && is_disc(root))
-            discs.push_back(root);
-    }
-    return discs;
-}
-
-} // namespace tb_disc_locator
+} // namespace tb_disc_locator_system

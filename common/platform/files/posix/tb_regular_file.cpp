@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/tb_regular_file.h"
 
-#include "platform/files/tb_fd_io.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -100,19 +98,6 @@ bool tb_regular_file::read_at(uint64_t offset, size_t count, std::string& out) c
     }
     out.resize(done);
     return true;
-}
-
-bool tb_regular_file::read_all(size_t limit, std::string& out) const
-{
-    // One byte more than its size tells a file that grew since it was opened.
-    if (fd_ < 0 || size_ > limit || !read_at(0, static_cast<size_t>(size_) + 1, out))
-        return false;
-    return out.size() <= limit;
-}
-
-bool tb_regular_file::write(const std::string& bytes)
-{
-    return fd_ >= 0 && tb_fd_io::write_all(fd_, bytes);
 }
 
 bool tb_regular_file::replace(const std::string& bytes)

@@ -2,6 +2,7 @@
 // Here discs are in the CD-ROM drives, each a root of its own ("D:\"); there is no mount table.
 #include "platform/files/tb_disc_locator.h"
 
+#include "platform/files/tb_disc_locator_system.h"
 #include "platform/files/tb_path_text.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -11,24 +12,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        if (!part.empty())
-            parts.push_back(part);
-    return parts;
-}
 
 // The roots of the CD-ROM drives ("D:\"), in the order of their letters.
 std::vector<std::string> cdrom_drives()
@@ -44,7 +32,7 @@ std::vector<std::string> cdrom_drives()
     return drives;
 }
 
-// A drive's root: what lies below it is the disc's own.
+// A drive's root.
 bool is_root(const std::string& folder)
 {
     return !tb_path_from_text(folder).has_relative_path();
@@ -73,6 +61,46 @@ std::vector<std::string> directories_below(const std::string& folder)
     return found;
 }
 
+} // namespace
+
+std::string tb_disc_places::description() const
+{
+    if (mount_folders.empty())
+        return "the CD-ROM drives (this machine has none)";
+    std::string text = "the drives and folders ";
+    for (size_t i = 0; i < mount_folders.size(); ++i)
+        text += (i ? ", " : "") + mount_folders[i];
+    return text;
+}
+
+namespace tb_disc_locator_system {
+
+tb_disc_places system_places(bool folders_named)
+{
+    tb_disc_places places;
+    places.mount_table.clear();
+    if (!folders_named)
+        places.mount_folders = cdrom_drives();
+    return places;
+}
+
+// BRIMDISC_MOUNT_FOLDERS separates folders by ";" as the system's own lists of paths do: a drive
+// letter has a ":".
+const char folder_list_separator = ';';
+
+std::vector<std::string> mounted_discs(const tb_disc_places&)
+{
+    return {};
+}
+
+// A drive's root is looked at itself: what lies below it is the disc's own.
+std::vector<std::string> folders_below(const std::string& folder)
+{
+    if (is_root(folder))
+        return {};
+    return directories_below(folder);
+}
+
 // The root written as an absolute path without a separator at its end (a drive's root keeps
 // its own: "D:\").
 std::string root_name(const std::string& root)
@@ -86,49 +114,4 @@ std::string root_name(const std::string& root)
     return tb_path_text(path);
 }
 
-} // namespace
-
-// BRIMDISC_MOUNT_FOLDERS, where a test names its own folders, separates them by ";" as the
-// system's own lists of paths do: a drive letter has a ":".
-tb_disc_places tb_disc_places::from_environment()
-{
-    tb_disc_places places;
-    places.mount_table.clear();
-    const char* folders = std::getenv("BRIMDISC_MOUNT_FOLDERS");
-    places.mount_folders = folders ? split(folders, ';') : cdrom_drives();
-    return places;
-}
-
-std::string tb_disc_places::description() const
-{
-    if (mount_folders.empty())
-        return "the CD-ROM drives (this machine has none)";
-    std::string text = "the drives and folders ";
-    for (size_t i = 0; i < mount_folders.size(); ++i)
-        text += (i ? ", " : "") + mount_folders[i];
-    return text;
-}
-
-namespace tb_disc_locator {
-
-std::vector<std::string> find(const tb_disc_places& places)
-{
-    std::vector<std::string> candidates;
-    for (const std::string& folder : places.mount_folders) {
-        candidates.push_back(folder);
-        if (is_root(folder))
-            continue;
-        const std::vector<std::string> below = directories_below(folder);
-        candidates.insert(candidates.end(), below.begin(), below.end());
-    }
-
-    std::vector<std::string> discs;
-    for (const std::string& candidate : candidates) {
-        const std::string root = root_name(candidate);
-        if (std::find(discs.begin(), discs.end(), root) == discs.end() && is_disc(root))
-            discs.push_back(root);
-    }
-    return discs;
-}
-
-} // namespace tb_disc_locator
+} // namespace tb_disc_locator_system

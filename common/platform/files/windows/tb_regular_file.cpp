@@ -194,19 +194,6 @@ bool tb_regular_file::read_at(uint64_t offset, size_t count, std::string& out) c
     return true;
 }
 
-bool tb_regular_file::read_all(size_t limit, std::string& out) const
-{
-    // One byte more than its size tells a file that grew since it was opened.
-    if (fd_ < 0 || size_ > limit || !read_at(0, static_cast<size_t>(size_) + 1, out))
-        return false;
-    return out.size() <= limit;
-}
-
-bool tb_regular_file::write(const std::string& bytes)
-{
-    return fd_ >= 0 && tb_fd_io::write_all(fd_, bytes);
-}
-
 bool tb_regular_file::replace(const std::string& bytes)
 {
     if (fd_ < 0)
