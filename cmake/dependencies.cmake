@@ -21,7 +21,7 @@ if(WIN32)
   # The Windows build's FLTK comes with its CMake package, which knows the system libraries it
   # needs; FLTK's headers tell Windows by WIN32, which strict C++ modes leave undefined.
   find_package(FLTK CONFIG REQUIRED PATH_SUFFIXES CMake)
-  target_include_directories(brimdisc_fltk INTERFACE ${FLTK_INCLUDE_DIRS})
+  target_include_directories(brimdisc_fltk SYSTEM INTERFACE ${FLTK_INCLUDE_DIRS})
   target_link_libraries(brimdisc_fltk INTERFACE fltk_images fltk)
   target_compile_definitions(brimdisc_fltk INTERFACE WIN32)
 else()
