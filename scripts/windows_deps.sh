@@ -168,7 +168,8 @@ build_ffmpeg() {
 main() {
   prepare_machine
   local key
-  key=$( (source_versions; sha256sum "$0" "$top/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16)
+  # The files' contents only: a clone anywhere else finds the same prefix.
+  key=$( (source_versions; cat "$0" "$top/cmake/mingw-w64-x86_64.cmake") | sha256sum | cut -c1-16)
   prefix=$root/$key
   if [[ -f $prefix/.complete ]]; then
     echo "$prefix"
