@@ -38,6 +38,11 @@ install_packages() {
 }
 
 configure_and_build() {
+  # A build configured over other libraries keeps their paths in its cache: it starts anew.
+  if [[ -f $build/CMakeCache.txt ]] &&
+    ! grep -qxF "CMAKE_PREFIX_PATH:UNINITIALIZED=$prefix" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
   cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DBRIMDISC_BENCH=OFF \
     -DBRIMDISC_TESTS=$([[ $test == 1 ]] && echo ON || echo OFF) "$@"
