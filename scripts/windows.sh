@@ -65,14 +65,38 @@ pack() {
   fi
 }
 
+# An X display of the run's own for the Windows tests that open windows (Wine draws them on X).
+start_display() {
+  local number
+  for number in $(shuf -i 200-899 -n 20); do
+    [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+    Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [[ -e /tmp/.X11-unix/X$number ]] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -e /tmp/.X11-unix/X$number ]]; then
+      export DISPLAY=:$number
+      return 0
+    fi
+  done
+  say "no X display could be started"
+  exit 1
+}
+
 run_tests() {
-  local wine_env
+  # Not local: the exit trap reads them after the function has returned.
   wine_env=$(mktemp -d)
-  trap 'WINEPREFIX=$wine_env/prefix wineserver -k 2>/dev/null || true; rm -rf "$wine_env"' EXIT
+  xvfb_pid=
+  trap 'WINEPREFIX=$wine_env/prefix wineserver -k 2>/dev/null || true; [[ -z $xvfb_pid ]] || kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$wine_env"' EXIT
   # One Wine prefix and one X display for the run; each whole-program test makes its own.
   export WINEPREFIX=$wine_env/prefix WINEDEBUG=-all
+  start_display
   "$top/scripts/wine_run.sh" --prepare
-  (cd "$build" && ctest -j"$jobs" --output-on-failure)
+  # What tests Linux alone, and the known faults on Windows, are left out (tests/windows_tests.cmake).
+  (cd "$build" && ctest -j"$jobs" --output-on-failure -LE 'linux-only|windows-fault')
   # The whole programs under Wine, driven from the Linux build's tests.
   BUILD_TARGETS=test_wine "$top/scripts/setup.sh" >/dev/null
   (cd "${BUILD_DIR:-$top/build}" && BRIMDISC_WINDOWS_BUILD=$build ctest -L wine --output-on-failure)

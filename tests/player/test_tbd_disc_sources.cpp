@@ -55,6 +55,12 @@ protected:
         return of(root + "/lang_none/", root + "/" + language + "/", root + "/movies/");
     }
     tbd_disc_sources sources() const { return tbd_disc_sources("res_640x480", "res_small\\", request_); }
+    // A disc's root as the locator finds it: in the system's own form ("\\" between the parts on
+    // Windows).
+    std::string found(const std::string& below_root) const
+    {
+        return fs::path(root_ + "/" + below_root).make_preferred().string();
+    }
 
     std::string root_;
     scoped_env store_env_{"BRIMDISC_REGISTRY", dir_.file("store/brimdisc.reg")};
@@ -68,11 +74,11 @@ TEST_F(disc_choice, a_store_without_prefixes_plays_the_one_disc_found_and_stays_
     const std::string before = dir_.read("store/brimdisc.reg");
 
     const tbd_disc_sources disc = sources();
-    EXPECT_EQ(chosen(disc), of_root(root_ + "/media/cdrom"));
+    EXPECT_EQ(chosen(disc), of_root(found("media/cdrom")));
     EXPECT_FALSE(disc.german);
-    EXPECT_NE(
-        log().find("LOG_FLOW: The option store names no disc; playing the disc found at " + root_ + "/media/cdrom\n"),
-        std::string::npos)
+    EXPECT_NE(log().find("LOG_FLOW: The option store names no disc; playing the disc found at " + found("media/cdrom") +
+                         "\n"),
+              std::string::npos)
         << log();
     EXPECT_EQ(dir_.read("store/brimdisc.reg"), before);
 }
@@ -80,15 +86,16 @@ TEST_F(disc_choice, a_store_without_prefixes_plays_the_one_disc_found_and_stays_
 TEST_F(disc_choice, a_store_without_prefixes_plays_nothing_when_none_or_several_are_found)
 {
     EXPECT_TRUE(sources().sources.empty());
-    EXPECT_NE(log().find("The option store names no disc, and none was found in the iso9660 and udf mounts of " +
-                         dir_.file("no mountinfo") + ", " + root_ + "/media\n"),
-              std::string::npos)
+    // The places' description is the locator's own (tested there).
+    EXPECT_NE(
+        log().find("The option store names no disc, and none was found in " + request_.places.description() + "\n"),
+        std::string::npos)
         << log();
 
     make_disc(root_ + "/media/a");
     make_disc(root_ + "/media/b");
     EXPECT_TRUE(sources().sources.empty());
-    EXPECT_NE(log().find("several were found, so none is played: " + root_ + "/media/a, " + root_ + "/media/b\n"),
+    EXPECT_NE(log().find("several were found, so none is played: " + found("media/a") + ", " + found("media/b") + "\n"),
               std::string::npos)
         << log();
     EXPECT_FALSE(fs::exists(dir_.file("store/brimdisc.reg")));
@@ -168,10 +175,10 @@ TEST_F(disc_choice, a_disc_that_is_gone_is_played_where_the_same_disc_is_found)
         const tbd_disc_sources disc = sources();
         EXPECT_TRUE(disc.german) << r.what;
         if (!r.played.empty()) {
-            const std::string base = root_ + "/media/cdrom/";
+            const std::string base = found("media/cdrom") + "/";
             EXPECT_EQ(chosen(disc), of(base + r.played[0], base + r.played[1], base + r.played[2])) << r.what;
             EXPECT_NE(log().find("The disc the option store names is not at " + r.stored[0].second +
-                                 "; playing the same disc found at " + root_ + "/media/cdrom\n"),
+                                 "; playing the same disc found at " + found("media/cdrom") + "\n"),
                       std::string::npos)
                 << r.what << "\n"
                 << log();

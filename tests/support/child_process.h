@@ -16,7 +16,8 @@ struct child_options {
 
 class child_process {
 public:
-    // args[0] is the name the program sees; a program without a slash is looked up in PATH.
+    // args[0] is the name the program sees; a program without a slash is looked up in PATH (on
+    // Windows also without its ".exe").
     child_process(const std::string& program, const std::vector<std::string>& args, const child_options& options = {});
     ~child_process();
     child_process(const child_process&) = delete;
@@ -27,11 +28,13 @@ public:
     // True once the program ended within timeout_ms, with its exit code (128 + N after signal N).
     bool wait(int timeout_ms, int& exit_code);
     bool running();
-    // Sends the program a signal; false when it is not running.
+    // Sends the program a signal; false when it is not running. Windows has no signals: there the
+    // program is ended at once, with 128 + number as its exit code.
     bool signal(int number);
 
 private:
     pid_t pid_ = -1;
+    void* handle_ = nullptr; // the process's handle, where the system has one (Windows)
     bool reaped_ = false;
     int status_ = 0;
 };
@@ -40,3 +43,6 @@ private:
 // code when it did not end in time.
 int run_and_capture(const std::vector<std::string>& args, const child_options& options, std::string& output,
                     int timeout_ms = 10000);
+
+// Where output goes that nobody reads: "/dev/null", or "NUL" on Windows.
+const char* null_device();

@@ -13,7 +13,7 @@ constexpr size_t raw_sector = 2352;
 bool run_quietly(const std::vector<std::string>& args)
 {
     child_options options;
-    options.error_file = "/dev/null";
+    options.error_file = null_device();
     std::string output;
     return run_and_capture(args, options, output, 120000) == 0;
 }

@@ -1,26 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
-temp_dir::temp_dir()
+namespace {
+// The tests' names are UTF-8 on every system.
+std::filesystem::path utf8_path(const std::string& name)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brimdisc-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
-
-temp_dir::~temp_dir()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
+} // namespace
 
 std::string temp_dir::file(const std::string& name) const
 {
@@ -29,7 +20,7 @@ std::string temp_dir::file(const std::string& name) const
 
 void temp_dir::write(const std::string& name, const std::string& bytes) const
 {
-    std::filesystem::path p = file(name);
+    std::filesystem::path p = utf8_path(file(name));
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary);
     out << bytes;
@@ -37,6 +28,6 @@ void temp_dir::write(const std::string& name, const std::string& bytes) const
 
 std::string temp_dir::read(const std::string& name) const
 {
-    std::ifstream in(file(name), std::ios::binary);
+    std::ifstream in(utf8_path(file(name)), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

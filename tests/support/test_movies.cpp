@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 test_rgb frame_colour(int index)
@@ -50,7 +51,7 @@ bool write_test_movie(const std::string& path, const test_movie& movie, std::str
         }
         if (ok && movie.audio != tb_movie_audio::none) {
             for (int s = 0; s < samples_per_frame; ++s, ++sample) {
-                double phase = 2.0 * M_PI * test_tone_hz * static_cast<double>(sample) / movie.sample_rate;
+                double phase = 2.0 * std::numbers::pi * test_tone_hz * static_cast<double>(sample) / movie.sample_rate;
                 auto value = static_cast<int16_t>(test_tone_amplitude * std::sin(phase));
                 for (int c = 0; c < movie.channels; ++c)
                     tone[static_cast<size_t>(s * movie.channels + c)] = value;

@@ -14,4 +14,8 @@ std::string data_dir()
 {
     return BRIMDISC_TEST_DATA_DIR;
 }
+std::string program(const std::string& relative)
+{
+    return binary_dir() + "/" + relative + BRIMDISC_EXECUTABLE_SUFFIX;
+}
 } // namespace test_paths

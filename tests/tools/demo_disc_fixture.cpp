@@ -1,45 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/tools/demo_disc_fixture.h"
 
+#include "tests/support/child_process.h"
+#include "tests/support/file_lock.h"
 #include "tests/support/test_paths.h"
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
-
 int run_program(const std::vector<std::string>& args, const std::string& env)
 {
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
+    child_options options;
     if (!env.empty())
-        envp.push_back(const_cast<char*>(env.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
+        options.set_env = {env};
+    child_process child(args[0], args, options);
+    int exit_code = -1;
+    // The generator writes a whole disc; it is given a bound, not a wait without end.
+    if (!child.started() || !child.wait(300000, exit_code) || exit_code > 127)
         return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return exit_code;
 }
 
 int generate_disc(const std::string& directory)
 {
-    return run_program({test_paths::binary_dir() + "/tools/demodisc/brimdisc-demodisc", directory});
+    return run_program({test_paths::program("tools/demodisc/brimdisc-demodisc"), directory});
 }
 
 namespace {
@@ -47,11 +32,14 @@ namespace {
 // What the generator program is: a disc written by another build of it is written again.
 std::string stamp_of(const std::string& program)
 {
-    struct stat st {};
-    if (stat(program.c_str(), &st) != 0)
+    std::error_code error;
+    const auto size = std::filesystem::file_size(program, error);
+    if (error)
         return "";
-    return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    const auto written = std::filesystem::last_write_time(program, error);
+    if (error)
+        return "";
+    return std::to_string(size) + " " + std::to_string(written.time_since_epoch().count());
 }
 
 std::string read_text(const std::string& path)
@@ -68,10 +56,10 @@ std::string generate_shared()
 {
     const std::string dir = test_paths::binary_dir() + "/tests/demodisc";
     std::filesystem::create_directories(dir);
-    const int lock = open((dir + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+    const file_lock lock(dir + "/lock");
+    if (!lock.is_valid())
         return "";
-    const std::string stamp = stamp_of(test_paths::binary_dir() + "/tools/demodisc/brimdisc-demodisc");
+    const std::string stamp = stamp_of(test_paths::program("tools/demodisc/brimdisc-demodisc"));
     std::string root = dir + "/disc";
     if (stamp.empty() || read_text(dir + "/stamp") != stamp) {
         std::filesystem::remove(dir + "/stamp");
@@ -80,7 +68,6 @@ std::string generate_shared()
         else
             root.clear();
     }
-    close(lock);
     return root;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/system/tb_registry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disc_images.h"
+#include "tests/support/fifo.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -253,9 +253,9 @@ TEST_F(tool_setup, finds_the_disc_itself_when_none_is_named)
 TEST_F(tool_setup, a_pipe_in_place_of_an_image_file_is_refused_without_waiting)
 {
     fs::create_directories(dir.file("pipes"));
-    ASSERT_EQ(mkfifo(dir.file("pipes/disc.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("pipes/disc.bin")));
     dir.write("pipes/disc.cue", "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
-    ASSERT_EQ(mkfifo(dir.file("pipes/sheet.cue").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("pipes/sheet.cue")));
     for (const char* image : {"pipes/disc.cue", "pipes/sheet.cue"}) {
         SCOPED_TRACE(image);
         EXPECT_EQ(setup({dir.file(image)}, 20000), 1) << output;
@@ -285,7 +285,7 @@ TEST_F(tool_setup, a_pipe_in_place_of_an_image_file_is_refused_without_waiting)
 // up the disc it finds there, without waiting for the pipe.
 TEST_F(tool_setup, a_mount_table_that_is_a_pipe_is_not_waited_for)
 {
-    ASSERT_EQ(mkfifo(dir.file("mountinfo").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("mountinfo")));
     for (const char* set : {"lang_none", "lang_english", "movies"})
         fs::create_directories(dir.file("media/user/DISC/") + set);
     const std::string found = fs::canonical(dir.path()).string() + "/media/user/DISC";

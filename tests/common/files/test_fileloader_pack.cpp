@@ -3,12 +3,12 @@
 #include "files/tb_fileloader_path.h"
 #include "files/tb_filesystem.h"
 #include "files/tb_pack_writer.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_builder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 std::string read_all(tb_fileloader& loader, const std::string& name, bool* ok = nullptr)
@@ -313,7 +313,7 @@ TEST(pack_source, an_archive_cut_short_or_not_a_zip_ends_the_series)
 TEST(pack_source, a_pipe_or_directory_in_place_of_an_archive_ends_the_series_without_waiting)
 {
     temp_dir dir;
-    ASSERT_EQ(mkfifo(dir.file("pipe00.pak").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("pipe00.pak")));
     std::filesystem::create_directories(dir.file("dir00.pak"));
     for (const char* base : {"pipe", "dir"}) {
         ASSERT_TRUE(tb_write_pack(tb_fileloader_pack::archive_name(dir.file(base), 1), {{"a", "one"}}));

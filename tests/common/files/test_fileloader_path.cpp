@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/tb_fileloader_path.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_dir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 struct range_case {
@@ -44,7 +44,7 @@ TEST(path_source, sizes_files_and_refuses_what_is_not_a_regular_file)
     dir.write("empty.txt", "");
     dir.write("five.txt", "12345");
     dir.write("sub/inner.txt", "x");
-    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("pipe")));
     tb_fileloader_path source(dir.path() + "/");
     struct {
         const char* name;

@@ -3,6 +3,7 @@
 // image driver reads as if it were a drive, with unreadable sectors injected.
 #include "platform/files/tb_disc_reader.h"
 #include "tests/support/disc_images.h"
+#include "tests/support/fifo.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sys/stat.h>
 
 namespace {
 
@@ -78,9 +78,9 @@ TEST_F(disc_reader, what_is_no_disc_is_refused_without_waiting)
     EXPECT_FALSE(tb_disc_reader(dir.file("missing.cue")).is_valid());
     dir.write("text.cue", "not a cue sheet\n");
     EXPECT_FALSE(tb_disc_reader(dir.file("text.cue")).is_valid());
-    ASSERT_EQ(::mkfifo(dir.file("pipe.cue").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("pipe.cue")));
     EXPECT_FALSE(tb_disc_reader(dir.file("pipe.cue")).is_valid());
-    ASSERT_EQ(::mkfifo(dir.file("piped.bin").c_str(), 0600), 0);
+    ASSERT_TRUE(make_fifo(dir.file("piped.bin")));
     dir.write("piped.cue", "FILE \"piped.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     EXPECT_FALSE(tb_disc_reader(dir.file("piped.cue")).is_valid());
 }
