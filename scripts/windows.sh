@@ -99,7 +99,7 @@ run_tests() {
   (cd "$build" && ctest -j"$jobs" --output-on-failure -LE 'linux-only|windows-fault')
   # The whole programs under Wine, driven from the Linux build's tests.
   BUILD_TARGETS=test_wine "$top/scripts/setup.sh" >/dev/null
-  (cd "${BUILD_DIR:-$top/build}" && BRIMDISC_WINDOWS_BUILD=$build ctest -L wine --output-on-failure)
+  (cd "${BUILD_DIR:-$top/build}" && BRIMDISC_WINDOWS_BUILD=$build ctest -L wine -j"$jobs" --output-on-failure)
 }
 
 install_packages
