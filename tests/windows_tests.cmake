@@ -73,11 +73,6 @@ set(windows_linux_only_table
 # labelled windows-fault, left out of the Windows run until the fault is mended (then the entry
 # goes).
 set(windows_faults_table
-  brimdisc_tool.cat_writes_the_bytes_the_player_reads "standard output is in text mode: each \\n of the bytes becomes \\r\\n"
-  brimdisc_tool.list_shows_the_source_that_serves_each_name_in_search_order "standard output in text mode: lines end in \\r\\n"
-  brimdisc_tool.disc_sources_come_from_the_option_store_in_the_players_order "standard output in text mode: lines end in \\r\\n"
-  brimdisc_tool.help_version_and_wrong_usage "standard output in text mode: lines end in \\r\\n"
-  brimdisc_tool.pack_builds_an_archive_the_pack_source_reads "the archive written cannot be removed afterwards (Access denied): a handle to it stays open"
   tool_setup.writes_the_data_prefixes_and_startdir_of_the_disc "the stored prefixes join the disc's root in backslashes with /lang_none/ in slashes"
   tool_setup.german_and_the_launcher_options_when_asked "the stored prefixes mix backslashes and slashes"
   tool_setup.a_second_setup_replaces_the_language_and_keeps_the_options "the stored prefixes mix backslashes and slashes"

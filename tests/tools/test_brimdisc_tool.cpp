@@ -310,13 +310,16 @@ TEST(brimdisc_tool, pack_builds_an_archive_the_pack_source_reads)
         std::filesystem::create_directories(dir.file("out"));
         run_result r = run_tool(dir, args);
         ASSERT_EQ(r.code, 0) << r.err;
-        tb_fileloader_pack pack(dir.file("out/data"));
-        ASSERT_EQ(pack.count(), 1u);
-        EXPECT_EQ(pack.archive(0).entries().size(), files.size());
-        for (const auto& [name, data] : files) {
-            std::string out;
-            EXPECT_TRUE(pack.read_range(name, 0, UINT32_MAX, out)) << name;
-            EXPECT_EQ(out, data) << name;
+        {
+            // Closed before the folder goes: Windows removes no file that is open.
+            tb_fileloader_pack pack(dir.file("out/data"));
+            ASSERT_EQ(pack.count(), 1u);
+            EXPECT_EQ(pack.archive(0).entries().size(), files.size());
+            for (const auto& [name, data] : files) {
+                std::string out;
+                EXPECT_TRUE(pack.read_range(name, 0, UINT32_MAX, out)) << name;
+                EXPECT_EQ(out, data) << name;
+            }
         }
         // Stored, the zeros take their full room; deflated, almost none.
         uintmax_t size = std::filesystem::file_size(dir.file("out/data00.pak"));

@@ -4,12 +4,14 @@
 //
 //   brimdisc-tool --help
 #include "core/tb_command_line.h"
+#include "platform/system/tb_terminal.h"
 #include "tools/brimdisc_tool/tool_command.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    tb_standard_streams_as_bytes();
     std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty()) {
         std::fputs(tool_help(nullptr).c_str(), stderr);
