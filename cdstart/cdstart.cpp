@@ -107,9 +107,9 @@ bool set_up_here()
         return false;
     }
     const std::string prefix = tb_directory_prefix(root);
-    const std::pair<const char*, std::string> values[] = {{"data_lang_none", prefix + "lang_none/"},
-                                                          {"data_lang_specific", prefix + "lang_english/"},
-                                                          {"data_movie", prefix + "movies/"},
+    const std::pair<const char*, std::string> values[] = {{"data_lang_none", prefix + "lang_none" + tb_prefix_separator},
+                                                          {"data_lang_specific", prefix + "lang_english" + tb_prefix_separator},
+                                                          {"data_movie", prefix + "movies" + tb_prefix_separator},
                                                           {"startdir", start_directory}};
     for (const auto& [name, value] : values)
         if (value.size() >= 260) {

@@ -73,10 +73,6 @@ set(windows_linux_only_table
 # labelled windows-fault, left out of the Windows run until the fault is mended (then the entry
 # goes).
 set(windows_faults_table
-  tool_setup.writes_the_data_prefixes_and_startdir_of_the_disc "the stored prefixes join the disc's root in backslashes with /lang_none/ in slashes"
-  tool_setup.german_and_the_launcher_options_when_asked "the stored prefixes mix backslashes and slashes"
-  tool_setup.a_second_setup_replaces_the_language_and_keeps_the_options "the stored prefixes mix backslashes and slashes"
-  tool_setup.set_ups_at_once_keep_each_others_values "the stored prefixes mix backslashes and slashes"
   tool_verify.each_damage_is_named_by_file_and_kind "the report's closing line is not found as the test reads it (line ends)"
   tool_verify.the_stores_disc_is_checked_and_the_report_holds_the_problems "the report names the disc in slashes where the store has backslashes"
   path_source.get_path_gives_the_absolute_path_that_exists "get_path gives the name in the letter case asked for, not the one on disk"

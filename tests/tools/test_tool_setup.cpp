@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool setup: a disc directory's data prefixes, the installation directory and the
 // launcher's options in the option store, as the disc's own set-up program wrote them.
+#include "platform/files/tb_disc_setup.h"
 #include "platform/system/tb_registry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disc_images.h"
@@ -61,15 +62,17 @@ protected:
     temp_dir dir;
     std::string output;
     const std::string store = dir.file("store/brimdisc.reg");
-    const std::string disc = fs::canonical(dir.path()).string() + "/disc/";
+    // In the system's separators, as the store's prefixes are.
+    static constexpr char sep = tb_prefix_separator;
+    const std::string disc = (fs::canonical(dir.path()) / "disc").make_preferred().string() + tb_prefix_separator;
 };
 
 TEST_F(tool_setup, writes_the_data_prefixes_and_startdir_of_the_disc)
 {
     ASSERT_EQ(setup({dir.file("disc")}), 0);
-    const std::map<std::string, std::string> expected = {{"data_lang_none", disc + "lang_none/"},
-                                                         {"data_lang_specific", disc + "lang_english/"},
-                                                         {"data_movie", disc + "movies/"},
+    const std::map<std::string, std::string> expected = {{"data_lang_none", disc + "lang_none" + sep},
+                                                         {"data_lang_specific", disc + "lang_english" + sep},
+                                                         {"data_movie", disc + "movies" + sep},
                                                          {"startdir", disc}};
     EXPECT_EQ(values(), expected);
 }
@@ -80,8 +83,8 @@ TEST_F(tool_setup, german_and_the_launcher_options_when_asked)
                      "--moviesize", "2", "--startdir", dir.path()}),
               0);
     auto v = values();
-    EXPECT_EQ(v["data_lang_specific"], disc + "lang_german/");
-    EXPECT_EQ(v["startdir"], fs::canonical(dir.path()).string() + "/");
+    EXPECT_EQ(v["data_lang_specific"], disc + "lang_german" + sep);
+    EXPECT_EQ(v["startdir"], fs::canonical(dir.path()).make_preferred().string() + sep);
     EXPECT_EQ(v["option_resolution"], "1024");
     EXPECT_EQ(v["option_colordepth"], "24");
     EXPECT_EQ(v["option_moviesize"], "2");
@@ -92,7 +95,7 @@ TEST_F(tool_setup, a_second_setup_replaces_the_language_and_keeps_the_options)
     ASSERT_EQ(setup({dir.file("disc"), "--language", "german", "--resolution", "1024"}), 0);
     ASSERT_EQ(setup({dir.file("disc")}), 0);
     auto v = values();
-    EXPECT_EQ(v["data_lang_specific"], disc + "lang_english/");
+    EXPECT_EQ(v["data_lang_specific"], disc + "lang_english" + sep);
     EXPECT_EQ(v["option_resolution"], "1024");
 }
 
@@ -172,7 +175,7 @@ TEST_F(tool_setup, set_ups_at_once_keep_each_others_values)
         EXPECT_EQ(v["option_resolution"], "1024");
         EXPECT_EQ(v["option_colordepth"], "24");
         EXPECT_EQ(v["option_moviesize"], "2");
-        EXPECT_EQ(v["data_movie"], disc + "movies/");
+        EXPECT_EQ(v["data_movie"], disc + "movies" + sep);
         for (const auto& entry : fs::directory_iterator(dir.file("store")))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
     }

@@ -12,10 +12,11 @@ namespace fs = std::filesystem;
 std::string tb_directory_prefix(const std::string& directory)
 {
     std::error_code ec;
-    std::string text = tb_path_text(fs::weakly_canonical(fs::absolute(tb_path_from_text(directory), ec), ec));
+    fs::path path = fs::weakly_canonical(fs::absolute(tb_path_from_text(directory), ec), ec);
+    std::string text = tb_path_text(path.make_preferred());
     // A root ("D:\\", "/") ends in its separator already.
-    if (text.empty() || (text.back() != '/' && text.back() != '\\'))
-        text += '/';
+    if (text.empty() || text.back() != tb_prefix_separator)
+        text += tb_prefix_separator;
     return text;
 }
 
@@ -41,9 +42,9 @@ bool values_for(const tb_disc_setup& setup, tb_store_values& values, std::string
     if (startdir.empty())
         startdir = image ? tb_path_text(fs::absolute(tb_path_from_text(disc), ec).parent_path()) : disc;
     values = {
-        {"data_lang_none", root + "lang_none/"},
-        {"data_lang_specific", root + "lang_" + setup.language + "/"},
-        {"data_movie", root + "movies/"},
+        {"data_lang_none", root + "lang_none" + tb_prefix_separator},
+        {"data_lang_specific", root + "lang_" + setup.language + tb_prefix_separator},
+        {"data_movie", root + "movies" + tb_prefix_separator},
         {"startdir", tb_directory_prefix(startdir)},
     };
     for (const auto& [name, value] : {std::pair{"option_resolution", setup.resolution},

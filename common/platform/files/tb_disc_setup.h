@@ -4,6 +4,7 @@
 // Windows, written into the option store. The data prefixes of the disc (a directory, a mounted
 // disc or an image), the installation directory, and the launcher's three options when given.
 // brimdisc-tool setup and the launcher's "Choose the disc..." and "Write the demo disc" share it.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,10 @@ using tb_store_values = std::vector<std::pair<std::string, std::string>>;
 // directory"); written holds what reached the store.
 bool tb_set_up_disc(const tb_disc_setup& setup, tb_store_values& written, std::string& error);
 
-// The directory as an absolute path that ends in a separator, as the store's prefixes are: the
-// player joins the next path element to a prefix without one of its own.
+// The separator the store's prefixes are written with: the system's own, so that on Windows they
+// read as the disc's own set-up wrote them ("C:\\disc\\lang_none\\").
+constexpr char tb_prefix_separator = char(std::filesystem::path::preferred_separator);
+
+// The directory as an absolute path in the system's separators that ends in one, as the store's
+// prefixes are: the player joins the next path element to a prefix without one of its own.
 std::string tb_directory_prefix(const std::string& directory);
