@@ -107,10 +107,11 @@ bool set_up_here()
         return false;
     }
     const std::string prefix = tb_directory_prefix(root);
-    const std::pair<const char*, std::string> values[] = {{"data_lang_none", prefix + "lang_none" + tb_prefix_separator},
-                                                          {"data_lang_specific", prefix + "lang_english" + tb_prefix_separator},
-                                                          {"data_movie", prefix + "movies" + tb_prefix_separator},
-                                                          {"startdir", start_directory}};
+    const std::pair<const char*, std::string> values[] = {
+        {"data_lang_none", prefix + "lang_none" + tb_prefix_separator},
+        {"data_lang_specific", prefix + "lang_english" + tb_prefix_separator},
+        {"data_movie", prefix + "movies" + tb_prefix_separator},
+        {"startdir", start_directory}};
     for (const auto& [name, value] : values)
         if (value.size() >= 260) {
             tb_show_dialog_message(message_title,
