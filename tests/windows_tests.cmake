@@ -23,6 +23,10 @@ set(windows_left_out_table
 # Single tests of files Windows builds that need Linux: labelled linux-only, so that the Windows
 # run (ctest -LE linux-only) leaves them out. Patterns as gtest's filter takes them.
 set(windows_linux_only_table
+  path_source.get_path_gives_the_absolute_path_that_exists "the name in the letter case on disk: Windows finds a name in any case itself and gives it as asked, which names the same file"
+  path_source.get_path_normalises_a_relative_prefix "a path in slashes: on Windows the path is given in the system's backslashes"
+  file_sources.only_a_directory_answers_get_path "a path in slashes: on Windows the path is given in the system's backslashes"
+  disk_finder.* "listings read to fold letter case: Windows finds a name in any case itself, so none is read"
   path_source.sizes_files_and_refuses_what_is_not_a_regular_file "a FIFO among the files: Windows makes none in a folder"
   pack_source.a_pipe_or_directory_in_place_of_an_archive_ends_the_series_without_waiting "a FIFO in place of an archive"
   disc_reader.* "FIFOs in place of the cue sheet and the track, and images made by xorriso or genisoimage, Linux programs"
@@ -75,10 +79,6 @@ set(windows_linux_only_table
 set(windows_faults_table
   tool_verify.each_damage_is_named_by_file_and_kind "the report's closing line is not found as the test reads it (line ends)"
   tool_verify.the_stores_disc_is_checked_and_the_report_holds_the_problems "the report names the disc in slashes where the store has backslashes"
-  path_source.get_path_gives_the_absolute_path_that_exists "get_path gives the name in the letter case asked for, not the one on disk"
-  path_source.get_path_normalises_a_relative_prefix "get_path gives backslashes where the test expects the temporary folder's slashes"
-  file_sources.only_a_directory_answers_get_path "get_path gives backslashes where the test expects slashes"
-  disk_finder.* "the finder gives the letter case asked for and reads no listing again after a change"
   decoder_corpus.the_table_names_every_file "a corpus name with backslashes is not found below the test data"
   interface_windows.a_pad_plugged_in_during_the_run_asks_for_navigation_only "a pad plugged in during the run brings no navigation message"
   pad_walk.the_whole_screen_map_with_a_pad_alone "the pad alone moves no focus"
