@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/child_process.h"
 
-#include "tests/support/windows/wide_text.h"
+#include "platform/system/windows/tb_wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
@@ -31,9 +31,9 @@ std::wstring child_environment(const child_options& options)
 {
     std::vector<std::wstring> changed;
     for (const std::string& u : options.unset_env)
-        changed.push_back(wide_text(u));
+        changed.push_back(tb_wide(u));
     for (const std::string& s : options.set_env)
-        changed.push_back(variable_name(wide_text(s)));
+        changed.push_back(variable_name(tb_wide(s)));
     std::wstring block;
     wchar_t* inherited = GetEnvironmentStringsW();
     for (const wchar_t* e = inherited; e && *e; e += wcslen(e) + 1) {
@@ -47,32 +47,11 @@ std::wstring child_environment(const child_options& options)
     if (inherited)
         FreeEnvironmentStringsW(inherited);
     for (const std::string& s : options.set_env)
-        block.append(wide_text(s)).push_back(L'\0');
+        block.append(tb_wide(s)).push_back(L'\0');
     block.push_back(L'\0');
     return block;
 }
 
-// One argument as the C run time's parser reads it back: quoted when it has a space, a tab or a
-// quote, or is empty; backslashes doubled before a quote, each quote escaped.
-std::wstring quoted(const std::wstring& arg)
-{
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
-        return arg;
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out.push_back(c);
-    }
-    out.append(backslashes * 2, L'\\');
-    out.push_back(L'"');
-    return out;
-}
 
 std::wstring command_line(const std::vector<std::string>& args)
 {
@@ -80,7 +59,7 @@ std::wstring command_line(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (!line.empty())
             line.push_back(L' ');
-        line += quoted(wide_text(a));
+        line += tb_quoted_argument(tb_wide(a));
     }
     return line;
 }
@@ -90,7 +69,7 @@ std::wstring command_line(const std::vector<std::string>& args)
 // build's programs as on Linux.
 std::wstring program_path(const std::string& program)
 {
-    std::wstring name = wide_text(program);
+    std::wstring name = tb_wide(program);
     if (name.find_first_of(L"/\\") != std::wstring::npos) {
         std::error_code error;
         const std::filesystem::path path(name);
@@ -109,7 +88,7 @@ HANDLE inheritable_output(const std::string& path)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     std::wstring name =
-        path == null_device() ? std::wstring(L"NUL") : std::filesystem::absolute(wide_text(path)).wstring();
+        path == null_device() ? std::wstring(L"NUL") : std::filesystem::absolute(tb_wide(path)).wstring();
     return CreateFileW(name.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -136,7 +115,7 @@ child_process::child_process(const std::string& program, const std::vector<std::
     std::wstring application = program_path(program);
     std::wstring line = command_line(args);
     std::wstring environment = child_environment(options);
-    std::wstring folder = options.working_dir.empty() ? std::wstring() : wide_text(options.working_dir);
+    std::wstring folder = options.working_dir.empty() ? std::wstring() : tb_wide(options.working_dir);
     PROCESS_INFORMATION process{};
     if (CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                        environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {

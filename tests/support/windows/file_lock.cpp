@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/file_lock.h"
 
-#include "tests/support/windows/wide_text.h"
+#include "platform/system/windows/tb_wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
@@ -9,7 +9,7 @@
 
 file_lock::file_lock(const std::string& path)
 {
-    HANDLE file = CreateFileW(wide_text(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE file = CreateFileW(tb_wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/scoped_env.h"
 
-#include "tests/support/windows/wide_text.h"
+#include "platform/system/windows/tb_wide_text.h"
 
 #include <cstdlib>
 
@@ -10,14 +10,14 @@ namespace {
 // the programs a test starts inherit. Windows keeps no empty variable: an empty value removes it.
 void put(const std::string& name, const std::string& value)
 {
-    _wputenv_s(wide_text(name).c_str(), wide_text(value).c_str());
+    _wputenv_s(tb_wide(name).c_str(), tb_wide(value).c_str());
 }
 } // namespace
 
 scoped_env::scoped_env(const char* name, std::optional<std::string> value) : name_(name)
 {
-    if (const wchar_t* old = _wgetenv(wide_text(name_).c_str()))
-        old_ = utf8_text(old);
+    if (const wchar_t* old = _wgetenv(tb_wide(name_).c_str()))
+        old_ = tb_narrow(old);
     put(name_, value.value_or(""));
 }
 

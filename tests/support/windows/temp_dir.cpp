@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/temp_dir.h"
 
-#include "tests/support/windows/wide_text.h"
+#include "platform/system/windows/tb_wide_text.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
@@ -31,7 +31,7 @@ temp_dir::temp_dir()
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = base / ("brimdisc-test-" + std::to_string(random()));
         if (CreateDirectoryW(candidate.wstring().c_str(), nullptr)) {
-            path_ = forward_slashes(utf8_text(candidate.wstring()));
+            path_ = forward_slashes(tb_narrow(candidate.wstring()));
             return;
         }
     }
@@ -41,5 +41,5 @@ temp_dir::temp_dir()
 temp_dir::~temp_dir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(wide_text(path_)), ignored);
+    std::filesystem::remove_all(std::filesystem::path(tb_wide(path_)), ignored);
 }

@@ -62,27 +62,6 @@ std::string absolute(const std::string& path)
     return path;
 }
 
-// One argument as the C runtime's command-line parser reads it back: quoted when it holds
-// blanks or quotes (or is empty), quotes escaped, and backslashes doubled where they come before
-// a quote, the closing one included.
-std::wstring quoted(const std::wstring& argument)
-{
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring out = L"\"";
-    size_t backslashes = 0;
-    for (wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 
 // The program's own name is read up to the next quote or blank, without escapes: it cannot hold
 // a quote at all.
@@ -92,7 +71,7 @@ bool command_line(const std::vector<std::wstring>& args, std::wstring& out)
         return false;
     out = args[0].find_first_of(L" \t") == std::wstring::npos ? args[0] : L"\"" + args[0] + L"\"";
     for (size_t i = 1; i < args.size(); ++i)
-        out += L" " + quoted(args[i]);
+        out += L" " + tb_quoted_argument(args[i]);
     return true;
 }
 
@@ -144,6 +123,28 @@ std::string find_in(const std::string& directory, const std::string& name)
 }
 
 } // namespace
+
+// One argument as the C runtime's command-line parser reads it back: quoted when it holds
+// blanks or quotes (or is empty), quotes escaped, and backslashes doubled where they come before
+// a quote, the closing one included.
+std::wstring tb_quoted_argument(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
 
 std::string tb_find_program(const std::string& name, const std::string& working_dir)
 {

@@ -10,3 +10,8 @@
 std::wstring tb_wide(const std::string& text);
 // The UTF-8 form of UTF-16 text; unpaired surrogates become U+FFFD.
 std::string tb_narrow(const std::wstring& text);
+
+// One argument of a command line as the C runtime's parser reads it back (CreateProcessW takes
+// the line whole): quoted when it holds blanks or quotes or is empty, quotes escaped, and
+// backslashes doubled where they come before a quote, the closing one included.
+std::wstring tb_quoted_argument(const std::wstring& argument);
