@@ -52,7 +52,6 @@ std::wstring child_environment(const child_options& options)
     return block;
 }
 
-
 std::wstring command_line(const std::vector<std::string>& args)
 {
     std::wstring line;

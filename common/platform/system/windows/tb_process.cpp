@@ -62,7 +62,6 @@ std::string absolute(const std::string& path)
     return path;
 }
 
-
 // The program's own name is read up to the next quote or blank, without escapes: it cannot hold
 // a quote at all.
 bool command_line(const std::vector<std::wstring>& args, std::wstring& out)
