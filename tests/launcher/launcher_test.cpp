@@ -6,6 +6,7 @@
 #include "tests/support/disc_images.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/x_session.h"
 #include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,7 @@ bool parse_ppm(const std::string& bytes, rgb_image& image)
     return image.pixels.size() == size_t(image.width) * image.height * 3;
 }
 
-struct geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
+using geometry = x_geometry;
 
 // A dialog control's box in dialog units.
 struct unit_box {
@@ -156,21 +155,7 @@ protected:
 
     geometry window_geometry(const std::string& id)
     {
-        geometry g;
-        std::istringstream in(xdotool({"getwindowgeometry", "--shell", id}));
-        std::string line;
-        while (std::getline(in, line)) {
-            int v = std::atoi(line.substr(line.find('=') + 1).c_str());
-            if (line.rfind("X=", 0) == 0)
-                g.x = v;
-            else if (line.rfind("Y=", 0) == 0)
-                g.y = v;
-            else if (line.rfind("WIDTH=", 0) == 0)
-                g.width = v;
-            else if (line.rfind("HEIGHT=", 0) == 0)
-                g.height = v;
-        }
-        return g;
+        return read_window_geometry(xdotool({"getwindowgeometry", "--shell", id}));
     }
 
     // The middle of a control in window pixels, from the dialog's size in units and in pixels.

@@ -22,6 +22,13 @@ struct x_frame {
 // A raw PPM ("P6", maximum 255) into a frame; false for anything else.
 bool read_ppm_frame(const std::string& bytes, x_frame& out);
 
+// A window's place and size on the screen.
+struct x_geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+// What `xdotool getwindowgeometry --shell` printed, read; zeros for what it did not print.
+x_geometry read_window_geometry(const std::string& shell);
+
 class x_session {
 public:
     x_session(int width, int height);

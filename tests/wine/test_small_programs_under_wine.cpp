@@ -101,32 +101,16 @@ protected:
         return *programs_.back();
     }
 
-    struct geometry {
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-    geometry window_geometry(const std::string& id)
+    x_geometry window_geometry(const std::string& id)
     {
-        geometry g;
-        std::istringstream shell(x_.xdotool({"getwindowgeometry", "--shell", id}));
-        for (std::string line; std::getline(shell, line);) {
-            const int v = std::atoi(line.c_str() + line.find('=') + 1);
-            if (line.rfind("X=", 0) == 0)
-                g.x = v;
-            else if (line.rfind("Y=", 0) == 0)
-                g.y = v;
-            else if (line.rfind("WIDTH=", 0) == 0)
-                g.width = v;
-            else if (line.rfind("HEIGHT=", 0) == 0)
-                g.height = v;
-        }
-        return g;
+        return read_window_geometry(x_.xdotool({"getwindowgeometry", "--shell", id}));
     }
     // The middle of a control, from the window's size in pixels and the dialog's in units.
     void click(const std::string& title, const unit_box& control, const unit_box& size)
     {
         const std::string id = x_.find_window(title, 20000);
         ASSERT_FALSE(id.empty()) << title << " not shown; " << diagnosis();
-        const geometry g = window_geometry(id);
+        const x_geometry g = window_geometry(id);
         const int x = (control.x * 2 + control.w) * g.width / (size.w * 2);
         const int y = (control.y * 2 + control.h) * g.height / (size.h * 2);
         x_.xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", "1"});
@@ -135,7 +119,7 @@ protected:
     // caption, which only a dialog that has drawn itself shows.
     bool shows_dot(const std::string& title, const unit_box& radio, const unit_box& size)
     {
-        const geometry g = window_geometry(x_.find_window(title, 0));
+        const x_geometry g = window_geometry(x_.find_window(title, 0));
         const x_frame shot = x_.screenshot();
         const int left = g.x + radio.x * g.width / size.w;
         const int middle = g.y + (radio.y * 2 + radio.h) * g.height / (size.h * 2);

@@ -2,8 +2,27 @@
 #include "tests/support/x_session.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
+
+x_geometry read_window_geometry(const std::string& shell)
+{
+    x_geometry g;
+    std::istringstream lines(shell);
+    for (std::string line; std::getline(lines, line);) {
+        const int v = std::atoi(line.c_str() + line.find('=') + 1);
+        if (line.rfind("X=", 0) == 0)
+            g.x = v;
+        else if (line.rfind("Y=", 0) == 0)
+            g.y = v;
+        else if (line.rfind("WIDTH=", 0) == 0)
+            g.width = v;
+        else if (line.rfind("HEIGHT=", 0) == 0)
+            g.height = v;
+    }
+    return g;
+}
 
 bool read_ppm_frame(const std::string& bytes, x_frame& out)
 {
