@@ -3,6 +3,7 @@
 
 #include "platform/system/tb_user_folders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -65,7 +66,37 @@ int open_lock_file(int dir, const std::string& file)
     return -1;
 }
 
+// Well below the file systems' 255-byte limit on one name.
+const size_t max_name_length = 200;
+
+bool is_name_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 } // namespace
+
+std::string tb_instance_guard::lock_file_name(const std::string& name)
+{
+    // Every run of other characters (backslashes, dots, underscores) becomes one "_", and none
+    // leads or trails, so the result is a plain file name in the directory.
+    std::string file;
+    bool pending_separator = false;
+    for (char c : name) {
+        if (!is_name_character(c)) {
+            pending_separator = !file.empty();
+            continue;
+        }
+        if (pending_separator)
+            file += '_';
+        pending_separator = false;
+        file += c;
+    }
+    if (file.empty())
+        file = "instance";
+    file.resize(std::min<size_t>(file.size(), max_name_length));
+    return file + ".lock";
+}
 
 tb_instance_guard::tb_instance_guard(const std::string& name)
 {
