@@ -77,8 +77,6 @@ set(windows_linux_only_table
 # labelled windows-fault, left out of the Windows run until the fault is mended (then the entry
 # goes).
 set(windows_faults_table
-  tool_verify.each_damage_is_named_by_file_and_kind "the report's closing line is not found as the test reads it (line ends)"
-  tool_verify.the_stores_disc_is_checked_and_the_report_holds_the_problems "the report names the disc in slashes where the store has backslashes"
   decoder_corpus.the_table_names_every_file "a corpus name with backslashes is not found below the test data"
   interface_windows.a_pad_plugged_in_during_the_run_asks_for_navigation_only "a pad plugged in during the run brings no navigation message"
   pad_walk.the_whole_screen_map_with_a_pad_alone "the pad alone moves no focus"

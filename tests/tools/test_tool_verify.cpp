@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // brimdisc-tool verify: the demo disc as a directory and as images checks clean and its DAT
 // entry is named; each kind of damage is named with its file and exit code 1.
+#include "platform/files/tb_disk.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disc_images.h"
 #include "tests/support/temp_dir.h"
@@ -195,10 +196,12 @@ TEST_F(tool_verify, the_stores_disc_is_checked_and_the_report_holds_the_problems
               1)
         << output << dir.read("errors");
     EXPECT_TRUE(
-        says("gfx/qi01/img_tryagain.bmp\t" + fs::canonical(disc).string() + "/lang_german/res_none/data/\tdecoder: "))
+        says("gfx/qi01/img_tryagain.bmp\t" + tb_disk::native_path(fs::canonical(disc).string()) +
+             "/lang_german/res_none/data/\tdecoder: "))
         << output;
     const std::string report = dir.read("report.json");
-    EXPECT_NE(report.find("{\"file\": \"gfx/qi01/img_tryagain.bmp\", \"source\": \"" + fs::canonical(disc).string()),
+    EXPECT_NE(report.find("{\"file\": \"gfx/qi01/img_tryagain.bmp\", \"source\": \"" +
+                          tb_disk::native_path(fs::canonical(disc).string())),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\"problem\": \"decoder: not a picture the player's BMP decoder takes\"}"), std::string::npos)
