@@ -195,9 +195,8 @@ TEST_F(tool_verify, the_stores_disc_is_checked_and_the_report_holds_the_problems
                   options, output, 120000),
               1)
         << output << dir.read("errors");
-    EXPECT_TRUE(
-        says("gfx/qi01/img_tryagain.bmp\t" + tb_disk::native_path(fs::canonical(disc).string()) +
-             "/lang_german/res_none/data/\tdecoder: "))
+    EXPECT_TRUE(says("gfx/qi01/img_tryagain.bmp\t" + tb_disk::native_path(fs::canonical(disc).string()) +
+                     "/lang_german/res_none/data/\tdecoder: "))
         << output;
     const std::string report = dir.read("report.json");
     EXPECT_NE(report.find("{\"file\": \"gfx/qi01/img_tryagain.bmp\", \"source\": \"" +
