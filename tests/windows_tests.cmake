@@ -77,7 +77,6 @@ set(windows_linux_only_table
 # labelled windows-fault, left out of the Windows run until the fault is mended (then the entry
 # goes).
 set(windows_faults_table
-  decoder_corpus.the_table_names_every_file "a corpus name with backslashes is not found below the test data"
   interface_windows.a_pad_plugged_in_during_the_run_asks_for_navigation_only "a pad plugged in during the run brings no navigation message"
   pad_walk.the_whole_screen_map_with_a_pad_alone "the pad alone moves no focus"
 )

@@ -234,7 +234,8 @@ TEST_F(decoder_corpus, the_table_names_every_file)
     for (const char* suite : {"bmpsuite", "libjpeg-turbo", "netpbm", "wav-pocs"})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus(suite))) {
             if (entry.is_regular_file()) {
-                std::string name = std::filesystem::relative(entry.path(), corpus("")).string();
+                // The name below the corpus in "/" separators, as the table writes it, on every system.
+                std::string name = entry.path().lexically_relative(corpus("")).generic_string();
                 EXPECT_EQ(named.count(name), 1u) << name;
             }
         }
