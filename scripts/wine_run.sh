@@ -3,13 +3,17 @@
 # Runs a Windows program under Wine with the DLLs it needs on its path: the emulator the Windows
 # build gives ctest (CMAKE_CROSSCOMPILING_EMULATOR).
 #   wine_run.sh --dlls=DIR:DIR... PROGRAM.exe [ARGUMENTS...]
-#   wine_run.sh --prepare      # makes the Wine prefix ($WINEPREFIX, else ~/.wine) ready, once
+#   wine_run.sh --prepare      # makes the Wine prefix ($WINEPREFIX, else ~/.wine) ready, once,
+#                              # and keeps its server running until `wineserver -k`
 # Wine's own messages are off unless WINEDEBUG says otherwise; the program's exit code is
 # passed on.
 set -euo pipefail
 export WINEDEBUG=${WINEDEBUG:--all}
 if [[ ${1:-} == --prepare ]]; then
   wineboot -i >/dev/null 2>&1
+  # One server for the whole run, kept until `wineserver -k`: otherwise each program that starts
+  # while the last one's server is shutting down may find no server and end before it runs.
+  wineserver -p
   exit 0
 fi
 dlls=
