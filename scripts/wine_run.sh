@@ -13,6 +13,8 @@ if [[ ${1:-} == --prepare ]]; then
   wineboot -i >/dev/null 2>&1
   # One server for the whole run, kept until `wineserver -k`: otherwise each program that starts
   # while the last one's server is shutting down may find no server and end before it runs.
+  # wineboot's own server ends first (a running server takes no -p).
+  wineserver -w
   wineserver -p
   exit 0
 fi
