@@ -16,6 +16,9 @@ if [[ ${1:-} == --prepare ]]; then
   # wineboot's own server ends first (a running server takes no -p).
   wineserver -w
   wineserver -p
+  # The prefix's own services start now, with nowhere to write: started by a test program,
+  # they would hold its output open for as long as the server runs.
+  wineboot >/dev/null 2>&1
   exit 0
 fi
 dlls=
