@@ -32,6 +32,18 @@ std::string resolution_tag(int width)
 
 } // namespace
 
+void player_walk::play_intro_into_menu()
+{
+    x_frame previous;
+    ASSERT_TRUE(wait_until([&](const x_frame& f) {
+        const bool playing = previous.valid() && f.pixels != previous.pixels && !menu_position(f);
+        previous = f;
+        return playing;
+    })) << log_text();
+    click({width_ / 2, height_ / 2});
+    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+}
+
 void player_walk::leave_through_exit_screen()
 {
     click_menu_zone("but_ex01");

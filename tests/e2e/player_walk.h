@@ -90,6 +90,9 @@ protected:
     std::optional<int> menu_position(const x_frame& frame);
     // Scrolls the menu until the zone is well inside the screen, then clicks its middle.
     void click_menu_zone(const std::string& zone);
+    // The intro plays (the picture changes from one screenshot to the next, with no menu yet),
+    // and a click leads to the main menu.
+    void play_intro_into_menu();
     // From the main menu to the exit screen, whose escape button must end the run with code 0.
     void leave_through_exit_screen();
 

@@ -68,14 +68,7 @@ TEST_F(first_start, the_launcher_writes_the_demo_disc_and_start_plays_it)
     ASSERT_FALSE(window_.empty()) << "no player";
 
     // The intro plays, a click leads to the menu, and the exit screen ends the player.
-    x_frame previous;
-    ASSERT_TRUE(wait_until([&](const x_frame& f) {
-        const bool playing = previous.valid() && f.pixels != previous.pixels && !menu_position(f);
-        previous = f;
-        return playing;
-    })) << log_text();
-    click({width_ / 2, height_ / 2});
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+    ASSERT_NO_FATAL_FAILURE(play_intro_into_menu());
     click_menu_zone("but_ex01");
     ASSERT_TRUE(shows_screen("ex01"));
     click_button("ex01", "but_esc");

@@ -22,16 +22,8 @@ TEST_F(installed_player, plays_the_demo_disc_from_an_empty_directory_and_ends_cl
     std::filesystem::create_directories(dir_.file(work_dir_));
     start_player(640, 480, disc);
 
-    // The disc's intro plays: the picture changes from one screenshot to the next, with no menu
-    // yet. A click leads to the main menu.
-    x_frame previous;
-    ASSERT_TRUE(wait_until([&](const x_frame& f) {
-        const bool playing = previous.valid() && f.pixels != previous.pixels && !menu_position(f);
-        previous = f;
-        return playing;
-    })) << log_text();
-    click({width_ / 2, height_ / 2});
-    ASSERT_TRUE(wait_until([&](const x_frame& f) { return menu_position(f).has_value(); })) << log_text();
+    // The disc's intro plays, and a click leads to the main menu.
+    ASSERT_NO_FATAL_FAILURE(play_intro_into_menu());
     leave_through_exit_screen();
 
     // The player left its log and nothing else where it ran; the log ends with its banner.
